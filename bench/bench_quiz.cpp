@@ -1,0 +1,59 @@
+// Micro-benchmarks of the work a test start and every question do:
+// loading the bank into the quiz state and laying out captions.
+#include "bank/questionbank.h"
+#include "platform/captionlayout.h"
+#include "platform/fonts.h"
+#include "state/module1.h"
+
+#include <QFontMetricsF>
+#include <QGuiApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+void BM_LoadBank(benchmark::State &state)
+{
+    auto quiz = std::make_unique<Module1>();
+    for (auto _ : state) {
+        caricadomande(quiz->domande);
+        caricarisposte(quiz->risposte);
+        caricaesatte(quiz->esatte);
+        benchmark::DoNotOptimize(quiz->esatte[120]);
+    }
+}
+BENCHMARK(BM_LoadBank);
+
+// Every caption of the bank as the test screen wraps it.
+void BM_WrapWholeBank(benchmark::State &state)
+{
+    auto quiz = std::make_unique<Module1>();
+    caricadomande(quiz->domande);
+    caricarisposte(quiz->risposte);
+    const QFontMetricsF question(Fonts::font(u"Arial", 18));
+    const QFontMetricsF answer(Fonts::font(u"Arial", 15.75));
+    for (auto _ : state) {
+        qsizetype lines = 0;
+        for (int n = 1; n <= Module1::numeroDomande; ++n) {
+            lines += CaptionLayout::wrap(CaptionLayout::parse(quiz->domande[n]).shown, question, 537).size();
+            for (int a = 0; a <= 3; ++a)
+                lines += CaptionLayout::wrap(CaptionLayout::parse(quiz->risposte(n, a)).shown, answer, 519)
+                             .size();
+        }
+        benchmark::DoNotOptimize(lines);
+    }
+}
+BENCHMARK(BM_WrapWholeBank)->Unit(benchmark::kMicrosecond);
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    Fonts::install();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,77 @@
+#include "frmcopertina.h"
+
+#include "../platform/captionlabel.h"
+#include "../platform/fonts.h"
+#include "../platform/picture.h"
+#include "../platform/systemcolours.h"
+#include "../platform/twips.h"
+#include "screenflow.h"
+
+#include <QPushButton>
+
+namespace {
+CaptionLabel *handwriting(QWidget *parent, const QString &text, qreal points)
+{
+    auto *label = new CaptionLabel(parent);
+    label->setCaption(text);
+    label->setAlignment(CaptionLabel::Alignment::Centre);
+    label->setFont(Fonts::font(u"Bradley Hand ITC", points, true));
+    return label;
+}
+
+QPushButton *button(QWidget *parent, const QString &caption)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setAutoDefault(false);
+    return b;
+}
+} // namespace
+
+frmcopertina::frmcopertina(const Context &context)
+    : Screen(context, {screenTitle(2, 152), 9585, 7305, SystemColours::buttonFace()})
+{
+    // Built from the bottom of the stacking order up.
+    Image1 = new Picture(QStringLiteral(":/pictures/copertina.jpg"), Picture::Fit::Stretch, this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Twips::place(Image1, 0, 0, 9600, 7215);
+
+    Label1 = handwriting(this, QStringLiteral("TEST"), 26.25);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Twips::place(Label1, 6600, 3480, 2895, 615);
+
+    Label2 = handwriting(this, QStringLiteral("Informatica"), 24);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Twips::place(Label2, 6600, 4320, 2895, 735);
+
+    cmdavanti = button(this, QStringLiteral("&Avanti"));
+    cmdavanti->setObjectName(QStringLiteral("cmdavanti"));
+    Twips::place(cmdavanti, 7800, 5760, 1335, 615);
+
+    cmdesci = button(this, QStringLiteral("&Esci"));
+    cmdesci->setObjectName(QStringLiteral("cmdesci"));
+    Twips::place(cmdesci, 7800, 6480, 1335, 615);
+
+    setTabOrder(cmdavanti, Label1);
+    setTabOrder(Label1, Label2);
+    setTabOrder(Label2, cmdesci);
+
+    connect(cmdavanti, &QPushButton::clicked, this, &frmcopertina::cmdavanti_Click);
+    connect(cmdesci, &QPushButton::clicked, this, &frmcopertina::cmdesci_Click);
+}
+
+void frmcopertina::cmdavanti_Click()
+{
+    flow().show(ScreenId::Dati);
+    flow().hide(ScreenId::Copertina);
+}
+
+void frmcopertina::cmdesci_Click()
+{
+    flow().endProgram();
+}
+
+// Closing the cover is leaving the program, as "Esci" is.
+void frmcopertina::closeRequested()
+{
+    cmdesci_Click();
+}

@@ -1,0 +1,35 @@
+#include "screen.h"
+
+#include "../platform/fonts.h"
+#include "../platform/twips.h"
+
+#include <QCloseEvent>
+#include <QPalette>
+
+Screen::Screen(const Context &context, const Style &style)
+    : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                           | Qt::WindowCloseButtonHint)
+    , m_context(context)
+{
+    setWindowTitle(style.title);
+    setFont(Fonts::font(u"MS Sans Serif", 8));
+    setFixedSize(Twips::size(style.clientWidthTwips, style.clientHeightTwips));
+
+    QPalette p = palette();
+    p.setColor(QPalette::Window, style.background);
+    setPalette(p);
+    setAutoFillBackground(true);
+}
+
+void Screen::closeEvent(QCloseEvent *event)
+{
+    // The flow alone opens and closes screens: the close box only asks.
+    event->ignore();
+    closeRequested();
+}
+
+QString screenTitle(int leadingBlanks, int trailingBlanks)
+{
+    return QStringLiteral("Z.I.V.") + QString(leadingBlanks, u' ') + QStringLiteral("\"ZALMORE\"")
+           + QString(trailingBlanks, u' ') + QStringLiteral("Varnelo 2005");
+}

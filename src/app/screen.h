@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+class ScreenFlow;
+struct Module1;
+struct Services;
+
+// One of the program's four windows: a fixed-size tool window with a narrow
+// title bar and a close box, drawn in MS Sans Serif 8 pt unless a control says
+// otherwise. A screen is built when it is loaded and destroyed when it is
+// unloaded; ScreenFlow decides when. Load() runs once per creation,
+// Activate() each time the screen is shown and becomes the active one.
+class Screen : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct Style
+    {
+        QString title;
+        int clientWidthTwips;
+        int clientHeightTwips;
+        QColor background;
+    };
+
+    // What every screen works with: the flow that switches screens, the
+    // state the screens share and the system's services.
+    struct Context
+    {
+        ScreenFlow &flow;
+        Module1 &state;
+        Services &services;
+    };
+
+    Screen(const Context &context, const Style &style);
+
+    virtual void Load() {}
+    virtual void Activate() {}
+
+protected:
+    ScreenFlow &flow() const { return m_context.flow; }
+    Module1 &state() const { return m_context.state; }
+    Services &services() const { return m_context.services; }
+
+    // What the window's close box does; by default it is refused.
+    virtual void closeRequested() {}
+
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    Context m_context;
+};
+
+// Every title reads "Z.I.V.", `leadingBlanks` blanks, "ZALMORE" in double
+// quotes, `trailingBlanks` blanks, then the event's label.
+QString screenTitle(int leadingBlanks, int trailingBlanks);

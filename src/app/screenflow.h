@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class Screen;
+
+enum class ScreenId { Copertina, Dati, Test, Risultato };
+
+// Creates, shows, hides and unloads the four screens, each at most once at a
+// time, and ends the program. A switch always shows the next screen before
+// the current one is hidden or unloaded, so one screen is always on view.
+class ScreenFlow : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Factory = std::function<std::unique_ptr<Screen>(ScreenFlow &)>;
+
+    ScreenFlow();
+    ~ScreenFlow() override;
+    Q_DISABLE_COPY_MOVE(ScreenFlow)
+
+    void setFactory(ScreenId id, Factory factory);
+
+    // Loads the screen if it is not loaded (building it and running its
+    // Load handler), then makes it visible and active, running Activate.
+    void show(ScreenId id);
+    // Makes the screen invisible; it keeps everything it shows.
+    void hide(ScreenId id);
+    // Destroys the screen with everything it shows and runs. A screen may
+    // unload itself as the last step of one of its own handlers.
+    void unload(ScreenId id);
+    // Closes every screen at once; nothing of them runs afterwards.
+    void endProgram();
+
+    Screen *screen(ScreenId id) const;
+    bool isLoaded(ScreenId id) const { return screen(id) != nullptr; }
+    bool hasEnded() const { return m_ended; }
+
+Q_SIGNALS:
+    void programEnded();
+
+private:
+    Screen *load(ScreenId id);
+    void retire(Screen *screen);
+
+    std::array<Factory, 4> m_factories;
+    std::array<QPointer<Screen>, 4> m_screens;
+    QList<QPointer<Screen>> m_retired; // unloaded, waiting to be deleted
+    QPointer<Screen> m_active;
+    bool m_ended = false;
+};

@@ -1,0 +1,169 @@
+#include "captionlabel.h"
+
+#include "captionlayout.h"
+
+#include <QFontMetricsF>
+#include <QKeySequence>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QShortcutEvent>
+
+#include <cmath>
+
+CaptionLabel::CaptionLabel(QWidget *parent)
+    : QWidget(parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void CaptionLabel::setCaption(const QString &caption)
+{
+    if (caption == m_caption)
+        return;
+    m_caption = caption;
+    const CaptionLayout::Parsed parsed = CaptionLayout::parse(caption);
+    m_shown = parsed.shown;
+    m_accessKey = parsed.accessKey;
+    setAccessibleName(m_shown);
+
+    if (m_shortcutId != 0) {
+        releaseShortcut(m_shortcutId);
+        m_shortcutId = 0;
+    }
+    if (m_accessKey >= 0) {
+        const QKeySequence key(QKeyCombination(Qt::AltModifier,
+                                               Qt::Key(m_shown.at(m_accessKey).toUpper().unicode())));
+        m_shortcutId = grabShortcut(key, Qt::WindowShortcut);
+    }
+    update();
+}
+
+void CaptionLabel::setBackStyle(int style)
+{
+    if (style == m_backStyle)
+        return;
+    m_backStyle = style;
+    update();
+}
+
+void CaptionLabel::setBackColour(const QColor &colour)
+{
+    m_backColour = colour;
+    update();
+}
+
+void CaptionLabel::setForeColour(const QColor &colour)
+{
+    m_foreColour = colour;
+    update();
+}
+
+void CaptionLabel::setBorder(bool single)
+{
+    m_border = single;
+    update();
+}
+
+void CaptionLabel::setAlignment(Alignment alignment)
+{
+    m_alignment = alignment;
+    update();
+}
+
+QRect CaptionLabel::textRect() const
+{
+    return m_border ? rect().adjusted(1, 1, -1, -1) : rect();
+}
+
+QStringList CaptionLabel::lines() const
+{
+    return CaptionLayout::wrap(m_shown, QFontMetricsF(font(), this), textRect().width());
+}
+
+bool CaptionLabel::event(QEvent *event)
+{
+    if (event->type() == QEvent::Shortcut
+        && static_cast<QShortcutEvent *>(event)->shortcutId() == m_shortcutId) {
+        focusNextControl();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+// A label takes no focus itself: its access key moves the focus to the next
+// control in tab order that can take it, as the original toolkit does.
+void CaptionLabel::focusNextControl()
+{
+    for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(window())) {
+            w->setFocus(Qt::ShortcutFocusReason);
+            return;
+        }
+    }
+}
+
+void CaptionLabel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    if (m_backStyle != Transparent)
+        painter.fillRect(rect(), m_backColour);
+    if (m_border) {
+        painter.setPen(palette().color(QPalette::Active, QPalette::WindowText));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+
+    const QRect area = textRect();
+    painter.setClipRect(area);
+    painter.setFont(font());
+    painter.setPen(isEnabled() ? m_foreColour : palette().color(QPalette::Disabled, QPalette::WindowText));
+
+    const QFontMetricsF metrics(font(), this);
+    const int pitch = CaptionLayout::linePitch(metrics);
+    const int ascent = int(std::lround(metrics.ascent()));
+    const QStringList wrapped = CaptionLayout::wrap(m_shown, metrics, area.width());
+
+    int lineStart = 0; // index in m_shown of the current line's first character
+    int y = area.top();
+    for (const QString &line : wrapped) {
+        lineStart = int(m_shown.indexOf(line, lineStart));
+        const qreal width = metrics.horizontalAdvance(line);
+        const qreal x = m_alignment == Alignment::Centre ? area.left() + (area.width() - width) / 2
+                                                         : area.left();
+        painter.drawText(QPointF(x, y + ascent), line);
+
+        const int key = m_accessKey - lineStart;
+        if (m_accessKey >= 0 && key >= 0 && key < line.size()) {
+            const qreal keyLeft = x + metrics.horizontalAdvance(line.left(key));
+            const qreal keyWidth = metrics.horizontalAdvance(line.at(key));
+            const qreal underline = y + ascent + metrics.underlinePos();
+            painter.fillRect(QRectF(keyLeft, underline, keyWidth, std::max(1.0, metrics.lineWidth())),
+                             painter.pen().color());
+        }
+        lineStart += int(line.size());
+        y += pitch;
+    }
+}
+
+void CaptionLabel::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_pressed = true;
+    QWidget::mousePressEvent(event);
+}
+
+void CaptionLabel::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool click = m_pressed && event->button() == Qt::LeftButton
+                       && rect().contains(event->position().toPoint());
+    m_pressed = false;
+    if (click)
+        Q_EMIT clicked();
+    QWidget::mouseReleaseEvent(event);
+}
+
+void CaptionLabel::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::EnabledChange)
+        update();
+    QWidget::changeEvent(event);
+}

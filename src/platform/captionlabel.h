@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+// A label that behaves like the labels the screens were designed with: a
+// fixed size in which the caption wraps at blanks, a line pitch equal to the
+// font's height, a transparent or opaque background, an optional single
+// border, left or centred text, and '&' access keys. The caption is always
+// plain text: nothing in it is ever read as markup.
+class CaptionLabel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum BackStyle { Transparent = 0, Opaque = 1 };
+    enum class Alignment { Left, Centre };
+
+    explicit CaptionLabel(QWidget *parent = nullptr);
+
+    QString caption() const { return m_caption; }
+    void setCaption(const QString &caption);
+    // The caption as shown: without its access-key marks.
+    QString shownText() const { return m_shown; }
+    // The lines the caption takes at the label's present size and font.
+    QStringList lines() const;
+
+    int backStyle() const { return m_backStyle; }
+    void setBackStyle(int style);
+    QColor backColour() const { return m_backColour; }
+    void setBackColour(const QColor &colour);
+    QColor foreColour() const { return m_foreColour; }
+    void setForeColour(const QColor &colour);
+    bool hasBorder() const { return m_border; }
+    void setBorder(bool single);
+    Alignment alignment() const { return m_alignment; }
+    void setAlignment(Alignment alignment);
+
+    // The area the text is laid out in: inside the border, if any.
+    QRect textRect() const;
+
+Q_SIGNALS:
+    void clicked();
+
+protected:
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void focusNextControl();
+
+    QString m_caption;
+    QString m_shown;
+    int m_accessKey = -1;
+    int m_shortcutId = 0;
+    int m_backStyle = Transparent;
+    QColor m_backColour = Qt::white;
+    QColor m_foreColour = Qt::black;
+    bool m_border = false;
+    Alignment m_alignment = Alignment::Left;
+    bool m_pressed = false;
+};

@@ -1,0 +1,72 @@
+#include "messagebox.h"
+
+#include <QPushButton>
+#include <QList>
+#include <QMessageBox>
+
+#include <utility>
+
+namespace {
+using Button = std::pair<QMessageBox::StandardButton, int>;
+
+QList<Button> buttonsFor(int flags)
+{
+    using B = QMessageBox;
+    switch (flags & 7) {
+    case MessageBoxes::OkCancel:
+        return {{B::Ok, MessageBoxes::Ok}, {B::Cancel, MessageBoxes::Cancel}};
+    case MessageBoxes::AbortRetryIgnore:
+        return {{B::Abort, MessageBoxes::Abort}, {B::Retry, MessageBoxes::Retry},
+                {B::Ignore, MessageBoxes::Ignore}};
+    case MessageBoxes::YesNoCancel:
+        return {{B::Yes, MessageBoxes::Yes}, {B::No, MessageBoxes::No},
+                {B::Cancel, MessageBoxes::Cancel}};
+    case MessageBoxes::YesNo:
+        return {{B::Yes, MessageBoxes::Yes}, {B::No, MessageBoxes::No}};
+    case MessageBoxes::RetryCancel:
+        return {{B::Retry, MessageBoxes::Retry}, {B::Cancel, MessageBoxes::Cancel}};
+    default:
+        return {{B::Ok, MessageBoxes::Ok}};
+    }
+}
+
+QMessageBox::Icon iconFor(int flags)
+{
+    switch (flags & 0x70) {
+    case MessageBoxes::Critical:
+        return QMessageBox::Critical;
+    case MessageBoxes::Question:
+        return QMessageBox::Question;
+    case MessageBoxes::Exclamation:
+        return QMessageBox::Warning;
+    case MessageBoxes::Information:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+} // namespace
+
+int QtMessageBoxes::msgBox(QWidget *parent, const QString &text, int flags, const QString &title)
+{
+    QMessageBox box(parent);
+    box.setWindowTitle(title);
+    box.setTextFormat(Qt::PlainText); // what the program shows is never markup
+    box.setText(text);
+    box.setIcon(iconFor(flags));
+    box.setWindowModality(Qt::ApplicationModal);
+
+    const QList<Button> buttons = buttonsFor(flags);
+    QList<QPushButton *> made;
+    for (const Button &b : buttons)
+        made.append(box.addButton(b.first));
+
+    const qsizetype defaultIndex = std::min<qsizetype>((flags >> 8) & 3, made.size() - 1);
+    box.setDefaultButton(made.at(defaultIndex));
+
+    box.exec();
+    const qsizetype pressed = made.indexOf(qobject_cast<QPushButton *>(box.clickedButton()));
+    // A box closed without a button answers with its escape button, if any;
+    // with nothing pressed at all, the last button is the safe answer.
+    return buttons.at(pressed >= 0 ? pressed : buttons.size() - 1).second;
+}

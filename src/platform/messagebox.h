@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// Modal message boxes described by the standard flags word: the low bits pick
+// the buttons, the next the icon, the next the default button. The reply is
+// the code of the button pressed. Screens talk to the user through this
+// interface so that tests can answer in advance.
+class MessageBoxes
+{
+public:
+    enum Flags : int {
+        OkOnly = 0,
+        OkCancel = 1,
+        AbortRetryIgnore = 2,
+        YesNoCancel = 3,
+        YesNo = 4,
+        RetryCancel = 5,
+        Critical = 16,
+        Question = 32,
+        Exclamation = 48,
+        Information = 64,
+        DefaultButton2 = 256,
+        DefaultButton3 = 512,
+    };
+    enum Reply : int { Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
+
+    virtual ~MessageBoxes() = default;
+
+    // Shows `text` under `title` over `parent` and waits for the user.
+    virtual int msgBox(QWidget *parent, const QString &text, int flags, const QString &title) = 0;
+};
+
+// The real boxes, on QMessageBox.
+class QtMessageBoxes final : public MessageBoxes
+{
+public:
+    int msgBox(QWidget *parent, const QString &text, int flags, const QString &title) override;
+};

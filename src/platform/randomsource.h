@@ -1,0 +1,23 @@
+#pragma once
+
+#include <random>
+
+// Uniform single-precision numbers in [0, 1), seeded from the clock. The draw
+// of the questions takes its numbers from here, so tests can feed their own.
+class RandomSource
+{
+public:
+    virtual ~RandomSource() = default;
+    virtual void seedFromClock() = 0;
+    virtual float next() = 0;
+};
+
+class ClockRandomSource final : public RandomSource
+{
+public:
+    void seedFromClock() override;
+    float next() override;
+
+private:
+    std::mt19937 m_engine;
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+class DocumentOpener;
+class MessageBoxes;
+class RandomSource;
+
+// What the screens need from the system besides the toolkit itself.
+struct Services
+{
+    MessageBoxes &messages;
+    RandomSource &random;
+    DocumentOpener &documents;
+};

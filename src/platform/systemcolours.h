@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QColor>
+
+// The system colours the screens are painted with.
+namespace SystemColours {
+QColor buttonFace();
+QColor activeBorder();
+} // namespace SystemColours

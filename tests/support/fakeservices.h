@@ -1,0 +1,92 @@
+#pragma once
+
+#include "platform/documentopener.h"
+#include "platform/messagebox.h"
+#include "platform/randomsource.h"
+#include "platform/services.h"
+
+#include <QList>
+#include <QQueue>
+#include <QString>
+#include <QStringList>
+
+// Message boxes answered in advance. Every box shown is recorded; a box for
+// which no answer was set is a test failure, answered with its last button.
+class ScriptedMessageBoxes final : public MessageBoxes
+{
+public:
+    struct Shown
+    {
+        QString text;
+        int flags;
+        QString title;
+    };
+
+    void answerNext(int reply) { m_answers.enqueue(reply); }
+
+    int msgBox(QWidget *, const QString &text, int flags, const QString &title) override
+    {
+        m_shown.append({text, flags, title});
+        if (m_answers.isEmpty()) {
+            m_unexpected.append(text);
+            return (flags & 7) == YesNo ? No : Ok;
+        }
+        return m_answers.dequeue();
+    }
+
+    const QList<Shown> &shown() const { return m_shown; }
+    const QStringList &unexpected() const { return m_unexpected; }
+
+private:
+    QQueue<int> m_answers;
+    QList<Shown> m_shown;
+    QStringList m_unexpected;
+};
+
+// Hands out the numbers it is fed, then repeats the last one (0 if none).
+class FedRandomSource final : public RandomSource
+{
+public:
+    void feed(std::initializer_list<float> values)
+    {
+        for (float v : values)
+            m_values.enqueue(v);
+    }
+
+    void seedFromClock() override { ++m_seeds; }
+    float next() override
+    {
+        if (!m_values.isEmpty())
+            m_last = m_values.dequeue();
+        return m_last;
+    }
+
+    int seeds() const { return m_seeds; }
+
+private:
+    QQueue<float> m_values;
+    float m_last = 0.0f;
+    int m_seeds = 0;
+};
+
+class RecordingDocumentOpener final : public DocumentOpener
+{
+public:
+    bool open(const QString &path) override
+    {
+        m_opened.append(path);
+        return true;
+    }
+    const QStringList &opened() const { return m_opened; }
+
+private:
+    QStringList m_opened;
+};
+
+struct FakeServices
+{
+    ScriptedMessageBoxes messages;
+    FedRandomSource random;
+    RecordingDocumentOpener documents;
+    Services services{messages, random, documents};
+};

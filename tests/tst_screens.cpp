@@ -1,0 +1,315 @@
+#include "app/screen.h"
+#include "app/screenflow.h"
+#include "app/screens.h"
+#include "platform/captionlabel.h"
+#include "platform/fonts.h"
+#include "state/module1.h"
+#include "support/fakeservices.h"
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(ScreenId)
+
+namespace {
+QString title(int n1, int n2)
+{
+    return QStringLiteral("Z.I.V.") + QString(n1, u' ') + QStringLiteral("\"ZALMORE\"") + QString(n2, u' ')
+           + QStringLiteral("Varnelo 2005");
+}
+} // namespace
+
+class TestScreens : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void window_styleTitleAndSize_data();
+    void window_styleTitleAndSize();
+    void closeBox_data();
+    void closeBox();
+
+    void cover_startsAloneWithAvantiFocused();
+    void cover_controlsAsLaidOut_data();
+    void cover_controlsAsLaidOut();
+    void cover_stackingAndTabOrder();
+    void cover_labelsInHandwritingFace();
+    void cover_pictureStretchedLeavesStripAlongBottom();
+    void cover_avantiShowsRegistrationAndHidesCover_data();
+    void cover_avantiShowsRegistrationAndHidesCover();
+    void cover_esciEndsTheProgram_data();
+    void cover_esciEndsTheProgram();
+
+private:
+    Screen *screen(ScreenId id) const { return m_flow->screen(id); }
+    template <typename T>
+    T *control(ScreenId id, const char *name) const
+    {
+        return screen(id)->findChild<T *>(QLatin1StringView(name));
+    }
+
+    std::unique_ptr<Module1> m_state;
+    std::unique_ptr<FakeServices> m_fakes;
+    std::unique_ptr<ScreenFlow> m_flow;
+};
+
+void TestScreens::initTestCase()
+{
+    Fonts::install();
+}
+
+void TestScreens::init()
+{
+    m_state = std::make_unique<Module1>();
+    m_fakes = std::make_unique<FakeServices>();
+    m_flow = std::make_unique<ScreenFlow>();
+    registerScreens(*m_flow, *m_state, m_fakes->services);
+    m_flow->show(ScreenId::Copertina);
+}
+
+void TestScreens::cleanup()
+{
+    m_flow.reset();
+}
+
+void TestScreens::window_styleTitleAndSize_data()
+{
+    QTest::addColumn<ScreenId>("id");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QSize>("client");
+    QTest::addRow("frmcopertina") << ScreenId::Copertina << title(2, 152) << 181 << QSize(639, 487);
+    QTest::addRow("frmdati") << ScreenId::Dati << title(3, 148) << 178 << QSize(639, 483);
+    QTest::addRow("frmtest") << ScreenId::Test << title(2, 155) << 184 << QSize(650, 516);
+    QTest::addRow("frmrisultato") << ScreenId::Risultato << title(2, 154) << 183 << QSize(648, 506);
+}
+
+void TestScreens::window_styleTitleAndSize()
+{
+    QFETCH(ScreenId, id);
+    QFETCH(QString, title);
+    QFETCH(int, length);
+    QFETCH(QSize, client);
+
+    m_flow->show(id);
+    Screen *s = screen(id);
+    QVERIFY(s->isVisible());
+    QCOMPARE(s->windowTitle(), title);
+    QCOMPARE(s->windowTitle().size(), length);
+
+    const Qt::WindowFlags flags = s->windowFlags();
+    QCOMPARE(flags & Qt::WindowType_Mask, Qt::Tool);
+    QVERIFY(flags & Qt::WindowTitleHint);
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+
+    QCOMPARE(s->size(), client);
+    QCOMPARE(s->minimumSize(), client);
+    QCOMPARE(s->maximumSize(), client);
+
+    const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
+    QVERIFY2((s->frameGeometry().center() - centre).manhattanLength() <= 2,
+             qPrintable(QStringLiteral("window centre %1,%2")
+                            .arg(s->frameGeometry().center().x())
+                            .arg(s->frameGeometry().center().y())));
+}
+
+void TestScreens::closeBox_data()
+{
+    QTest::addColumn<ScreenId>("id");
+    QTest::addColumn<bool>("ends");
+    QTest::addColumn<bool>("staysOnView");
+    QTest::addColumn<bool>("staysLoaded");
+    QTest::addRow("cover ends the program") << ScreenId::Copertina << true << false << false;
+    QTest::addRow("registration returns to the cover") << ScreenId::Dati << false << false << true;
+    QTest::addRow("test refuses") << ScreenId::Test << false << true << true;
+    QTest::addRow("result returns to the cover") << ScreenId::Risultato << false << false << false;
+}
+
+void TestScreens::closeBox()
+{
+    QFETCH(ScreenId, id);
+    QFETCH(bool, ends);
+    QFETCH(bool, staysOnView);
+    QFETCH(bool, staysLoaded);
+
+    if (id != ScreenId::Copertina) {
+        m_flow->show(id);
+        m_flow->hide(ScreenId::Copertina);
+    }
+    QSignalSpy ended(m_flow.get(), &ScreenFlow::programEnded);
+    QPointer<Screen> s = screen(id);
+    QVERIFY(!s->close());
+
+    QCOMPARE(ended.count() == 1, ends);
+    QCOMPARE(m_flow->isLoaded(id), staysLoaded);
+    QCOMPARE(s && s->isVisible(), staysOnView);
+    // Unless the program ended, some screen is always on view.
+    if (!ends) {
+        const bool coverBack = screen(ScreenId::Copertina)->isVisible();
+        QCOMPARE(coverBack, !staysOnView);
+    }
+}
+
+void TestScreens::cover_startsAloneWithAvantiFocused()
+{
+    QVERIFY(m_flow->isLoaded(ScreenId::Copertina));
+    for (ScreenId other : {ScreenId::Dati, ScreenId::Test, ScreenId::Risultato})
+        QVERIFY(!m_flow->isLoaded(other));
+    Screen *cover = screen(ScreenId::Copertina);
+    QVERIFY(QTest::qWaitForWindowActive(cover));
+    QCOMPARE(QApplication::focusWidget(), control<QPushButton>(ScreenId::Copertina, "cmdavanti"));
+    QCOMPARE(screen(ScreenId::Copertina)->objectName(), QStringLiteral("frmcopertina"));
+}
+
+void TestScreens::cover_controlsAsLaidOut_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("twips");
+    QTest::addColumn<QString>("text");
+    QTest::addRow("cmdesci") << "cmdesci" << QRect(7800, 6480, 1335, 615) << "&Esci";
+    QTest::addRow("cmdavanti") << "cmdavanti" << QRect(7800, 5760, 1335, 615) << "&Avanti";
+    QTest::addRow("Label2") << "Label2" << QRect(6600, 4320, 2895, 735) << "Informatica";
+    QTest::addRow("Label1") << "Label1" << QRect(6600, 3480, 2895, 615) << "TEST";
+    QTest::addRow("Image1") << "Image1" << QRect(0, 0, 9600, 7215) << "";
+}
+
+void TestScreens::cover_controlsAsLaidOut()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, twips);
+    QFETCH(QString, text);
+    auto *w = screen(ScreenId::Copertina)->findChild<QWidget *>(name);
+    QVERIFY(w);
+    QCOMPARE(w->geometry(), QRect(twips.x() / 15, twips.y() / 15, twips.width() / 15, twips.height() / 15));
+    if (auto *b = qobject_cast<QPushButton *>(w)) {
+        QCOMPARE(b->text(), text);
+        QVERIFY(!b->isDefault() && !b->autoDefault());
+        QCOMPARE(QFontInfo(b->font()).family(), QStringLiteral("Liberation Sans"));
+        QCOMPARE(b->font().pointSizeF(), 8.0);
+    } else if (auto *l = qobject_cast<CaptionLabel *>(w)) {
+        QCOMPARE(l->caption(), text);
+        QCOMPARE(l->backStyle(), int(CaptionLabel::Transparent));
+        QCOMPARE(l->alignment(), CaptionLabel::Alignment::Centre);
+        QCOMPARE(l->lines(), QStringList{text});
+    }
+}
+
+void TestScreens::cover_stackingAndTabOrder()
+{
+    Screen *cover = screen(ScreenId::Copertina);
+    QStringList bottomToTop;
+    for (QObject *child : cover->children()) {
+        if (child->isWidgetType())
+            bottomToTop.append(child->objectName());
+    }
+    QCOMPARE(bottomToTop, (QStringList{"Image1", "Label1", "Label2", "cmdavanti", "cmdesci"}));
+
+    auto *avanti = control<QPushButton>(ScreenId::Copertina, "cmdavanti");
+    auto *esci = control<QPushButton>(ScreenId::Copertina, "cmdesci");
+    QVERIFY(QTest::qWaitForWindowActive(cover));
+    QCOMPARE(QApplication::focusWidget(), avanti);
+    QTest::keyClick(cover, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), esci);
+    QTest::keyClick(cover, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), avanti);
+}
+
+void TestScreens::cover_labelsInHandwritingFace()
+{
+    auto *test = control<CaptionLabel>(ScreenId::Copertina, "Label1");
+    auto *informatica = control<CaptionLabel>(ScreenId::Copertina, "Label2");
+    for (auto [label, points] : {std::pair{test, 26.25}, std::pair{informatica, 24.0}}) {
+        const QFontInfo info(label->font());
+        QCOMPARE(info.family(), QStringLiteral("Dancing Script"));
+        QVERIFY(info.bold());
+        QCOMPARE(label->font().pointSizeF(), points);
+    }
+}
+
+void TestScreens::cover_pictureStretchedLeavesStripAlongBottom()
+{
+    Screen *cover = screen(ScreenId::Copertina);
+    auto *picture = control<QLabel>(ScreenId::Copertina, "Image1");
+    QCOMPARE(picture->pixmap().size(), QSize(640, 481));
+    QVERIFY(picture->hasScaledContents());
+
+    const QImage shot = cover->grab().toImage();
+    const QColor face = cover->palette().color(QPalette::Window);
+    for (int y = 481; y < 487; ++y)
+        QCOMPARE(shot.pixelColor(5, y), face);
+    QVERIFY(shot.pixelColor(5, 470) != face);
+}
+
+void TestScreens::cover_avantiShowsRegistrationAndHidesCover_data()
+{
+    QTest::addColumn<bool>("byAccessKey");
+    QTest::addRow("click") << false;
+    QTest::addRow("Alt+A") << true;
+}
+
+void TestScreens::cover_avantiShowsRegistrationAndHidesCover()
+{
+    QFETCH(bool, byAccessKey);
+    Screen *cover = screen(ScreenId::Copertina);
+    QVERIFY(QTest::qWaitForWindowActive(cover));
+    if (byAccessKey)
+        QTest::keyClick(cover, Qt::Key_A, Qt::AltModifier);
+    else
+        QTest::mouseClick(control<QPushButton>(ScreenId::Copertina, "cmdavanti"), Qt::LeftButton);
+    QTRY_VERIFY(m_flow->isLoaded(ScreenId::Dati));
+    QVERIFY(screen(ScreenId::Dati)->isVisible());
+    QVERIFY(!cover->isVisible());
+    QCOMPARE(screen(ScreenId::Copertina), cover);
+
+    // A second visit shows the same registration screen again.
+    Screen *dati = screen(ScreenId::Dati);
+    m_flow->show(ScreenId::Copertina);
+    m_flow->hide(ScreenId::Dati);
+    control<QPushButton>(ScreenId::Copertina, "cmdavanti")->click();
+    QCOMPARE(screen(ScreenId::Dati), dati);
+    QVERIFY(dati->isVisible());
+}
+
+void TestScreens::cover_esciEndsTheProgram_data()
+{
+    QTest::addColumn<bool>("byAccessKey");
+    QTest::addRow("click") << false;
+    QTest::addRow("Alt+E") << true;
+}
+
+void TestScreens::cover_esciEndsTheProgram()
+{
+    QFETCH(bool, byAccessKey);
+    // The registration screen exists, hidden, and goes too.
+    control<QPushButton>(ScreenId::Copertina, "cmdavanti")->click();
+    m_flow->show(ScreenId::Copertina);
+    m_flow->hide(ScreenId::Dati);
+    QPointer<Screen> dati = screen(ScreenId::Dati);
+    QPointer<Screen> cover = screen(ScreenId::Copertina);
+    QSignalSpy ended(m_flow.get(), &ScreenFlow::programEnded);
+
+    QVERIFY(QTest::qWaitForWindowActive(cover));
+    if (byAccessKey)
+        QTest::keyClick(cover, Qt::Key_E, Qt::AltModifier);
+    else
+        QTest::mouseClick(control<QPushButton>(ScreenId::Copertina, "cmdesci"), Qt::LeftButton);
+    QTRY_COMPARE(ended.count(), 1);
+    QVERIFY(!m_flow->isLoaded(ScreenId::Copertina) && !m_flow->isLoaded(ScreenId::Dati));
+    QTRY_VERIFY(cover.isNull() && dati.isNull());
+}
+
+QTEST_MAIN(TestScreens)
+#include "tst_screens.moc"
