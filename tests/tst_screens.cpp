@@ -260,11 +260,40 @@ void TestScreens::cover_avantiShowsRegistrationAndHidesCover_data()
     QTest::addRow("Alt+A") << true;
 }
 
+namespace {
+// Notes whether the cover was still on view when the registration screen
+// appeared.
+class ShowWatcher : public QObject
+{
+public:
+    explicit ShowWatcher(QWidget *cover)
+        : m_cover(cover)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~ShowWatcher() override { qApp->removeEventFilter(this); }
+
+    int coverVisibleAtShow = -1;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->objectName() == QStringLiteral("frmdati"))
+            coverVisibleAtShow = m_cover->isVisible();
+        return false;
+    }
+
+private:
+    QWidget *m_cover;
+};
+} // namespace
+
 void TestScreens::cover_avantiShowsRegistrationAndHidesCover()
 {
     QFETCH(bool, byAccessKey);
     Screen *cover = screen(ScreenId::Copertina);
     QVERIFY(QTest::qWaitForWindowActive(cover));
+    ShowWatcher watcher(cover);
     if (byAccessKey)
         QTest::keyClick(cover, Qt::Key_A, Qt::AltModifier);
     else
@@ -273,6 +302,7 @@ void TestScreens::cover_avantiShowsRegistrationAndHidesCover()
     QVERIFY(screen(ScreenId::Dati)->isVisible());
     QVERIFY(!cover->isVisible());
     QCOMPARE(screen(ScreenId::Copertina), cover);
+    QCOMPARE(watcher.coverVisibleAtShow, 1);
 
     // A second visit shows the same registration screen again.
     Screen *dati = screen(ScreenId::Dati);

@@ -4,7 +4,9 @@
 #include "../platform/twips.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QPalette>
+#include <QScreen>
 
 Screen::Screen(const Context &context, const Style &style)
     : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
@@ -26,6 +28,26 @@ void Screen::closeEvent(QCloseEvent *event)
     // The flow alone opens and closes screens: the close box only asks.
     event->ignore();
     closeRequested();
+}
+
+void Screen::centreOnScreen()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    // Before the window is framed its frame is its client area.
+    const QSize frameSize = frameGeometry().size();
+    m_awaitingFrame = frameSize == size();
+    QRect frame(QPoint(), frameSize);
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+}
+
+void Screen::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    if (m_awaitingFrame && isVisible() && frameGeometry().size() != size())
+        centreOnScreen();
 }
 
 QString screenTitle(int leadingBlanks, int trailingBlanks)

@@ -49,9 +49,16 @@ protected:
     virtual void closeRequested() {}
 
     void closeEvent(QCloseEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
 private:
+    friend class ScreenFlow;
+    void centreOnScreen();
+
     Context m_context;
+    // Some window managers frame a window only after it is shown; until the
+    // frame is known, the window is centred again whenever it moves.
+    bool m_awaitingFrame = true;
 };
 
 // Every title reads "Z.I.V.", `leadingBlanks` blanks, "ZALMORE" in double

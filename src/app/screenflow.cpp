@@ -2,25 +2,12 @@
 
 #include "screen.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QTimer>
 
 namespace {
 std::size_t slot(ScreenId id)
 {
     return std::size_t(id);
-}
-
-void centreOnScreen(QWidget *window)
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    // Before the window is framed its frame is its client area.
-    QRect frame(QPoint(), window->frameGeometry().size());
-    frame.moveCenter(screen->availableGeometry().center());
-    window->move(frame.topLeft());
 }
 
 // The first control in tab order that can take the focus.
@@ -60,7 +47,7 @@ Screen *ScreenFlow::load(ScreenId id)
     Screen *screen = m_factories[slot(id)](*this).release();
     m_screens[slot(id)] = screen;
     screen->setObjectName(screen->metaObject()->className());
-    centreOnScreen(screen);
+    screen->centreOnScreen();
     screen->Load();
     // The load handler may have ended its own screen's life already.
     if (m_screens[slot(id)] != screen)
@@ -84,7 +71,7 @@ void ScreenFlow::show(ScreenId id)
     screen->activateWindow();
     // Once the window is framed, centre the whole window, title bar included.
     if (created && screen->frameGeometry().size() != screen->size())
-        centreOnScreen(screen);
+        screen->centreOnScreen();
     if (m_active != screen) {
         m_active = screen;
         screen->Activate();
