@@ -39,7 +39,7 @@ void BM_WrapWholeBank(benchmark::State &state)
             lines += CaptionLayout::wrap(CaptionLayout::parse(quiz->domande[n]).shown, question, 537).size();
             for (int a = 0; a <= 3; ++a)
                 lines += CaptionLayout::wrap(CaptionLayout::parse(quiz->risposte(n, a)).shown, answer, 519)
-                             .size();
+                                 .size();
         }
         benchmark::DoNotOptimize(lines);
     }

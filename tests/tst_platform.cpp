@@ -80,15 +80,24 @@ void TestPlatform::caption_parse_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<int>("accessKey");
-    QTest::addRow("plain") << "Tempo rimanente" << "Tempo rimanente" << -1;
-    QTest::addRow("access key") << "&Conferma" << "Conferma" << 0;
-    QTest::addRow("access key inside") << "&Inizia il Test" << "Inizia il Test" << 0;
-    QTest::addRow("key in the middle") << "Ri&torna" << "Ritorna" << 2;
-    QTest::addRow("doubled ampersand") << "Information && Communication" << "Information & Communication" << -1;
-    QTest::addRow("doubled then key") << "A && &B" << "A & B" << 4;
-    QTest::addRow("only the first key counts") << "&a&b" << "ab" << 0;
-    QTest::addRow("lone trailing ampersand") << "fine&" << "fine" << -1;
-    QTest::addRow("empty") << "" << "" << -1;
+    QTest::addRow("plain") << "Tempo rimanente"
+                           << "Tempo rimanente" << -1;
+    QTest::addRow("access key") << "&Conferma"
+                                << "Conferma" << 0;
+    QTest::addRow("access key inside") << "&Inizia il Test"
+                                       << "Inizia il Test" << 0;
+    QTest::addRow("key in the middle") << "Ri&torna"
+                                       << "Ritorna" << 2;
+    QTest::addRow("doubled ampersand") << "Information && Communication"
+                                       << "Information & Communication" << -1;
+    QTest::addRow("doubled then key") << "A && &B"
+                                      << "A & B" << 4;
+    QTest::addRow("only the first key counts") << "&a&b"
+                                               << "ab" << 0;
+    QTest::addRow("lone trailing ampersand") << "fine&"
+                                             << "fine" << -1;
+    QTest::addRow("empty") << ""
+                           << "" << -1;
 }
 
 void TestPlatform::caption_parse()
@@ -110,7 +119,8 @@ void TestPlatform::caption_wrap_data()
     QTest::addColumn<QStringList>("lines");
     QTest::addRow("fits") << "uno due" << 10 << QStringList{"uno due"};
     QTest::addRow("exactly fits") << "uno due" << 7 << QStringList{"uno due"};
-    QTest::addRow("breaks at the last blank that fits") << "uno due tre" << 8 << QStringList{"uno due", "tre"};
+    QTest::addRow("breaks at the last blank that fits")
+            << "uno due tre" << 8 << QStringList{"uno due", "tre"};
     QTest::addRow("blanks at a break are dropped") << "uno    due" << 5 << QStringList{"uno", "due"};
     QTest::addRow("blanks inside a line stay") << "a  b  c" << 5 << QStringList{"a  b", "c"};
     QTest::addRow("leading blanks stay") << "  uno" << 8 << QStringList{"  uno"};
@@ -219,7 +229,8 @@ void TestPlatform::label_centredLineSitsInTheMiddle()
     QVERIFY(leftAligned <= 2);
     label.setAlignment(CaptionLabel::Alignment::Centre);
     const auto [left, right] = inkColumns();
-    QVERIFY2(std::abs((left + right) / 2 - 100) <= 2, qPrintable(QStringLiteral("%1..%2").arg(left).arg(right)));
+    QVERIFY2(std::abs((left + right) / 2 - 100) <= 2,
+             qPrintable(QStringLiteral("%1..%2").arg(left).arg(right)));
     QCOMPARE(right - left, leftEnd - leftAligned);
 }
 
@@ -288,7 +299,8 @@ void TestPlatform::messageBox_realBoxFollowsTheFlagsWord_data()
     const QList<int> yesNo{QMessageBox::Yes, QMessageBox::No};
     QTest::addRow("52 answered Yes") << 52 << yesNo << int(QMessageBox::Warning) << 0 << 6;
     QTest::addRow("52 answered No") << 52 << yesNo << int(QMessageBox::Warning) << 1 << 7;
-    QTest::addRow("64 answered OK") << 64 << QList<int>{QMessageBox::Ok} << int(QMessageBox::Information) << 0 << 1;
+    QTest::addRow("64 answered OK") << 64 << QList<int>{QMessageBox::Ok} << int(QMessageBox::Information) << 0
+                                    << 1;
 }
 
 // Goes through a real QMessageBox: the test answers it from a timer while

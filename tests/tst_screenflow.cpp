@@ -115,8 +115,9 @@ void TestScreenFlow::show_loadsOnceAndActivatesOnEveryShow()
     m_flow->show(A);
     m_flow->hide(B);
     QCOMPARE(probe(A), first);
-    QCOMPARE(m_log, (QStringList{"1 load", "1 shown", "1 activate", "0 hidden", "0 shown", "0 activate",
-                                 "1 hidden"}));
+    QCOMPARE(m_log,
+             (QStringList{"1 load", "1 shown", "1 activate", "0 hidden", "0 shown", "0 activate",
+                          "1 hidden"}));
 }
 
 void TestScreenFlow::hide_keepsEverything()

@@ -22,7 +22,7 @@ namespace {
 QString title(int n1, int n2)
 {
     return QStringLiteral("Z.I.V.") + QString(n1, u' ') + QStringLiteral("\"ZALMORE\"") + QString(n2, u' ')
-           + QStringLiteral("Varnelo 2005");
+            + QStringLiteral("Varnelo 2005");
 }
 } // namespace
 
@@ -53,7 +53,7 @@ private Q_SLOTS:
 
 private:
     Screen *screen(ScreenId id) const { return m_flow->screen(id); }
-    template <typename T>
+    template<typename T>
     T *control(ScreenId id, const char *name) const
     {
         return screen(id)->findChild<T *>(QLatin1StringView(name));
@@ -122,8 +122,8 @@ void TestScreens::window_styleTitleAndSize()
     const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
     QVERIFY2((s->frameGeometry().center() - centre).manhattanLength() <= 2,
              qPrintable(QStringLiteral("window centre %1,%2")
-                            .arg(s->frameGeometry().center().x())
-                            .arg(s->frameGeometry().center().y())));
+                                .arg(s->frameGeometry().center().x())
+                                .arg(s->frameGeometry().center().y())));
 }
 
 void TestScreens::closeBox_data()
@@ -255,9 +255,10 @@ void TestScreens::cover_pictureStretchedLeavesStripAlongBottom()
 
 void TestScreens::cover_avantiShowsRegistrationAndHidesCover_data()
 {
-    QTest::addColumn<bool>("byAccessKey");
-    QTest::addRow("click") << false;
-    QTest::addRow("Alt+A") << true;
+    QTest::addColumn<QString>("how");
+    QTest::addRow("click") << "click";
+    QTest::addRow("Alt+A") << "Alt+A";
+    QTest::addRow("Space on the focused button") << "Space";
 }
 
 namespace {
@@ -290,12 +291,14 @@ private:
 
 void TestScreens::cover_avantiShowsRegistrationAndHidesCover()
 {
-    QFETCH(bool, byAccessKey);
+    QFETCH(QString, how);
     Screen *cover = screen(ScreenId::Copertina);
     QVERIFY(QTest::qWaitForWindowActive(cover));
     ShowWatcher watcher(cover);
-    if (byAccessKey)
+    if (how == QStringLiteral("Alt+A"))
         QTest::keyClick(cover, Qt::Key_A, Qt::AltModifier);
+    else if (how == QStringLiteral("Space"))
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     else
         QTest::mouseClick(control<QPushButton>(ScreenId::Copertina, "cmdavanti"), Qt::LeftButton);
     QTRY_VERIFY(m_flow->isLoaded(ScreenId::Dati));

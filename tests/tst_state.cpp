@@ -96,16 +96,26 @@ void TestState::outOfRange_stopsTheProgram_data()
 {
     QTest::addColumn<QString>("access");
     QTest::addColumn<QString>("message");
-    QTest::addRow("position 0") << "estratte-0" << "index 0 is outside 1..25";
-    QTest::addRow("position 26") << "estratte-26" << "index 26 is outside 1..25";
-    QTest::addRow("position -1") << "rispostedate-minus1" << "index -1 is outside 1..25";
-    QTest::addRow("question 121") << "esatte-121" << "index 121 is outside 1..120";
-    QTest::addRow("question 0") << "domande-0" << "index 0 is outside 1..120";
-    QTest::addRow("answer 4") << "risposte-answer-4" << "index 4 is outside 0..3";
-    QTest::addRow("answers of question 121") << "risposte-question-121" << "index 121 is outside 1..120";
-    QTest::addRow("empty pool") << "disponibili-empty" << "index 1 is outside 1..0";
-    QTest::addRow("past the pool's end") << "disponibili-past-end" << "index 96 is outside 1..95";
-    QTest::addRow("growing by shrinkTo") << "disponibili-grow" << "index 4 is outside 0..3";
+    QTest::addRow("position 0") << "estratte-0"
+                                << "index 0 is outside 1..25";
+    QTest::addRow("position 26") << "estratte-26"
+                                 << "index 26 is outside 1..25";
+    QTest::addRow("position -1") << "rispostedate-minus1"
+                                 << "index -1 is outside 1..25";
+    QTest::addRow("question 121") << "esatte-121"
+                                  << "index 121 is outside 1..120";
+    QTest::addRow("question 0") << "domande-0"
+                                << "index 0 is outside 1..120";
+    QTest::addRow("answer 4") << "risposte-answer-4"
+                              << "index 4 is outside 0..3";
+    QTest::addRow("answers of question 121") << "risposte-question-121"
+                                             << "index 121 is outside 1..120";
+    QTest::addRow("empty pool") << "disponibili-empty"
+                                << "index 1 is outside 1..0";
+    QTest::addRow("past the pool's end") << "disponibili-past-end"
+                                         << "index 96 is outside 1..95";
+    QTest::addRow("growing by shrinkTo") << "disponibili-grow"
+                                         << "index 4 is outside 0..3";
 }
 
 void TestState::outOfRange_stopsTheProgram()

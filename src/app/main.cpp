@@ -25,8 +25,7 @@ int main(int argc, char *argv[])
 
     ScreenFlow flow;
     registerScreens(flow, state, services);
-    QObject::connect(&flow, &ScreenFlow::programEnded, &app, &QCoreApplication::quit,
-                     Qt::QueuedConnection);
+    QObject::connect(&flow, &ScreenFlow::programEnded, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     flow.show(ScreenId::Copertina);
     return app.exec();
 }

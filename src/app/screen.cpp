@@ -9,8 +9,7 @@
 #include <QScreen>
 
 Screen::Screen(const Context &context, const Style &style)
-    : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                           | Qt::WindowCloseButtonHint)
+    : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_context(context)
 {
     setWindowTitle(style.title);
@@ -53,5 +52,5 @@ void Screen::moveEvent(QMoveEvent *event)
 QString screenTitle(int leadingBlanks, int trailingBlanks)
 {
     return QStringLiteral("Z.I.V.") + QString(leadingBlanks, u' ') + QStringLiteral("\"ZALMORE\"")
-           + QString(trailingBlanks, u' ') + QStringLiteral("Varnelo 2005");
+            + QString(trailingBlanks, u' ') + QStringLiteral("Varnelo 2005");
 }

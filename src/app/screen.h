@@ -37,8 +37,8 @@ public:
 
     Screen(const Context &context, const Style &style);
 
-    virtual void Load() {}
-    virtual void Activate() {}
+    virtual void Load() { }
+    virtual void Activate() { }
 
 protected:
     ScreenFlow &flow() const { return m_context.flow; }
@@ -46,7 +46,7 @@ protected:
     Services &services() const { return m_context.services; }
 
     // What the window's close box does; by default it is refused.
-    virtual void closeRequested() {}
+    virtual void closeRequested() { }
 
     void closeEvent(QCloseEvent *event) override;
     void moveEvent(QMoveEvent *event) override;

@@ -7,7 +7,7 @@
 #include "screenflow.h"
 
 namespace {
-template <typename T>
+template<typename T>
 ScreenFlow::Factory factory(Module1 &state, Services &services)
 {
     return [&state, &services](ScreenFlow &flow) {

@@ -31,8 +31,8 @@ void CaptionLabel::setCaption(const QString &caption)
         m_shortcutId = 0;
     }
     if (m_accessKey >= 0) {
-        const QKeySequence key(QKeyCombination(Qt::AltModifier,
-                                               Qt::Key(m_shown.at(m_accessKey).toUpper().unicode())));
+        const QKeySequence key(
+                QKeyCombination(Qt::AltModifier, Qt::Key(m_shown.at(m_accessKey).toUpper().unicode())));
         m_shortcutId = grabShortcut(key, Qt::WindowShortcut);
     }
     update();
@@ -127,8 +127,8 @@ void CaptionLabel::paintEvent(QPaintEvent *)
     for (const QString &line : wrapped) {
         lineStart = int(m_shown.indexOf(line, lineStart));
         const qreal width = metrics.horizontalAdvance(line);
-        const qreal x = m_alignment == Alignment::Centre ? area.left() + (area.width() - width) / 2
-                                                         : area.left();
+        const qreal x
+                = m_alignment == Alignment::Centre ? area.left() + (area.width() - width) / 2 : area.left();
         painter.drawText(QPointF(x, y + ascent), line);
 
         const int key = m_accessKey - lineStart;
@@ -153,8 +153,8 @@ void CaptionLabel::mousePressEvent(QMouseEvent *event)
 
 void CaptionLabel::mouseReleaseEvent(QMouseEvent *event)
 {
-    const bool click = m_pressed && event->button() == Qt::LeftButton
-                       && rect().contains(event->position().toPoint());
+    const bool click
+            = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     m_pressed = false;
     if (click)
         Q_EMIT clicked();

@@ -10,7 +10,7 @@ namespace CaptionLayout {
 
 struct Parsed
 {
-    QString shown;     // the caption without its access-key marks
+    QString shown; // the caption without its access-key marks
     int accessKey = -1; // index in `shown` of the underlined letter, or -1
 };
 

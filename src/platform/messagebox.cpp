@@ -1,8 +1,8 @@
 #include "messagebox.h"
 
-#include <QPushButton>
 #include <QList>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include <utility>
 
@@ -16,11 +16,11 @@ QList<Button> buttonsFor(int flags)
     case MessageBoxes::OkCancel:
         return {{B::Ok, MessageBoxes::Ok}, {B::Cancel, MessageBoxes::Cancel}};
     case MessageBoxes::AbortRetryIgnore:
-        return {{B::Abort, MessageBoxes::Abort}, {B::Retry, MessageBoxes::Retry},
+        return {{B::Abort, MessageBoxes::Abort},
+                {B::Retry, MessageBoxes::Retry},
                 {B::Ignore, MessageBoxes::Ignore}};
     case MessageBoxes::YesNoCancel:
-        return {{B::Yes, MessageBoxes::Yes}, {B::No, MessageBoxes::No},
-                {B::Cancel, MessageBoxes::Cancel}};
+        return {{B::Yes, MessageBoxes::Yes}, {B::No, MessageBoxes::No}, {B::Cancel, MessageBoxes::Cancel}};
     case MessageBoxes::YesNo:
         return {{B::Yes, MessageBoxes::Yes}, {B::No, MessageBoxes::No}};
     case MessageBoxes::RetryCancel:

@@ -23,7 +23,7 @@ inline int offset(const char *array, int index, int first, int last)
 }
 } // namespace IndexCheck
 
-template <typename T, int First, int Last>
+template<typename T, int First, int Last>
 class IndexedArray
 {
     static_assert(First <= Last);
@@ -34,10 +34,7 @@ public:
     static constexpr int count = Last - First + 1;
 
     T &operator[](int index) { return m_items[IndexCheck::offset("array", index, First, Last)]; }
-    const T &operator[](int index) const
-    {
-        return m_items[IndexCheck::offset("array", index, First, Last)];
-    }
+    const T &operator[](int index) const { return m_items[IndexCheck::offset("array", index, First, Last)]; }
 
     friend bool operator==(const IndexedArray &, const IndexedArray &) = default;
 
@@ -46,7 +43,7 @@ private:
 };
 
 // Two-index form, as in risposte(question, answer).
-template <typename T, int First1, int Last1, int First2, int Last2>
+template<typename T, int First1, int Last1, int First2, int Last2>
 class IndexedArray2
 {
     static_assert(First1 <= Last1 && First2 <= Last2);
@@ -63,7 +60,7 @@ private:
     static int flat(int i, int j)
     {
         return IndexCheck::offset("array (first index)", i, First1, Last1) * count2
-               + IndexCheck::offset("array (second index)", j, First2, Last2);
+                + IndexCheck::offset("array (second index)", j, First2, Last2);
     }
 
     std::array<T, (Last1 - First1 + 1) * count2> m_items{};
@@ -71,16 +68,13 @@ private:
 
 // A growable array indexed from 1: created anew with redim(n), shrunk with
 // shrinkTo(n), which keeps the first n elements in order.
-template <typename T>
+template<typename T>
 class GrowableArray
 {
 public:
     int size() const { return int(m_items.size()); }
 
-    void redim(int n)
-    {
-        m_items.assign(std::size_t(checkedSize(n)), T{});
-    }
+    void redim(int n) { m_items.assign(std::size_t(checkedSize(n)), T{}); }
 
     void shrinkTo(int n)
     {

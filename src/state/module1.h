@@ -19,11 +19,11 @@ struct Module1
     using Esatte = IndexedArray<qint16, 1, numeroDomande>;
 
     GrowableArray<qint16> disponibili; // question numbers not yet drawn, ascending
-    Posizioni estratte;                // question number asked at each position
-    Domande domande;                   // text of each question
-    Risposte risposte;                 // answer texts by question and answer index
-    Posizioni rispostedate;            // answer index given at each position, -1 skipped
-    Esatte esatte;                     // index of the right answer of each question
+    Posizioni estratte; // question number asked at each position
+    Domande domande; // text of each question
+    Risposte risposte; // answer texts by question and answer index
+    Posizioni rispostedate; // answer index given at each position, -1 skipped
+    Esatte esatte; // index of the right answer of each question
     qint16 numdisponibili = 0;
     QString cognome;
     QString nome;
