@@ -22,6 +22,15 @@ void BM_LoadBank(benchmark::State &state)
         caricaesatte(quiz->esatte);
         benchmark::DoNotOptimize(quiz->esatte[120]);
     }
+    // What the loaded bank holds in memory: the record plus the texts' storage.
+    qsizetype textBytes = 0;
+    for (int n = 1; n <= Module1::numeroDomande; ++n) {
+        textBytes += quiz->domande[n].capacity() * qsizetype(sizeof(QChar));
+        for (int a = 0; a <= 3; ++a)
+            textBytes += quiz->risposte(n, a).capacity() * qsizetype(sizeof(QChar));
+    }
+    state.counters["record_bytes"] = double(sizeof(Module1));
+    state.counters["text_bytes"] = double(textBytes);
 }
 BENCHMARK(BM_LoadBank);
 

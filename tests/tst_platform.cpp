@@ -38,6 +38,7 @@ private Q_SLOTS:
     void label_backStyleAndBorder();
     void label_centredLineSitsInTheMiddle();
     void label_showsMarkupAsPlainText();
+    void label_accessKeyLetterIsUnderlined();
     void label_accessKeyMovesFocusToNextControl();
     void label_clickNeedsPressAndReleaseInside();
 
@@ -242,6 +243,35 @@ void TestPlatform::label_showsMarkupAsPlainText()
     QCOMPARE(label.accessibleName(), label.shownText());
     label.resize(2000, 40);
     QCOMPARE(label.lines(), QStringList{label.shownText()});
+}
+
+// The caption "&Nome" draws "Nome" with a line under the N and nowhere else.
+void TestPlatform::label_accessKeyLetterIsUnderlined()
+{
+    auto draw = [](const QString &caption) {
+        CaptionLabel label;
+        label.setFont(Fonts::font(u"Arial", 18));
+        label.setGeometry(0, 0, 200, 40);
+        label.setBackStyle(CaptionLabel::Opaque);
+        label.setCaption(caption);
+        return label.grab().toImage();
+    };
+    const QImage marked = draw(QStringLiteral("&Nome"));
+    const QImage plain = draw(QStringLiteral("Nome"));
+    QCOMPARE(marked.size(), plain.size());
+
+    QRect changed;
+    for (int y = 0; y < marked.height(); ++y) {
+        for (int x = 0; x < marked.width(); ++x) {
+            if (marked.pixel(x, y) != plain.pixel(x, y))
+                changed |= QRect(x, y, 1, 1);
+        }
+    }
+    const QFontMetricsF metrics(Fonts::font(u"Arial", 18));
+    QVERIFY(!changed.isEmpty());
+    QVERIFY2(changed.left() >= 0 && changed.right() <= qCeil(metrics.horizontalAdvance(u'N')),
+             qPrintable(QStringLiteral("changed x %1..%2").arg(changed.left()).arg(changed.right())));
+    QVERIFY(changed.top() >= qFloor(metrics.ascent()));
 }
 
 void TestPlatform::label_accessKeyMovesFocusToNextControl()
