@@ -37,6 +37,8 @@ private Q_SLOTS:
 
     void window_styleTitleAndSize_data();
     void window_styleTitleAndSize();
+    void background_commonPictureAtOwnSize_data();
+    void background_commonPictureAtOwnSize();
     void closeBox_data();
     void closeBox();
 
@@ -124,6 +126,26 @@ void TestScreens::window_styleTitleAndSize()
              qPrintable(QStringLiteral("window centre %1,%2")
                                 .arg(s->frameGeometry().center().x())
                                 .arg(s->frameGeometry().center().y())));
+}
+
+void TestScreens::background_commonPictureAtOwnSize_data()
+{
+    QTest::addColumn<ScreenId>("id");
+    QTest::addRow("frmdati") << ScreenId::Dati;
+    QTest::addRow("frmtest") << ScreenId::Test;
+    QTest::addRow("frmrisultato") << ScreenId::Risultato;
+}
+
+void TestScreens::background_commonPictureAtOwnSize()
+{
+    QFETCH(ScreenId, id);
+    m_flow->show(id);
+    auto *picture = control<QLabel>(id, "Image1");
+    QVERIFY(picture);
+    QCOMPARE(picture->pixmap().size(), QSize(960, 720));
+    QCOMPARE(picture->geometry(), QRect(0, 0, 960, 720));
+    QVERIFY(!picture->hasScaledContents());
+    QCOMPARE(screen(id)->childAt(5, 5), picture);
 }
 
 void TestScreens::closeBox_data()

@@ -13,4 +13,8 @@ public:
     enum class Fit { NaturalSize, Stretch };
 
     Picture(const QString &resource, Fit fit, QWidget *parent);
+
+    // The picture behind the registration, test and result screens: at its
+    // own size from the top-left corner, under every other control.
+    static Picture *commonBackground(QWidget *screen);
 };
