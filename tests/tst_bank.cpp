@@ -1,0 +1,531 @@
+#include "bank/questionbank.h"
+#include "platform/captionlayout.h"
+#include "platform/fonts.h"
+#include "state/module1.h"
+
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QImage>
+#include <QMap>
+#include <QTest>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+constexpr int entries = Module1::numeroDomande;
+constexpr int threeLineEntry = 109; // the only question that needs a third line
+constexpr int ampersandEntry = 107; // its answers are the only texts with an ampersand
+
+// What one fact of the bank measures: a number, and the entries or texts
+// behind it, named in the failure message.
+struct Finding
+{
+    int value = 0;
+    QStringList where;
+};
+
+using Measure = std::function<Finding(const Module1 &)>;
+
+enum class Bound { Exactly, AtMost };
+
+void load(Module1 &bank)
+{
+    caricadomande(bank.domande);
+    caricarisposte(bank.risposte);
+    caricaesatte(bank.esatte);
+}
+
+QString entryName(int n, const QString &question)
+{
+    return QStringLiteral("%1 \"%2\"").arg(n).arg(question);
+}
+
+// Every text of entry `n` with its name: the question first, then the answers.
+QList<std::pair<QString, QString>> namedTexts(const Module1 &bank, int n)
+{
+    QList<std::pair<QString, QString>> texts;
+    texts.append({QStringLiteral("%1 question").arg(n), bank.domande[n]});
+    for (int a = 0; a <= 3; ++a)
+        texts.append({QStringLiteral("%1 answer %2").arg(n).arg(a), bank.risposte(n, a)});
+    return texts;
+}
+
+QStringList answersOf(const Module1 &bank, int n)
+{
+    QStringList answers;
+    for (int a = 0; a <= 3; ++a)
+        answers.append(bank.risposte(n, a));
+    return answers;
+}
+
+// The number of entries that pass `test`.
+Measure entriesWhere(std::function<bool(const Module1 &, int)> test)
+{
+    return [test](const Module1 &bank) {
+        Finding found;
+        for (int n = 1; n <= entries; ++n) {
+            if (test(bank, n)) {
+                ++found.value;
+                found.where.append(entryName(n, bank.domande[n]));
+            }
+        }
+        return found;
+    };
+}
+
+Measure questionsWhere(std::function<bool(const QString &)> test)
+{
+    return entriesWhere([test](const Module1 &bank, int n) { return test(bank.domande[n]); });
+}
+
+// The number of texts, questions and answers alike, that pass `test`.
+Measure textsWhere(std::function<bool(const QString &)> test)
+{
+    return [test](const Module1 &bank) {
+        Finding found;
+        for (int n = 1; n <= entries; ++n) {
+            for (const auto &[name, text] : namedTexts(bank, n)) {
+                if (test(text)) {
+                    ++found.value;
+                    found.where.append(QStringLiteral("%1 \"%2\"").arg(name, text));
+                }
+            }
+        }
+        return found;
+    };
+}
+
+enum class Texts { Questions, Answers };
+enum class Extreme { Shortest, Longest };
+
+// The length of the shortest or longest question or answer, with the texts of
+// that length.
+Measure lengthExtreme(Texts which, Extreme extreme)
+{
+    return [which, extreme](const Module1 &bank) {
+        QMap<int, QStringList> byLength;
+        for (int n = 1; n <= entries; ++n) {
+            const auto texts = namedTexts(bank, n);
+            const auto first = which == Texts::Questions ? texts.begin() : texts.begin() + 1;
+            const auto last = which == Texts::Questions ? texts.begin() + 1 : texts.end();
+            for (auto it = first; it != last; ++it)
+                byLength[int(it->second.size())].append(
+                        QStringLiteral("%1 \"%2\"").arg(it->first, it->second));
+        }
+        Finding found;
+        if (byLength.isEmpty())
+            return found;
+        const auto pick
+                = extreme == Extreme::Shortest ? byLength.constBegin() : std::prev(byLength.constEnd());
+        found.value = pick.key();
+        found.where = pick.value();
+        return found;
+    };
+}
+
+// Question texts grouped by how many entries use them.
+QHash<QString, QList<int>> entriesByQuestion(const Module1 &bank)
+{
+    QHash<QString, QList<int>> byQuestion;
+    for (int n = 1; n <= entries; ++n)
+        byQuestion[bank.domande[n]].append(n);
+    return byQuestion;
+}
+
+Measure sharedQuestions(std::function<bool(const Module1 &, const QList<int> &)> test)
+{
+    return [test](const Module1 &bank) {
+        Finding found;
+        const auto byQuestion = entriesByQuestion(bank);
+        for (auto it = byQuestion.constBegin(); it != byQuestion.constEnd(); ++it) {
+            if (it.value().size() > 1 && test(bank, it.value())) {
+                ++found.value;
+                QStringList numbers;
+                for (int n : it.value())
+                    numbers.append(QString::number(n));
+                found.where.append(QStringLiteral("\"%1\" in %2").arg(it.key(), numbers.join(u", ")));
+            }
+        }
+        return found;
+    };
+}
+
+// The longest stretch of consecutive entries with the same key.
+Finding longestKeyRun(const Module1 &bank)
+{
+    Finding found;
+    int run = 0;
+    for (int n = 1; n <= entries; ++n) {
+        run = n > 1 && bank.esatte[n] == bank.esatte[n - 1] ? run + 1 : 1;
+        if (run > found.value) {
+            found.value = run;
+            found.where = {QStringLiteral("key %1 up to entry %2").arg(bank.esatte[n]).arg(n)};
+        }
+    }
+    return found;
+}
+
+bool hasDisallowedCharacter(const QString &text)
+{
+    static const QString allowed
+            = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"
+                             " '\"&(),-./:?àèéìòùÈ");
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return !allowed.contains(c); });
+}
+
+// An apostrophe elides a vowel before the next word, so a letter follows it.
+// One before a blank or at the end stands for an accent ("E'", "perche'").
+bool hasApostropheForAccent(const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == u'\'' && (i + 1 == text.size() || !text.at(i + 1).isLetter()))
+            return true;
+    }
+    return false;
+}
+
+QString fitProblem(const QString &name, const QString &caption, const QFontMetricsF &metrics, qreal width,
+                   qreal height, int maxLines, int needLines)
+{
+    const QString shown = CaptionLayout::parse(caption).shown;
+    const QStringList lines = CaptionLayout::wrap(shown, metrics, width);
+    QStringList faults;
+    if (lines.size() > maxLines)
+        faults.append(QStringLiteral("%1 lines, at most %2").arg(lines.size()).arg(maxLines));
+    if (needLines > 0 && lines.size() != needLines)
+        faults.append(QStringLiteral("%1 lines, expected %2").arg(lines.size()).arg(needLines));
+    for (const QString &line : lines) {
+        const qreal advance = metrics.horizontalAdvance(line);
+        if (advance > width)
+            faults.append(QStringLiteral("line \"%1\" is %2 px wide, the label %3 px")
+                                  .arg(line)
+                                  .arg(advance)
+                                  .arg(width));
+    }
+    if (height > 0 && lines.size() * CaptionLayout::linePitch(metrics) > height) {
+        faults.append(QStringLiteral("%1 lines of %2 px overflow %3 px")
+                              .arg(lines.size())
+                              .arg(CaptionLayout::linePitch(metrics))
+                              .arg(height));
+    }
+    if (faults.isEmpty())
+        return {};
+    return QStringLiteral("%1 \"%2\": %3 [%4]").arg(name, caption, faults.join(u"; "), lines.join(u" | "));
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Measure)
+Q_DECLARE_METATYPE(Bound)
+
+class TestBank : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+
+    void facts_data();
+    void facts();
+
+    void fitsTheTestScreen_data();
+    void fitsTheTestScreen();
+
+    void loadingAgainChangesNothing();
+
+    void fixedEntries_data();
+    void fixedEntries();
+
+    void ampersandAnswers_showOneAmpersandAndNoAccessKey_data();
+    void ampersandAnswers_showOneAmpersandAndNoAccessKey();
+
+private:
+    Module1 m_bank;
+};
+
+void TestBank::initTestCase()
+{
+    Fonts::install();
+    load(m_bank);
+}
+
+void TestBank::facts_data()
+{
+    QTest::addColumn<Measure>("measure");
+    QTest::addColumn<Bound>("bound");
+    QTest::addColumn<int>("expected");
+
+    // Where the right answer sits.
+    static constexpr int perKey[] = {30, 28, 35, 27};
+    for (int key = 0; key <= 3; ++key) {
+        QTest::addRow("entries with key %d", key)
+                << entriesWhere([key](const Module1 &bank, int n) { return bank.esatte[n] == key; })
+                << Bound::Exactly << perKey[key];
+    }
+    QTest::addRow("keys outside 0..3") << entriesWhere([](const Module1 &bank, int n) {
+        return bank.esatte[n] < 0 || bank.esatte[n] > 3;
+    }) << Bound::Exactly << 0;
+    QTest::addRow("longest run of one key") << Measure(longestKeyRun) << Bound::AtMost << 4;
+
+    // How the questions end.
+    QTest::addRow("questions ending in ?")
+            << questionsWhere([](const QString &q) { return q.endsWith(u'?'); }) << Bound::Exactly << 39;
+    QTest::addRow("stems ending in :")
+            << questionsWhere([](const QString &q) { return q.endsWith(u':'); }) << Bound::Exactly << 76;
+    QTest::addRow("stems ending in : with a ? inside")
+            << questionsWhere([](const QString &q) { return q.endsWith(u':') && q.contains(u'?'); })
+            << Bound::Exactly << 11;
+    QTest::addRow("questions with no closing mark")
+            << questionsWhere([](const QString &q) { return !q.endsWith(u'?') && !q.endsWith(u':'); })
+            << Bound::Exactly << 5;
+
+    // Lengths and their extremes.
+    QTest::addRow("shortest question")
+            << lengthExtreme(Texts::Questions, Extreme::Shortest) << Bound::Exactly << 9;
+    QTest::addRow("longest question")
+            << lengthExtreme(Texts::Questions, Extreme::Longest) << Bound::Exactly << 100;
+    QTest::addRow("questions of 100 characters besides %d", threeLineEntry) << entriesWhere(
+            [](const Module1 &bank, int n) { return n != threeLineEntry && bank.domande[n].size() >= 100; })
+                                                                            << Bound::Exactly << 0;
+    QTest::addRow("shortest answer") << lengthExtreme(Texts::Answers, Extreme::Shortest) << Bound::Exactly
+                                     << 1;
+    QTest::addRow("longest answer") << lengthExtreme(Texts::Answers, Extreme::Longest) << Bound::Exactly
+                                    << 95;
+
+    // What the texts are written with.
+    QTest::addRow("empty texts") << textsWhere([](const QString &t) { return t.isEmpty(); }) << Bound::Exactly
+                                 << 0;
+    QTest::addRow("texts with a character outside the allowed set")
+            << textsWhere(hasDisallowedCharacter) << Bound::Exactly << 0;
+    QTest::addRow("texts with a leading or trailing blank")
+            << textsWhere([](const QString &t) { return t.startsWith(u' ') || t.endsWith(u' '); })
+            << Bound::Exactly << 0;
+    QTest::addRow("texts with a double blank")
+            << textsWhere([](const QString &t) { return t.contains(QStringLiteral("  ")); }) << Bound::Exactly
+            << 0;
+    QTest::addRow("texts with an apostrophe for an accent")
+            << textsWhere(hasApostropheForAccent) << Bound::Exactly << 0;
+    QTest::addRow("entries other than %d with an ampersand", ampersandEntry) << entriesWhere(
+            [](const Module1 &bank, int n) {
+                const auto texts = namedTexts(bank, n);
+                return n != ampersandEntry && std::any_of(texts.begin(), texts.end(), [](const auto &named) {
+                           return named.second.contains(u'&');
+                       });
+            }) << Bound::Exactly << 0;
+    QTest::addRow("ampersand in the question of %d", ampersandEntry) << entriesWhere(
+            [](const Module1 &bank, int n) { return n == ampersandEntry && bank.domande[n].contains(u'&'); })
+                                                                     << Bound::Exactly << 0;
+    QTest::addRow("answers of %d with a doubled ampersand", ampersandEntry)
+            << Measure([](const Module1 &bank) {
+                   Finding found;
+                   for (const QString &answer : answersOf(bank, ampersandEntry)) {
+                       if (answer.contains(QStringLiteral("&&"))) {
+                           ++found.value;
+                           found.where.append(answer);
+                       }
+                   }
+                   return found;
+               })
+            << Bound::Exactly << 4;
+
+    // Repeated texts.
+    QTest::addRow("question texts shared by two entries")
+            << sharedQuestions([](const Module1 &, const QList<int> &users) { return users.size() == 2; })
+            << Bound::Exactly << 2;
+    QTest::addRow("question texts shared by more than two entries")
+            << sharedQuestions([](const Module1 &, const QList<int> &users) { return users.size() > 2; })
+            << Bound::Exactly << 0;
+    QTest::addRow("shared question texts with the same answers")
+            << sharedQuestions([](const Module1 &bank, const QList<int> &users) {
+                   QStringList sets;
+                   for (int n : users) {
+                       QStringList answers = answersOf(bank, n);
+                       answers.sort();
+                       sets.append(answers.join(u'\n'));
+                   }
+                   sets.removeDuplicates();
+                   return sets.size() < users.size();
+               })
+            << Bound::Exactly << 0;
+    QTest::addRow("entries repeating an answer") << entriesWhere([](const Module1 &bank, int n) {
+        QStringList answers = answersOf(bank, n);
+        return answers.removeDuplicates() > 0;
+    }) << Bound::Exactly << 0;
+}
+
+void TestBank::facts()
+{
+    QFETCH(Measure, measure);
+    QFETCH(Bound, bound);
+    QFETCH(int, expected);
+
+    const Finding found = measure(m_bank);
+    const bool holds = bound == Bound::Exactly ? found.value == expected : found.value <= expected;
+    constexpr int shownAtMost = 20;
+    QStringList where = found.where.mid(0, shownAtMost);
+    if (found.where.size() > shownAtMost)
+        where.append(QStringLiteral("... and %1 more").arg(found.where.size() - shownAtMost));
+    QVERIFY2(holds,
+             qPrintable(QStringLiteral("measured %1, expected %2%3; found in:\n  %4")
+                                .arg(found.value)
+                                .arg(bound == Bound::AtMost ? QStringLiteral("at most ") : QString())
+                                .arg(expected)
+                                .arg(where.join(QStringLiteral("\n  ")))));
+}
+
+void TestBank::fitsTheTestScreen_data()
+{
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<bool>("checkHeight");
+
+    QTest::addRow("96 dpi") << 96 << true;
+    QTest::addRow("120 dpi") << 120 << false;
+}
+
+void TestBank::fitsTheTestScreen()
+{
+    QFETCH(int, dpi);
+    QFETCH(bool, checkHeight);
+
+    QImage device(1, 1, QImage::Format_RGB32);
+    device.setDotsPerMeterX(qRound(dpi / 0.0254));
+    device.setDotsPerMeterY(qRound(dpi / 0.0254));
+
+    const QFont questionFont = Fonts::font(u"Arial", 18);
+    const QFont answerFont = Fonts::font(u"Arial", 15.75);
+    QCOMPARE(QFontInfo(questionFont).family(), QStringLiteral("Liberation Sans"));
+    QCOMPARE(QFontInfo(answerFont).family(), QStringLiteral("Liberation Sans"));
+    const QFontMetricsF questionMetrics(questionFont, &device);
+    const QFontMetricsF answerMetrics(answerFont, &device);
+
+    const auto pixels = [dpi](int twips) { return twips * qreal(dpi) / 1440; };
+    // The question label has no border; an answer label's single border
+    // takes one pixel on every side.
+    const qreal questionWidth = pixels(8055);
+    const qreal questionHeight = checkHeight ? pixels(1215) : 0;
+    const qreal answerWidth = pixels(7815) - 2;
+    const qreal answerHeight = checkHeight ? pixels(855) - 2 : 0;
+
+    QStringList problems;
+    const auto note = [&problems](const QString &problem) {
+        if (!problem.isEmpty())
+            problems.append(problem);
+    };
+    for (int n = 1; n <= entries; ++n) {
+        const bool third = n == threeLineEntry;
+        note(fitProblem(QStringLiteral("%1 question").arg(n), m_bank.domande[n], questionMetrics,
+                        questionWidth, questionHeight, third ? 3 : 2, third ? 3 : 0));
+        for (int a = 0; a <= 3; ++a) {
+            note(fitProblem(QStringLiteral("%1 answer %2").arg(n).arg(a), m_bank.risposte(n, a),
+                            answerMetrics, answerWidth, answerHeight, 2, 0));
+        }
+    }
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+}
+
+void TestBank::loadingAgainChangesNothing()
+{
+    Module1 bank;
+    load(bank);
+    const Module1::Domande domande = bank.domande;
+    const Module1::Risposte risposte = bank.risposte;
+    const Module1::Esatte esatte = bank.esatte;
+    QVERIFY2(!(domande == Module1::Domande{}), "the first load left the questions empty");
+    QVERIFY2(!(risposte == Module1::Risposte{}), "the first load left the answers empty");
+
+    load(bank);
+    QVERIFY(bank.domande == domande);
+    QVERIFY(bank.risposte == risposte);
+    QVERIFY(bank.esatte == esatte);
+
+    // Loading over other contents overwrites every element.
+    Module1 used;
+    for (int n = 1; n <= entries; ++n) {
+        used.domande[n] = QStringLiteral("old question %1").arg(n);
+        for (int a = 0; a <= 3; ++a)
+            used.risposte(n, a) = QStringLiteral("old answer %1.%2").arg(n).arg(a);
+        used.esatte[n] = -1;
+    }
+    load(used);
+    QVERIFY(used.domande == domande);
+    QVERIFY(used.risposte == risposte);
+    QVERIFY(used.esatte == esatte);
+}
+
+void TestBank::fixedEntries_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<int>("key");
+
+    QTest::addRow("1") << 1 << QStringLiteral("Quale tra le seguenti memorie non permette l'accesso random?")
+                       << QStringList{QStringLiteral("RAM"), QStringLiteral("Zip disk"),
+                                      QStringLiteral("Data - cartridge"), QStringLiteral("CD-ROM")}
+                       << 2;
+    QTest::addRow("2") << 2 << QStringLiteral("In Internet l'indirizzo di posta elettronica prevede:")
+                       << QStringList{QStringLiteral("Il numero dell'utente e il numero del sito che ospita "
+                                                     "la casella elettronica"),
+                                      QStringLiteral("Il nome simbolico dell'utente ed il numero del sito "
+                                                     "che ospita la casella elettronica"),
+                                      QStringLiteral("Il numero dell'utente ed il nome simbolico del sito "
+                                                     "che ospita la casella elettronica"),
+                                      QStringLiteral("Il nome simbolico dell'utente ed il nome simbolico del "
+                                                     "sito che ospita la casella elettronica")}
+                       << 3;
+    QTest::addRow("40") << 40 << QStringLiteral("1 Kb è pari a:")
+                        << QStringList{QStringLiteral("1.000 byte"), QStringLiteral("1.024 byte"),
+                                       QStringLiteral("1.000.000 byte"), QStringLiteral("1.024 Mb")}
+                        << 1;
+    QTest::addRow("107") << 107 << QStringLiteral("Il termine ICT è l'acronimo di:")
+                         << QStringList{QStringLiteral("Information && Communication Tecnologies"),
+                                        QStringLiteral("Information && Communication Technique"),
+                                        QStringLiteral("Information && Computer Tecnologies"),
+                                        QStringLiteral("Information && Commun Tecnologies")}
+                         << 0;
+    QTest::addRow("109") << 109
+                         << QStringLiteral(
+                                    "In che modo possono essere classificati, correttamente, i componenti "
+                                    "fisici e logici di un computer?")
+                         << QStringList{QStringLiteral("Hardware e software"),
+                                        QStringLiteral("Sistemi centrali e sistemi periferici"),
+                                        QStringLiteral("Sistemi di input e di output"),
+                                        QStringLiteral("Sistemi base e sistemi applicativi")}
+                         << 0;
+}
+
+void TestBank::fixedEntries()
+{
+    QFETCH(int, number);
+    QFETCH(QString, question);
+    QFETCH(QStringList, answers);
+    QFETCH(int, key);
+
+    QCOMPARE(m_bank.domande[number], question);
+    QCOMPARE(answersOf(m_bank, number), answers);
+    QCOMPARE(int(m_bank.esatte[number]), key);
+}
+
+void TestBank::ampersandAnswers_showOneAmpersandAndNoAccessKey_data()
+{
+    QTest::addColumn<int>("answer");
+    for (int a = 0; a <= 3; ++a)
+        QTest::addRow("answer %d", a) << a;
+}
+
+void TestBank::ampersandAnswers_showOneAmpersandAndNoAccessKey()
+{
+    QFETCH(int, answer);
+
+    const QString caption = m_bank.risposte(ampersandEntry, answer);
+    const CaptionLayout::Parsed parsed = CaptionLayout::parse(caption);
+    QCOMPARE(int(parsed.shown.count(u'&')), 1);
+    QCOMPARE(parsed.shown, QString(caption).replace(QStringLiteral("&&"), QStringLiteral("&")));
+    QCOMPARE(parsed.accessKey, -1);
+}
+
+QTEST_MAIN(TestBank)
+#include "tst_bank.moc"
