@@ -2,6 +2,8 @@
 
 #include "screen.h"
 
+#include "../platform/taskbar.h"
+
 #include <QTimer>
 
 namespace {
@@ -66,6 +68,8 @@ void ScreenFlow::show(ScreenId id)
     if (created && !(screen = load(id)))
         return;
 
+    // The window manager forgets the window's state each time it is hidden.
+    Taskbar::keepOff(screen);
     screen->show();
     screen->raise();
     screen->activateWindow();
