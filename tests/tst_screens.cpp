@@ -7,6 +7,7 @@
 #include "support/fakeservices.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -35,6 +36,8 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
+    void pictures_asDrawn_data();
+    void pictures_asDrawn();
     void window_styleTitleAndSize_data();
     void window_styleTitleAndSize();
     void background_commonPictureAtOwnSize_data();
@@ -83,6 +86,41 @@ void TestScreens::init()
 void TestScreens::cleanup()
 {
     m_flow.reset();
+}
+
+void TestScreens::pictures_asDrawn_data()
+{
+    QTest::addColumn<QString>("resource");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("transparentCorners");
+    QTest::addRow("cover") << ":/pictures/copertina.jpg" << QSize(640, 481) << false;
+    QTest::addRow("common background") << ":/pictures/sfondo.jpg" << QSize(960, 720) << false;
+    QTest::addRow("answer button") << ":/pictures/pulsante.png" << QSize(16, 16) << true;
+    QTest::addRow("guide icon") << ":/pictures/guida.jpg" << QSize(31, 32) << false;
+}
+
+void TestScreens::pictures_asDrawn()
+{
+    QFETCH(QString, resource);
+    QFETCH(QSize, size);
+    QFETCH(bool, transparentCorners);
+
+    const QImage image(resource);
+    QCOMPARE(image.size(), size);
+    if (transparentCorners) {
+        QVERIFY(image.hasAlphaChannel());
+        for (const QPoint corner : {QPoint(0, 0), QPoint(15, 0), QPoint(0, 15), QPoint(15, 15)})
+            QCOMPARE(image.pixelColor(corner).alpha(), 0);
+        QCOMPARE(image.pixelColor(4, 4).alpha(), 255);
+    }
+    if (resource.endsWith(QStringLiteral(".jpg"))) {
+        // Baseline, not progressive: a baseline frame header and no other.
+        QFile file(resource);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QVERIFY(bytes.contains(QByteArray("\xff\xc0", 2)));
+        QVERIFY(!bytes.contains(QByteArray("\xff\xc2", 2)));
+    }
 }
 
 void TestScreens::window_styleTitleAndSize_data()
