@@ -3,6 +3,7 @@
 #include "state/module1.h"
 #include "support/fakeservices.h"
 
+#include <QEventLoop>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -68,6 +69,7 @@ private Q_SLOTS:
     void unload_losesEverythingAndStopsTimers();
     void switch_showsNextBeforeHidingCurrent();
     void screen_canUnloadItselfAsLastStepOfItsHandler();
+    void screen_unloadedInsideNestedLoop_outlivesItsWaitingHandler();
     void endProgram_closesEveryScreenAndRunsNothingMore();
 
 private:
@@ -199,6 +201,44 @@ void TestScreenFlow::screen_canUnloadItselfAsLastStepOfItsHandler()
     QTRY_VERIFY(b.isNull());
     QTest::qWait(20);
     QVERIFY2(m_log.isEmpty(), qPrintable(m_log.join(u',')));
+}
+
+// A handler of the screen waits in a nested loop, as behind a modal box,
+// while the screen's own timer ends the screen.
+void TestScreenFlow::screen_unloadedInsideNestedLoop_outlivesItsWaitingHandler()
+{
+    m_flow->show(A);
+    m_flow->show(B);
+    m_flow->hide(A);
+    QPointer<ProbeScreen> b = probe(B);
+    connect(b->ticker, &QTimer::timeout, b, [this] {
+        m_flow->show(A);
+        m_flow->unload(B);
+    });
+    bool aliveWhenBoxReturned = false;
+    b->onClick = [&](ProbeScreen &self) {
+        self.ticker->start(5);
+        QEventLoop box;
+        QTimer::singleShot(100, &box, &QEventLoop::quit);
+        box.exec();
+        aliveWhenBoxReturned = !b.isNull();
+        if (aliveWhenBoxReturned)
+            self.kept = 1;
+    };
+
+    QEventLoop mainLoop; // stands for the application's own loop
+    QTimer::singleShot(0, &mainLoop, [&] {
+        b->button->click();
+        mainLoop.quit();
+    });
+    mainLoop.exec();
+
+    QVERIFY(aliveWhenBoxReturned);
+    QVERIFY(!m_flow->isLoaded(B));
+    QVERIFY(probe(A)->isVisible());
+    // The next switch, back in the main loop, lets it go.
+    m_flow->show(B);
+    QTRY_VERIFY(b.isNull());
 }
 
 void TestScreenFlow::endProgram_closesEveryScreenAndRunsNothingMore()

@@ -4,6 +4,7 @@
 
 #include "../platform/taskbar.h"
 
+#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -61,6 +62,7 @@ Screen *ScreenFlow::load(ScreenId id)
 
 void ScreenFlow::show(ScreenId id)
 {
+    collectRetired();
     if (m_ended)
         return;
     Screen *screen = m_screens[slot(id)];
@@ -127,7 +129,22 @@ void ScreenFlow::retire(Screen *screen)
         timer->stop();
     screen->setEnabled(false);
     screen->hide();
-    m_retired.removeIf([](const QPointer<Screen> &s) { return s.isNull(); });
     m_retired.append(screen);
-    screen->deleteLater();
+    collectRetired();
+}
+
+// A screen unloaded by a timer while a modal box is open may have a handler
+// of its own waiting for that box to return: deleting it inside the box's
+// event loop would pull the screen from under that handler. So retired
+// screens are handed for deletion only from the main loop (or outside any);
+// one retired inside a nested loop waits for the next switch of screens.
+void ScreenFlow::collectRetired()
+{
+    if (QThread::currentThread()->loopLevel() > 1)
+        return;
+    for (const QPointer<Screen> &s : std::as_const(m_retired)) {
+        if (s)
+            s->deleteLater();
+    }
+    m_retired.removeIf([](const QPointer<Screen> &s) { return s.isNull(); });
 }

@@ -49,10 +49,11 @@ Q_SIGNALS:
 private:
     Screen *load(ScreenId id);
     void retire(Screen *screen);
+    void collectRetired();
 
     std::array<Factory, 4> m_factories;
     std::array<QPointer<Screen>, 4> m_screens;
-    QList<QPointer<Screen>> m_retired; // unloaded, waiting to be deleted
+    QList<QPointer<Screen>> m_retired; // unloaded, not yet deleted
     QPointer<Screen> m_active;
     bool m_ended = false;
 };
