@@ -42,11 +42,18 @@ void Screen::centreOnScreen()
     move(frame.topLeft());
 }
 
+// Centres the whole window, title bar included, as soon as its frame is known:
+// right after it is shown on some systems, at a later move on others.
+void Screen::centreOnceFramed()
+{
+    if (m_awaitingFrame && isVisible() && frameGeometry().size() != size())
+        centreOnScreen();
+}
+
 void Screen::moveEvent(QMoveEvent *event)
 {
     QWidget::moveEvent(event);
-    if (m_awaitingFrame && isVisible() && frameGeometry().size() != size())
-        centreOnScreen();
+    centreOnceFramed();
 }
 
 QString screenTitle(int leadingBlanks, int trailingBlanks)

@@ -54,6 +54,7 @@ protected:
 private:
     friend class ScreenFlow;
     void centreOnScreen();
+    void centreOnceFramed();
 
     Context m_context;
     // Some window managers frame a window only after it is shown; until the

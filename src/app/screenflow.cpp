@@ -66,18 +66,14 @@ void ScreenFlow::show(ScreenId id)
     if (m_ended)
         return;
     Screen *screen = m_screens[slot(id)];
-    const bool created = !screen;
-    if (created && !(screen = load(id)))
+    if (!screen && !(screen = load(id)))
         return;
 
-    // The window manager forgets the window's state each time it is hidden.
     Taskbar::keepOff(screen);
     screen->show();
     screen->raise();
     screen->activateWindow();
-    // Once the window is framed, centre the whole window, title bar included.
-    if (created && screen->frameGeometry().size() != screen->size())
-        screen->centreOnScreen();
+    screen->centreOnceFramed();
     if (m_active != screen) {
         m_active = screen;
         screen->Activate();

@@ -4,8 +4,8 @@ class QWidget;
 
 namespace Taskbar {
 // Keeps a top-level window out of the task bar and the pager. Call before
-// the window is first shown. On Windows a tool window never has a task-bar
-// button, so there is nothing to do; X11 window managers are told through
-// the window's state.
+// every show: X11 window managers are told through the window's state, which
+// they drop whenever the window is hidden. On Windows a tool window never has
+// a task-bar button, so there is nothing to do.
 void keepOff(QWidget *window);
 } // namespace Taskbar
