@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     cmake make g++ pkg-config
-    qt6-base-dev libxcb1-dev
+    qt6-base-dev libxcb1-dev qt6-translations-l10n
     fonts-liberation fonts-dancingscript
     libbenchmark-dev
     xdg-utils

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -37,6 +38,7 @@ private Q_SLOTS:
 
     void label_backStyleAndBorder();
     void label_centredLineSitsInTheMiddle();
+    void label_textColourFollowsPaletteUntilSet();
     void label_showsMarkupAsPlainText();
     void label_accessKeyLetterIsUnderlined();
     void label_accessKeyMovesFocusToNextControl();
@@ -233,6 +235,39 @@ void TestPlatform::label_centredLineSitsInTheMiddle()
     QVERIFY2(std::abs((left + right) / 2 - 100) <= 2,
              qPrintable(QStringLiteral("%1..%2").arg(left).arg(right)));
     QCOMPARE(right - left, leftEnd - leftAligned);
+}
+
+void TestPlatform::label_textColourFollowsPaletteUntilSet()
+{
+    CaptionLabel label;
+    label.setFont(Fonts::font(u"Arial", 24, true));
+    label.setGeometry(0, 0, 120, 40);
+    label.setBackStyle(CaptionLabel::Opaque);
+    label.setBackColour(Qt::white);
+    label.setCaption(QStringLiteral("MMM"));
+    QPalette p = label.palette();
+    p.setColor(QPalette::Active, QPalette::WindowText, QColor(200, 0, 0));
+    label.setPalette(p);
+
+    auto inkColours = [&label]() {
+        QSet<QRgb> colours;
+        const QImage image = label.grab().toImage();
+        for (int x = 0; x < image.width(); ++x) {
+            for (int y = 0; y < image.height(); ++y) {
+                if (image.pixel(x, y) != qRgb(255, 255, 255))
+                    colours.insert(image.pixel(x, y));
+            }
+        }
+        return colours;
+    };
+    QCOMPARE(label.foreColour(), QColor(200, 0, 0));
+    QVERIFY(inkColours().contains(qRgb(200, 0, 0)));
+
+    label.setForeColour(QColor(0, 0, 255));
+    QCOMPARE(label.foreColour(), QColor(0, 0, 255));
+    const QSet<QRgb> blue = inkColours();
+    QVERIFY(blue.contains(qRgb(0, 0, 255)));
+    QVERIFY(!blue.contains(qRgb(200, 0, 0)));
 }
 
 void TestPlatform::label_showsMarkupAsPlainText()

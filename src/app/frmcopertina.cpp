@@ -1,31 +1,13 @@
 #include "frmcopertina.h"
 
 #include "../platform/captionlabel.h"
-#include "../platform/fonts.h"
+#include "../platform/controls.h"
 #include "../platform/picture.h"
 #include "../platform/systemcolours.h"
 #include "../platform/twips.h"
 #include "screenflow.h"
 
 #include <QPushButton>
-
-namespace {
-CaptionLabel *handwriting(QWidget *parent, const QString &text, qreal points)
-{
-    auto *label = new CaptionLabel(parent);
-    label->setCaption(text);
-    label->setAlignment(CaptionLabel::Alignment::Centre);
-    label->setFont(Fonts::font(u"Bradley Hand ITC", points, true));
-    return label;
-}
-
-QPushButton *button(QWidget *parent, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setAutoDefault(false);
-    return b;
-}
-} // namespace
 
 frmcopertina::frmcopertina(const Context &context)
     : Screen(context, {screenTitle(2, 152), 9585, 7305, SystemColours::buttonFace()})
@@ -35,19 +17,19 @@ frmcopertina::frmcopertina(const Context &context)
     Image1->setObjectName(QStringLiteral("Image1"));
     Twips::place(Image1, 0, 0, 9600, 7215);
 
-    Label1 = handwriting(this, QStringLiteral("TEST"), 26.25);
+    Label1 = Controls::handwriting(this, QStringLiteral("TEST"), 26.25);
     Label1->setObjectName(QStringLiteral("Label1"));
     Twips::place(Label1, 6600, 3480, 2895, 615);
 
-    Label2 = handwriting(this, QStringLiteral("Informatica"), 24);
+    Label2 = Controls::handwriting(this, QStringLiteral("Informatica"), 24);
     Label2->setObjectName(QStringLiteral("Label2"));
     Twips::place(Label2, 6600, 4320, 2895, 735);
 
-    cmdavanti = button(this, QStringLiteral("&Avanti"));
+    cmdavanti = Controls::pushButton(this, QStringLiteral("&Avanti"));
     cmdavanti->setObjectName(QStringLiteral("cmdavanti"));
     Twips::place(cmdavanti, 7800, 5760, 1335, 615);
 
-    cmdesci = button(this, QStringLiteral("&Esci"));
+    cmdesci = Controls::pushButton(this, QStringLiteral("&Esci"));
     cmdesci->setObjectName(QStringLiteral("cmdesci"));
     Twips::place(cmdesci, 7800, 6480, 1335, 615);
 

@@ -1,5 +1,6 @@
 #include "../platform/documentopener.h"
 #include "../platform/fonts.h"
+#include "../platform/language.h"
 #include "../platform/messagebox.h"
 #include "../platform/randomsource.h"
 #include "../platform/services.h"
@@ -16,6 +17,7 @@ int main(int argc, char *argv[])
     // The program ends from the cover only, never because a window closed.
     QApplication::setQuitOnLastWindowClosed(false);
     Fonts::install();
+    Language::install();
 
     Module1 state;
     QtMessageBoxes messages;

@@ -52,6 +52,11 @@ void CaptionLabel::setBackColour(const QColor &colour)
     update();
 }
 
+QColor CaptionLabel::foreColour() const
+{
+    return m_foreColour.value_or(palette().color(QPalette::Active, QPalette::WindowText));
+}
+
 void CaptionLabel::setForeColour(const QColor &colour)
 {
     m_foreColour = colour;
@@ -115,7 +120,7 @@ void CaptionLabel::paintEvent(QPaintEvent *)
     const QRect area = textRect();
     painter.setClipRect(area);
     painter.setFont(font());
-    painter.setPen(isEnabled() ? m_foreColour : palette().color(QPalette::Disabled, QPalette::WindowText));
+    painter.setPen(isEnabled() ? foreColour() : palette().color(QPalette::Disabled, QPalette::WindowText));
 
     const QFontMetricsF metrics(font(), this);
     const int pitch = CaptionLayout::linePitch(metrics);
@@ -163,7 +168,8 @@ void CaptionLabel::mouseReleaseEvent(QMouseEvent *event)
 
 void CaptionLabel::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::EnabledChange)
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::EnabledChange
+        || event->type() == QEvent::PaletteChange)
         update();
     QWidget::changeEvent(event);
 }

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <optional>
+
 // A label that behaves like the labels the screens were designed with: a
 // fixed size in which the caption wraps at blanks, a line pitch equal to the
 // font's height, a transparent or opaque background, an optional single
@@ -31,7 +33,9 @@ public:
     void setBackStyle(int style);
     QColor backColour() const { return m_backColour; }
     void setBackColour(const QColor &colour);
-    QColor foreColour() const { return m_foreColour; }
+    // The text colour: the palette's window text (the system's default text
+    // colour) until a screen sets one of its own.
+    QColor foreColour() const;
     void setForeColour(const QColor &colour);
     bool hasBorder() const { return m_border; }
     void setBorder(bool single);
@@ -60,7 +64,7 @@ private:
     int m_shortcutId = 0;
     int m_backStyle = Transparent;
     QColor m_backColour = Qt::white;
-    QColor m_foreColour = Qt::black;
+    std::optional<QColor> m_foreColour;
     bool m_border = false;
     Alignment m_alignment = Alignment::Left;
     bool m_pressed = false;
