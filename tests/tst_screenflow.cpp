@@ -1,9 +1,11 @@
 #include "app/screen.h"
 #include "app/screenflow.h"
+#include "platform/messagebox.h"
 #include "state/module1.h"
 #include "support/fakeservices.h"
 
-#include <QEventLoop>
+#include <QApplication>
+#include <QDialog>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -33,6 +35,7 @@ public:
     }
 
     void Load() override { note(QStringLiteral("load")); }
+    using Screen::msgBox;
     void Activate() override { note(QStringLiteral("activate")); }
     using Screen::flow;
 
@@ -69,7 +72,8 @@ private Q_SLOTS:
     void unload_losesEverythingAndStopsTimers();
     void switch_showsNextBeforeHidingCurrent();
     void screen_canUnloadItselfAsLastStepOfItsHandler();
-    void screen_unloadedInsideNestedLoop_outlivesItsWaitingHandler();
+    void screen_unloadedBehindItsOpenBox_closesTheBoxAndOutlivesTheHandler();
+    void keysRightAfterABoxClosedWithItsScreen_areDropped();
     void endProgram_closesEveryScreenAndRunsNothingMore();
 
 private:
@@ -203,42 +207,99 @@ void TestScreenFlow::screen_canUnloadItselfAsLastStepOfItsHandler()
     QVERIFY2(m_log.isEmpty(), qPrintable(m_log.join(u',')));
 }
 
-// A handler of the screen waits in a nested loop, as behind a modal box,
-// while the screen's own timer ends the screen.
-void TestScreenFlow::screen_unloadedInsideNestedLoop_outlivesItsWaitingHandler()
+// A handler of the screen waits behind a real message box while the
+// screen's own timer ends the screen, straight from the test function (no
+// outer loop of our own): the box closes by itself, answering nothing, the
+// handler sees that its screen has gone and still holds a live screen, and
+// only afterwards is the screen deleted.
+void TestScreenFlow::screen_unloadedBehindItsOpenBox_closesTheBoxAndOutlivesTheHandler()
+{
+    QtMessageBoxes realBoxes;
+    Services real{realBoxes, m_fakes.random, m_fakes.documents};
+    m_flow->setFactory(B, [this, &real](ScreenFlow &flow) {
+        return std::make_unique<ProbeScreen>(Screen::Context{flow, m_state, real}, B, m_log);
+    });
+    m_flow->show(A);
+    m_flow->show(B);
+    m_flow->hide(A);
+    QPointer<ProbeScreen> b = probe(B);
+
+    bool sawBox = false;
+    bool boxEnabledAfterUnload = false;
+    bool buttonEnabledAfterUnload = true;
+    connect(b->ticker, &QTimer::timeout, b, [&] {
+        QDialog *box = b->findChild<QDialog *>();
+        sawBox = box && box->isVisible();
+        m_flow->show(A);
+        m_flow->unload(B);
+        boxEnabledAfterUnload = box && box->isEnabled();
+        buttonEnabledAfterUnload = b->button->isEnabled();
+    });
+    int reply = -1;
+    bool sawUnloaded = false;
+    bool aliveAfterBox = false;
+    b->onClick = [&](ProbeScreen &self) {
+        self.ticker->setSingleShot(true);
+        self.ticker->start(20);
+        reply = self.msgBox(QStringLiteral("Sei certo?"), MessageBoxes::YesNo | MessageBoxes::Exclamation,
+                            QStringLiteral("Prova"));
+        aliveAfterBox = !b.isNull();
+        sawUnloaded = self.isUnloaded();
+        if (!sawUnloaded)
+            self.kept = 1;
+    };
+    // Should the box not close by itself, answer it so the test fails
+    // instead of hanging.
+    QTimer rescue;
+    connect(&rescue, &QTimer::timeout, this, [] {
+        if (QWidget *open = QApplication::activeModalWidget())
+            QTest::keyClick(open, Qt::Key_Escape);
+    });
+    rescue.start(3000);
+
+    b->button->click();
+
+    QVERIFY(sawBox);
+    QVERIFY(boxEnabledAfterUnload);
+    QVERIFY(!buttonEnabledAfterUnload);
+    QCOMPARE(reply, int(MessageBoxes::None));
+    QVERIFY(aliveAfterBox);
+    QVERIFY(sawUnloaded);
+    QVERIFY(!m_flow->isLoaded(B));
+    QVERIFY(probe(A)->isVisible());
+    QTRY_VERIFY(b.isNull());
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+// Keys that arrive right after a box closed with its screen are meant for
+// that box: they never reach the screen now on view.
+void TestScreenFlow::keysRightAfterABoxClosedWithItsScreen_areDropped()
 {
     m_flow->show(A);
     m_flow->show(B);
     m_flow->hide(A);
     QPointer<ProbeScreen> b = probe(B);
-    connect(b->ticker, &QTimer::timeout, b, [this] {
+    bool closed = false;
+    m_fakes.messages.answerNext(MessageBoxes::Yes, [&] {
+        // A dialog over the screen stands for the open box.
+        auto *dialog = new QDialog(b);
+        dialog->show();
         m_flow->show(A);
         m_flow->unload(B);
+        closed = !dialog->isVisible();
     });
-    bool aliveWhenBoxReturned = false;
-    b->onClick = [&](ProbeScreen &self) {
-        self.ticker->start(5);
-        QEventLoop box;
-        QTimer::singleShot(100, &box, &QEventLoop::quit);
-        box.exec();
-        aliveWhenBoxReturned = !b.isNull();
-        if (aliveWhenBoxReturned)
-            self.kept = 1;
-    };
+    const int reply = b->msgBox(QStringLiteral("?"), MessageBoxes::YesNo, QStringLiteral("t"));
+    QCOMPARE(reply, int(MessageBoxes::None));
+    QVERIFY(closed);
 
-    QEventLoop mainLoop; // stands for the application's own loop
-    QTimer::singleShot(0, &mainLoop, [&] {
-        b->button->click();
-        mainLoop.quit();
-    });
-    mainLoop.exec();
-
-    QVERIFY(aliveWhenBoxReturned);
-    QVERIFY(!m_flow->isLoaded(B));
-    QVERIFY(probe(A)->isVisible());
-    // The next switch, back in the main loop, lets it go.
-    m_flow->show(B);
-    QTRY_VERIFY(b.isNull());
+    m_log.clear();
+    ProbeScreen *a = probe(A);
+    QTest::keyClick(a->button, Qt::Key_Space);
+    QTest::keyClick(a, Qt::Key_V, Qt::AltModifier);
+    QVERIFY2(m_log.isEmpty(), qPrintable(m_log.join(u',')));
+    // The mouse is always aimed: it still works.
+    QTest::mouseClick(a->button, Qt::LeftButton);
+    QCOMPARE(m_log, QStringList{"0 click"});
 }
 
 void TestScreenFlow::endProgram_closesEveryScreenAndRunsNothingMore()

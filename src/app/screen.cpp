@@ -1,6 +1,8 @@
 #include "screen.h"
 
 #include "../platform/fonts.h"
+#include "../platform/messagebox.h"
+#include "../platform/services.h"
 #include "../platform/twips.h"
 
 #include <QCloseEvent>
@@ -20,6 +22,19 @@ Screen::Screen(const Context &context, const Style &style)
     p.setColor(QPalette::Window, style.background);
     setPalette(p);
     setAutoFillBackground(true);
+}
+
+int Screen::msgBox(const QString &text, int flags, const QString &title)
+{
+    ++m_openBoxes;
+    const int reply = services().messages.msgBox(this, text, flags, title);
+    --m_openBoxes;
+    if (!m_unloaded)
+        return reply;
+    // The flow left the deletion of this screen to the last box to return.
+    if (m_openBoxes == 0)
+        deleteLater();
+    return MessageBoxes::None;
 }
 
 void Screen::closeEvent(QCloseEvent *event)

@@ -4,7 +4,9 @@
 
 #include "../platform/taskbar.h"
 
-#include <QThread>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QEvent>
 #include <QTimer>
 
 namespace {
@@ -24,7 +26,11 @@ QWidget *firstFocusable(QWidget *window)
 }
 } // namespace
 
-ScreenFlow::ScreenFlow() = default;
+ScreenFlow::ScreenFlow()
+{
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->installEventFilter(this);
+}
 
 ScreenFlow::~ScreenFlow()
 {
@@ -62,7 +68,6 @@ Screen *ScreenFlow::load(ScreenId id)
 
 void ScreenFlow::show(ScreenId id)
 {
-    collectRetired();
     if (m_ended)
         return;
     Screen *screen = m_screens[slot(id)];
@@ -98,6 +103,10 @@ void ScreenFlow::unload(ScreenId id)
     if (m_active == screen)
         m_active = nullptr;
     retire(screen);
+    // A box that closed with the screen held the activation; give it back
+    // to the screen now on view.
+    if (m_active && m_active->isVisible())
+        m_active->activateWindow();
 }
 
 void ScreenFlow::endProgram()
@@ -114,33 +123,61 @@ void ScreenFlow::endProgram()
     Q_EMIT programEnded();
 }
 
-// A screen leaves at once, but is deleted only once control is back in the
-// event loop, since the handler that unloads it may still be on the stack.
-// Until then it can run nothing: its timers are stopped and it takes no
-// input.
+// A screen leaves at once. It can run nothing more: its timers stop, its
+// controls take no input and any box still open over it closes, answering
+// nothing. It is deleted once control is back in an event loop, but never
+// while a handler of its own waits in one of its boxes: that handler still
+// holds the screen (and the box is its child), so the last box to return
+// hands it over for deletion instead.
 void ScreenFlow::retire(Screen *screen)
 {
+    screen->m_unloaded = true;
     const QList<QTimer *> timers = screen->findChildren<QTimer *>();
     for (QTimer *timer : timers)
         timer->stop();
-    screen->setEnabled(false);
+    // The controls, not the screen: a disabled window would pass its state
+    // on to the boxes it owns and leave them frozen on view.
+    const QList<QWidget *> controls = screen->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (QWidget *control : controls) {
+        if (!control->isWindow())
+            control->setEnabled(false);
+    }
+    bool closedBox = false;
+    const QList<QDialog *> boxes = screen->findChildren<QDialog *>();
+    for (QDialog *box : boxes) {
+        if (box->isVisible()) {
+            box->done(0);
+            closedBox = true;
+        }
+    }
     screen->hide();
+    if (closedBox)
+        m_keyGuard.start();
     m_retired.append(screen);
-    collectRetired();
+    m_retired.removeIf([](const QPointer<Screen> &s) { return s.isNull(); });
+    if (screen->m_openBoxes == 0)
+        screen->deleteLater();
 }
 
-// A screen unloaded by a timer while a modal box is open may have a handler
-// of its own waiting for that box to return: deleting it inside the box's
-// event loop would pull the screen from under that handler. So retired
-// screens are handed for deletion only from the main loop (or outside any);
-// one retired inside a nested loop waits for the next switch of screens.
-void ScreenFlow::collectRetired()
+// A box that vanished under the user's fingers (the time ran out while it
+// was open) must not pass its key on: the key meant for "Sì" would press
+// whatever has the focus on the next screen. Keys that come within a moment
+// of such a box closing are dropped; the mouse, always aimed, still works.
+bool ScreenFlow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (QThread::currentThread()->loopLevel() > 1)
-        return;
-    for (const QPointer<Screen> &s : std::as_const(m_retired)) {
-        if (s)
-            s->deleteLater();
+    if (m_keyGuard.isValid()) {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+            if (!m_keyGuard.hasExpired(keyGuardMs))
+                return true;
+            m_keyGuard.invalidate();
+            break;
+        default:
+            break;
+        }
     }
-    m_retired.removeIf([](const QPointer<Screen> &s) { return s.isNull(); });
+    return QObject::eventFilter(watched, event);
 }

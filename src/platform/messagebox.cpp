@@ -65,8 +65,9 @@ int QtMessageBoxes::msgBox(QWidget *parent, const QString &text, int flags, cons
     box.setDefaultButton(made.at(defaultIndex));
 
     box.exec();
+    // The close box and Escape answer with the box's escape button (No, or
+    // the only button); a box with no button pressed at all was closed by
+    // the program, which is no answer.
     const qsizetype pressed = made.indexOf(qobject_cast<QPushButton *>(box.clickedButton()));
-    // A box closed without a button answers with its escape button, if any;
-    // with nothing pressed at all, the last button is the safe answer.
-    return buttons.at(pressed >= 0 ? pressed : buttons.size() - 1).second;
+    return pressed >= 0 ? buttons.at(pressed).second : MessageBoxes::None;
 }

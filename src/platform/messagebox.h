@@ -25,7 +25,8 @@ public:
         DefaultButton2 = 256,
         DefaultButton3 = 512,
     };
-    enum Reply : int { Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
+    // None: the box was closed by the program, not answered.
+    enum Reply : int { None = 0, Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
 
     virtual ~MessageBoxes() = default;
 

@@ -9,9 +9,13 @@
 #include <QQueue>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 
-// Message boxes answered in advance. Every box shown is recorded; a box for
-// which no answer was set is a test failure, answered with its last button.
+#include <functional>
+
+// Message boxes answered in advance. Every box shown is recorded. A box may
+// run something while it is "open" (a timer tick, say) before it answers. A
+// box for which no answer was set fails the test, and answers No (or OK).
 class ScriptedMessageBoxes final : public MessageBoxes
 {
 public:
@@ -22,23 +26,37 @@ public:
         QString title;
     };
 
-    void answerNext(int reply) { m_answers.enqueue(reply); }
+    void answerNext(int reply, std::function<void()> whileOpen = {})
+    {
+        m_answers.enqueue({reply, std::move(whileOpen)});
+    }
 
     int msgBox(QWidget *, const QString &text, int flags, const QString &title) override
     {
         m_shown.append({text, flags, title});
         if (m_answers.isEmpty()) {
             m_unexpected.append(text);
+            QTest::qFail(qPrintable(QStringLiteral("unexpected message box \"%1\" (%2)").arg(text, title)),
+                         __FILE__, __LINE__);
             return (flags & 7) == YesNo ? No : Ok;
         }
-        return m_answers.dequeue();
+        const Answer answer = m_answers.dequeue();
+        if (answer.whileOpen)
+            answer.whileOpen();
+        return answer.reply;
     }
 
     const QList<Shown> &shown() const { return m_shown; }
     const QStringList &unexpected() const { return m_unexpected; }
+    qsizetype pending() const { return m_answers.size(); }
 
 private:
-    QQueue<int> m_answers;
+    struct Answer
+    {
+        int reply;
+        std::function<void()> whileOpen;
+    };
+    QQueue<Answer> m_answers;
     QList<Shown> m_shown;
     QStringList m_unexpected;
 };
