@@ -1,0 +1,197 @@
+#include "platform/randomsource.h"
+#include "state/module1.h"
+#include "support/fakeservices.h"
+#include "test/estrazione.h"
+
+#include <QTest>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <random>
+
+namespace {
+// A reproducible uniform source: the clock never reseeds it.
+class SeededRandomSource final : public RandomSource
+{
+public:
+    explicit SeededRandomSource(unsigned seed)
+        : m_engine(seed)
+    {
+    }
+    void seedFromClock() override { }
+    float next() override { return float(m_engine() >> 8) * 0x1p-24f; }
+
+private:
+    std::mt19937 m_engine;
+};
+
+QList<qint16> pool(const Module1 &quiz)
+{
+    QList<qint16> numbers;
+    for (int i = 1; i <= quiz.disponibili.size(); ++i)
+        numbers.append(quiz.disponibili[i]);
+    return numbers;
+}
+
+QList<qint16> drawn(const Module1 &quiz)
+{
+    QList<qint16> numbers;
+    for (int i = 1; i <= 25; ++i)
+        numbers.append(quiz.estratte[i]);
+    return numbers;
+}
+
+QList<qint16> range(int first, int last, int step = 1)
+{
+    QList<qint16> numbers;
+    for (int n = first; step > 0 ? n <= last : n >= last; n += step)
+        numbers.append(qint16(n));
+    return numbers;
+}
+} // namespace
+
+class TestEstrazione : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void preparaelenco_fillsOneToHundredTwentyOverOldContents();
+    void posizioneEstratta_picksElement_data();
+    void posizioneEstratta_picksElement();
+    void estraidomande_extremeNumbers_data();
+    void estraidomande_extremeNumbers();
+    void estraidomande_drawsDistinctAndKeepsPoolAscending();
+    void estraidomande_sameFeedSameDraw_newTestRebuildsPool();
+    void estraidomande_everyQuestionEquallyLikely();
+};
+
+void TestEstrazione::preparaelenco_fillsOneToHundredTwentyOverOldContents()
+{
+    auto quiz = std::make_unique<Module1>();
+    quiz->disponibili.redim(3);
+    quiz->disponibili[2] = 77;
+    quiz->numdisponibili = 3;
+    preparaelenco(*quiz);
+    QCOMPARE(quiz->numdisponibili, 120);
+    QCOMPARE(pool(*quiz), range(1, 120));
+}
+
+void TestEstrazione::posizioneEstratta_picksElement_data()
+{
+    QTest::addColumn<float>("r");
+    QTest::addColumn<int>("n");
+    QTest::addColumn<int>("k");
+    const float belowOne = std::nextafter(1.0f, 0.0f);
+    QTest::addRow("zero takes the first") << 0.0f << 120 << 1;
+    QTest::addRow("just below 1/n takes the first") << std::nextafter(1.0f / 120, 0.0f) << 120 << 1;
+    QTest::addRow("one half of 120") << 0.5f << 120 << 61;
+    QTest::addRow("just below 1 takes the last of 120") << belowOne << 120 << 120;
+    QTest::addRow("just below 1 takes the last of 96") << belowOne << 96 << 96;
+    // The product is exact: r * n in single precision would round up to n
+    // here and pick an element past the end.
+    QTest::addRow("no rounding up to n") << belowOne << 64 << 64;
+    QTest::addRow("just below (n-1)/n is not the last") << std::nextafter(0.99f, 0.0f) << 100 << 99;
+    QTest::addRow("(n-1)/n exactly is the last") << 0.75f << 4 << 4;
+}
+
+void TestEstrazione::posizioneEstratta_picksElement()
+{
+    QFETCH(float, r);
+    QFETCH(int, n);
+    QFETCH(int, k);
+    QCOMPARE(posizioneEstratta(r, qint16(n)), k);
+}
+
+void TestEstrazione::estraidomande_extremeNumbers_data()
+{
+    QTest::addColumn<float>("r");
+    QTest::addColumn<QList<qint16>>("estratte");
+    QTest::addColumn<QList<qint16>>("rest");
+    // Always the first element: every other moves down by one each time.
+    QTest::addRow("zero") << 0.0f << range(1, 25) << range(26, 120);
+    // Always the last element: nothing moves.
+    QTest::addRow("just below one") << std::nextafter(1.0f, 0.0f) << range(120, 96, -1) << range(1, 95);
+}
+
+void TestEstrazione::estraidomande_extremeNumbers()
+{
+    QFETCH(float, r);
+    QFETCH(QList<qint16>, estratte);
+    QFETCH(QList<qint16>, rest);
+    auto quiz = std::make_unique<Module1>();
+    FedRandomSource random;
+    random.feed({r});
+    preparaelenco(*quiz);
+    estraidomande(*quiz, random);
+    QCOMPARE(drawn(*quiz), estratte);
+    QCOMPARE(pool(*quiz), rest);
+    QCOMPARE(quiz->numdisponibili, 95);
+}
+
+void TestEstrazione::estraidomande_drawsDistinctAndKeepsPoolAscending()
+{
+    auto quiz = std::make_unique<Module1>();
+    for (unsigned seed = 1; seed <= 200; ++seed) {
+        SeededRandomSource random(seed);
+        preparaelenco(*quiz);
+        estraidomande(*quiz, random);
+
+        const QList<qint16> questions = drawn(*quiz);
+        const QList<qint16> rest = pool(*quiz);
+        QCOMPARE(quiz->numdisponibili, 95);
+        QCOMPARE(rest.size(), 95);
+        QVERIFY(std::is_sorted(rest.begin(), rest.end()));
+        QList<qint16> all = questions + rest;
+        std::sort(all.begin(), all.end());
+        // Every number once: 25 distinct drawn, the other 95 left.
+        QCOMPARE(all, range(1, 120));
+    }
+}
+
+void TestEstrazione::estraidomande_sameFeedSameDraw_newTestRebuildsPool()
+{
+    auto quiz = std::make_unique<Module1>();
+    FedRandomSource first;
+    first.feed({0.3f, 0.9f, 0.1f, 0.75f, 0.5f});
+    preparaelenco(*quiz);
+    estraidomande(*quiz, first);
+    const QList<qint16> once = drawn(*quiz);
+    QCOMPARE(first.seeds(), 1);
+
+    // The next test starts from the whole pool again, so it can ask the same
+    // questions as the last one.
+    FedRandomSource again;
+    again.feed({0.3f, 0.9f, 0.1f, 0.75f, 0.5f});
+    preparaelenco(*quiz);
+    estraidomande(*quiz, again);
+    QCOMPARE(drawn(*quiz), once);
+    QCOMPARE(once.first(), posizioneEstratta(0.3f, 120));
+}
+
+// Over many tests every question number comes up about equally often: a
+// chi-square test over the 120 numbers, at a bound that a fair draw exceeds
+// about once in a thousand seeds, and that a draw never picking the pool's
+// last element (or favouring its start) exceeds by far.
+void TestEstrazione::estraidomande_everyQuestionEquallyLikely()
+{
+    constexpr int tests = 4800;
+    auto quiz = std::make_unique<Module1>();
+    SeededRandomSource random(20051);
+    std::array<int, 121> counts{};
+    for (int t = 0; t < tests; ++t) {
+        preparaelenco(*quiz);
+        estraidomande(*quiz, random);
+        for (int i = 1; i <= 25; ++i)
+            ++counts[std::size_t(quiz->estratte[i])];
+    }
+    const double expected = tests * 25.0 / 120.0;
+    double chiSquare = 0;
+    for (int n = 1; n <= 120; ++n)
+        chiSquare += (counts[std::size_t(n)] - expected) * (counts[std::size_t(n)] - expected) / expected;
+    // 119 degrees of freedom: the 0.999 quantile is about 171.
+    QVERIFY2(chiSquare < 171, qPrintable(QString::number(chiSquare)));
+}
+
+QTEST_APPLESS_MAIN(TestEstrazione)
+#include "tst_estrazione.moc"
