@@ -5,8 +5,8 @@
 #include "platform/fonts.h"
 #include "state/module1.h"
 
+#include <QApplication>
 #include <QFontMetricsF>
-#include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -59,7 +59,7 @@ BENCHMARK(BM_WrapWholeBank)->Unit(benchmark::kMicrosecond);
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv); // the screens are widgets
     Fonts::install();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -1,0 +1,72 @@
+// The work of a test start: the draw of 25 questions alone, and the whole
+// start of a test screen, from its show to its first question on view.
+#include "app/screen.h"
+#include "app/screenflow.h"
+#include "app/screens.h"
+#include "platform/captionlabel.h"
+#include "platform/documentopener.h"
+#include "platform/messagebox.h"
+#include "platform/randomsource.h"
+#include "platform/services.h"
+#include "state/module1.h"
+#include "test/estrazione.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+void BM_Draw25(benchmark::State &state)
+{
+    auto quiz = std::make_unique<Module1>();
+    ClockRandomSource random;
+    for (auto _ : state) {
+        preparaelenco(*quiz);
+        estraidomande(*quiz, random);
+        benchmark::DoNotOptimize(quiz->estratte[25]);
+    }
+}
+BENCHMARK(BM_Draw25)->Unit(benchmark::kMicrosecond);
+
+// Show of the test screen (build, load handler: bank, draw, first question)
+// and, with `paint`, the first paint of the whole window as well.
+void testStart(benchmark::State &state, bool paint)
+{
+    auto quiz = std::make_unique<Module1>();
+    QtMessageBoxes messages;
+    ClockRandomSource random;
+    DesktopDocumentOpener documents;
+    Services services{messages, random, documents};
+    ScreenFlow flow;
+    registerScreens(flow, *quiz, services);
+    for (auto _ : state) {
+        flow.show(ScreenId::Test);
+        QWidget *screen = flow.screen(ScreenId::Test);
+        // The question as it is wrapped for its label.
+        benchmark::DoNotOptimize(screen->findChild<CaptionLabel *>(QStringLiteral("lbldomanda"))->lines());
+        if (paint)
+            benchmark::DoNotOptimize(screen->grab());
+
+        state.PauseTiming();
+        flow.unload(ScreenId::Test);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+}
+
+void BM_TestStart(benchmark::State &state)
+{
+    testStart(state, false);
+}
+BENCHMARK(BM_TestStart)->Unit(benchmark::kMicrosecond);
+
+void BM_TestStartAndFirstPaint(benchmark::State &state)
+{
+    testStart(state, true);
+}
+BENCHMARK(BM_TestStartAndFirstPaint)->Unit(benchmark::kMicrosecond);
+} // namespace
