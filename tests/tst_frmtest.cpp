@@ -9,6 +9,7 @@
 #include "support/fakeservices.h"
 #include "test/frmtest.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFontInfo>
 #include <QMessageBox>
@@ -82,6 +83,8 @@ private Q_SLOTS:
     void answers_positionTwentyFiveEndsTheTest_data();
     void answers_positionTwentyFiveEndsTheTest();
     void answers_boxesSpeakItalian();
+
+    void accessibility_screenReaderView();
 
     void time_fifteenTicksEndTheTest();
     void time_realTimerDrivesTheClock();
@@ -581,6 +584,51 @@ void TestFrmTest::answers_boxesSpeakItalian()
     QCOMPARE(buttons, (QStringList{QStringLiteral("&No"), QStringLiteral("&Sì")}));
     QTRY_COMPARE(test()->numdom(), 2);
     QCOMPARE(m_state->rispostedate[1], 2);
+}
+
+// What a screen reader finds: static texts named by what they show, and
+// answer buttons named after their answers, the highlighted one checked.
+void TestFrmTest::accessibility_screenReaderView()
+{
+    auto iface = [](QWidget *w) { return QAccessible::queryAccessibleInterface(w); };
+    QAccessibleInterface *question = iface(control(QStringLiteral("lbldomanda")));
+    QCOMPARE(question->role(), QAccessible::StaticText);
+    QCOMPARE(question->text(QAccessible::Name), m_state->domande[m_state->estratte[1]]);
+    QCOMPARE(iface(control(QStringLiteral("Label1")))->role(), QAccessible::StaticText);
+    QCOMPARE(iface(control(QStringLiteral("lbltempo")))->text(QAccessible::Name),
+             QStringLiteral("Tempo rimanente 15:00"));
+    QCOMPARE(iface(control(QStringLiteral("lblnumdom")))->text(QAccessible::Name),
+             QStringLiteral("Domanda 1 di 25"));
+
+    auto checked = [&](int i) { return iface(button(i))->state().checked; };
+    for (int i = 0; i <= 3; ++i) {
+        QAccessibleInterface *b = iface(button(i));
+        QCOMPARE(b->role(), QAccessible::Button);
+        QCOMPARE(b->text(QAccessible::Name),
+                 QStringLiteral("Risposta %1: ").arg(i + 1) + answer(i)->shownText());
+        QVERIFY(b->state().checkable);
+        QVERIFY(!checked(i));
+    }
+    QTest::mouseClick(answer(2), Qt::LeftButton);
+    QVERIFY(checked(2));
+    QTest::mouseClick(button(0), Qt::LeftButton);
+    QVERIFY(checked(0) && !checked(2));
+    // The reader's own "press" picks the answer as a click does.
+    iface(button(3))->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(highlighted(), 3);
+    QVERIFY(checked(3) && !checked(0));
+
+    act(QStringLiteral("C6"));
+    const qint16 q = m_state->estratte[2];
+    QVERIFY(!checked(3));
+    QCOMPARE(iface(button(0))->text(QAccessible::Name),
+             QStringLiteral("Risposta 1: ") + answer(0)->shownText());
+    QCOMPARE(answer(0)->caption(), m_state->risposte(q, 0));
+    QCOMPARE(iface(control(QStringLiteral("lblnumdom")))->text(QAccessible::Name),
+             QStringLiteral("Domanda 2 di 25"));
+    test()->Tempodisponibile_Timer();
+    QCOMPARE(iface(control(QStringLiteral("lbltempo")))->text(QAccessible::Name),
+             QStringLiteral("Tempo rimanente 14:00"));
 }
 
 void TestFrmTest::time_fifteenTicksEndTheTest()

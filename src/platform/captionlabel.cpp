@@ -1,5 +1,6 @@
 #include "captionlabel.h"
 
+#include "accessibility.h"
 #include "captionlayout.h"
 
 #include <QFontMetricsF>
@@ -13,6 +14,7 @@
 CaptionLabel::CaptionLabel(QWidget *parent)
     : QWidget(parent)
 {
+    Accessibility::install();
     setFocusPolicy(Qt::NoFocus);
 }
 

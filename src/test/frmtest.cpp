@@ -6,12 +6,12 @@
 #include "../platform/controls.h"
 #include "../platform/fonts.h"
 #include "../platform/picture.h"
+#include "../platform/picturebutton.h"
 #include "../platform/services.h"
 #include "../platform/systemcolours.h"
 #include "../platform/twips.h"
 #include "estrazione.h"
 
-#include <QIcon>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -28,11 +28,6 @@ CaptionLabel *label(QWidget *parent, const char *name, QStringView face, qreal p
     l->setObjectName(QLatin1StringView(name));
     l->setFont(Fonts::font(face, points, bold));
     return l;
-}
-
-QString clock(qint16 minutes)
-{
-    return QString::number(minutes) + QStringLiteral(":00");
 }
 } // namespace
 
@@ -90,12 +85,9 @@ void frmtest::buildLayout()
     lbltempo->setAlignment(CaptionLabel::Alignment::Centre);
     Twips::place(lbltempo, 1200, 6960, 975, 495);
 
-    const QIcon picture(QStringLiteral(":/pictures/pulsante.png"));
     for (int i = 0; i <= 3; ++i) {
-        QPushButton *button = Controls::pushButton(this, QString());
+        auto *button = new PictureButton(QStringLiteral(":/pictures/pulsante.png"), this);
         button->setObjectName(QStringLiteral("cmdpulsante(%1)").arg(i));
-        button->setIcon(picture);
-        button->setIconSize(QSize(16, 16));
         QPalette white = button->palette();
         white.setColor(QPalette::Button, Qt::white);
         button->setPalette(white);
@@ -137,7 +129,7 @@ void frmtest::Load()
     m_minutitrascorsi = 0;
     scorrimento->setValue(0);
     quiz.minutirimasti = 15;
-    lbltempo->setCaption(clock(quiz.minutirimasti));
+    showClock();
     preparaelenco(quiz);
     caricadomande(quiz.domande);
     caricarisposte(quiz.risposte);
@@ -145,7 +137,7 @@ void frmtest::Load()
     estraidomande(quiz, services().random);
     m_tentativi = 0;
     m_numdom = 1;
-    lblnumdom->setCaption(QString::number(m_numdom) + QStringLiteral("/25"));
+    showPosition();
     mostradomanda(quiz.estratte, quiz.domande, quiz.risposte);
 }
 
@@ -154,8 +146,25 @@ void frmtest::mostradomanda(const Module1::Posizioni &estratte, const Module1::D
 {
     const qint16 q = estratte[m_numdom];
     lbldomanda->setCaption(domande[q]);
-    for (int a = 0; a <= 3; ++a)
+    for (int a = 0; a <= 3; ++a) {
         lblrisposta[std::size_t(a)]->setCaption(risposte(q, a));
+        // A screen reader has only this to tell which answer a button picks.
+        cmdpulsante[std::size_t(a)]->setAccessibleName(QStringLiteral("Risposta %1: ").arg(a + 1)
+                                                       + lblrisposta[std::size_t(a)]->shownText());
+    }
+}
+
+// The clock and the position, with names that say what they show.
+void frmtest::showClock()
+{
+    lbltempo->setCaption(QString::number(state().minutirimasti) + QStringLiteral(":00"));
+    lbltempo->setAccessibleName(QStringLiteral("Tempo rimanente ") + lbltempo->shownText());
+}
+
+void frmtest::showPosition()
+{
+    lblnumdom->setCaption(QString::number(m_numdom) + QStringLiteral("/25"));
+    lblnumdom->setAccessibleName(QStringLiteral("Domanda %1 di 25").arg(m_numdom));
 }
 
 void frmtest::Tempodisponibile_Timer()
@@ -164,7 +173,7 @@ void frmtest::Tempodisponibile_Timer()
     ++m_minutitrascorsi;
     --quiz.minutirimasti;
     scorrimento->setValue(m_minutitrascorsi);
-    lbltempo->setCaption(clock(quiz.minutirimasti));
+    showClock();
     if (quiz.minutirimasti == 0) {
         Tempodisponibile->stop();
         endTest();

@@ -8,6 +8,7 @@
 class CaptionLabel;
 class Picture;
 class QProgressBar;
+class PictureButton;
 class QPushButton;
 class QTimer;
 
@@ -41,6 +42,9 @@ private:
     void mostradomanda(const Module1::Posizioni &estratte, const Module1::Domande &domande,
                        const Module1::Risposte &risposte);
     void azzerascelte();
+    void showChoice();
+    void showClock();
+    void showPosition();
     void highlight(int index);
     void nextPosition();
     void endTest();
@@ -58,7 +62,7 @@ private:
     std::array<CaptionLabel *, 4> lblrisposta;
     CaptionLabel *Label1;
     CaptionLabel *lbltempo;
-    std::array<QPushButton *, 4> cmdpulsante;
+    std::array<PictureButton *, 4> cmdpulsante;
     QPushButton *cmdannulla;
     QPushButton *cmdconferma;
     QProgressBar *scorrimento;

@@ -3,6 +3,7 @@
 
 #include "../platform/captionlabel.h"
 #include "../platform/messagebox.h"
+#include "../platform/picturebutton.h"
 
 #include <QPushButton>
 
@@ -34,6 +35,7 @@ void frmtest::cmdpulsante_Click(int index)
         answer->setBackStyle(CaptionLabel::Transparent);
         cmdconferma->setEnabled(false);
     }
+    showChoice();
 }
 
 // As the button beside it, but the focus follows: to the answer's own button
@@ -54,6 +56,7 @@ void frmtest::lblrisposta_Click(int index)
         cmdpulsante[0]->setFocus(Qt::OtherFocusReason);
         cmdconferma->setEnabled(false);
     }
+    showChoice();
 }
 
 // Takes every highlight away; the caller disables "Conferma" itself.
@@ -61,6 +64,15 @@ void frmtest::azzerascelte()
 {
     for (CaptionLabel *answer : lblrisposta)
         answer->setBackStyle(CaptionLabel::Transparent);
+    showChoice();
+}
+
+// Tells assistive technology which answer is highlighted: the button beside
+// it counts as checked.
+void frmtest::showChoice()
+{
+    for (std::size_t i = 0; i < lblrisposta.size(); ++i)
+        cmdpulsante[i]->setChosen(isHighlighted(lblrisposta[i]));
 }
 
 void frmtest::cmdconferma_Click()
@@ -127,7 +139,7 @@ void frmtest::cmdannulla_Click()
 void frmtest::nextPosition()
 {
     if (m_numdom <= Module1::domandePerTest) {
-        lblnumdom->setCaption(QString::number(m_numdom) + QStringLiteral("/25"));
+        showPosition();
         const Module1 &quiz = state();
         mostradomanda(quiz.estratte, quiz.domande, quiz.risposte);
         azzerascelte();

@@ -1,0 +1,25 @@
+#include "picturebutton.h"
+
+#include "accessibility.h"
+
+#include <QAccessible>
+
+PictureButton::PictureButton(const QString &picture, QWidget *parent)
+    : QPushButton(parent)
+{
+    Accessibility::install();
+    setAutoDefault(false);
+    setIcon(QIcon(picture));
+    setIconSize(QSize(16, 16));
+}
+
+void PictureButton::setChosen(bool chosen)
+{
+    if (chosen == m_chosen)
+        return;
+    m_chosen = chosen;
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
+}
