@@ -18,6 +18,13 @@ namespace {
 constexpr int entries = Module1::numeroDomande;
 constexpr int threeLineEntry = 109; // the only question that needs a third line
 constexpr int ampersandEntry = 107; // its answers are the only texts with an ampersand
+// The entries whose wording is fixed word for word; the form checks judge only
+// the wording of the others.
+constexpr int fixedWording[] = {1, 2, 40, 107, 109};
+// Chance makes the right answer the longest of four in about a quarter of the
+// entries; well above that, always picking the longest (or the shortest)
+// answer would score without knowing anything.
+constexpr int keyByLengthAtMost = 35;
 
 // What one fact of the bank measures: a number, and the entries or texts
 // behind it, named in the failure message.
@@ -124,6 +131,31 @@ Measure lengthExtreme(Texts which, Extreme extreme)
         found.where = pick.value();
         return found;
     };
+}
+
+bool hasFixedWording(int n)
+{
+    return std::ranges::find(fixedWording, n) != std::end(fixedWording);
+}
+
+// Whether the right answer of entry `n`, as shown, is strictly longer (or
+// strictly shorter) than each of the other three.
+bool keyStandsOutByLength(const Module1 &bank, int n, Extreme extreme)
+{
+    const int key = bank.esatte[n];
+    if (key < 0 || key > 3)
+        return false; // counted by the row on keys outside 0..3
+    const auto shownLength
+            = [&bank, n](int a) { return CaptionLayout::parse(bank.risposte(n, a)).shown.size(); };
+    for (int a = 0; a <= 3; ++a) {
+        if (a == key)
+            continue;
+        const bool beyond = extreme == Extreme::Longest ? shownLength(key) > shownLength(a)
+                                                        : shownLength(key) < shownLength(a);
+        if (!beyond)
+            return false;
+    }
+    return true;
 }
 
 // Question texts grouped by how many entries use them.
@@ -269,6 +301,18 @@ void TestBank::facts_data()
         return bank.esatte[n] < 0 || bank.esatte[n] > 3;
     }) << Bound::Exactly << 0;
     QTest::addRow("longest run of one key") << Measure(longestKeyRun) << Bound::AtMost << 4;
+
+    // Whether the right answer gives itself away by its length.
+    QTest::addRow("own entries whose key is strictly the longest answer")
+            << entriesWhere([](const Module1 &bank, int n) {
+                   return !hasFixedWording(n) && keyStandsOutByLength(bank, n, Extreme::Longest);
+               })
+            << Bound::AtMost << keyByLengthAtMost;
+    QTest::addRow("own entries whose key is strictly the shortest answer")
+            << entriesWhere([](const Module1 &bank, int n) {
+                   return !hasFixedWording(n) && keyStandsOutByLength(bank, n, Extreme::Shortest);
+               })
+            << Bound::AtMost << keyByLengthAtMost;
 
     // How the questions end.
     QTest::addRow("questions ending in ?")
