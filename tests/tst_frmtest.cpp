@@ -37,7 +37,7 @@ void whenBoxOpens(QObject *context, std::function<void(QMessageBox *)> act)
     auto *poll = new QTimer(context);
     QObject::connect(poll, &QTimer::timeout, context, [poll, act = std::move(act)] {
         if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            box && box->isVisible()) {
+            box && box->isVisible() && box->isActiveWindow()) {
             poll->deleteLater();
             poll->stop();
             act(box);
