@@ -1,13 +1,160 @@
 #include "frmdati.h"
 
 #include "../app/screenflow.h"
+#include "../platform/captionlabel.h"
+#include "../platform/controls.h"
+#include "../platform/fonts.h"
+#include "../platform/guidebox.h"
+#include "../platform/messagebox.h"
 #include "../platform/picture.h"
+#include "../platform/services.h"
 #include "../platform/systemcolours.h"
+#include "../platform/twips.h"
+#include "../state/module1.h"
+#include "guidedocument.h"
+
+#include <QByteArray>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleFactory>
+
+namespace {
+CaptionLabel *frameLabel(QWidget *frame, const QString &text)
+{
+    auto *label = new CaptionLabel(frame);
+    label->setCaption(text);
+    label->setFont(Fonts::font(u"MS Sans Serif", 9.75));
+    return label;
+}
+
+// A text box in the screen's own font (not the frame's larger one). No
+// length limit of ours: the toolkit's own bound is far beyond any name.
+QLineEdit *textBox(QWidget *frame, const QFont &screenFont)
+{
+    auto *box = new QLineEdit(frame);
+    box->setFont(screenFont);
+    return box;
+}
+
+// The guide document, as the build was told where the school keeps it.
+GuideBox::Link guideLink()
+{
+    return {QStringLiteral("PowerPoint.Show.8"),
+            QString::fromUtf8(QByteArray::fromHex(QUIZ_GUIDE_DOCUMENT_UTF8_HEX)),
+            {QStringLiteral(u"Guida all\u2019uso del "), QStringLiteral("Test.pps")}};
+}
+} // namespace
 
 frmdati::frmdati(const Context &context)
     : Screen(context, {screenTitle(3, 148), 9585, 7245, SystemColours::activeBorder()})
 {
+    // Built from the bottom of the stacking order up.
     Image1 = Picture::commonBackground(this);
+
+    cmdavanti = Controls::pushButton(this, QStringLiteral("&Inizia il Test"));
+    cmdavanti->setObjectName(QStringLiteral("cmdavanti"));
+    Twips::place(cmdavanti, 7800, 6360, 1335, 615);
+
+    // The icon lies under the guide box, which paints no background over it.
+    Image2 = new Picture(QStringLiteral(":/pictures/guida.jpg"), Picture::Fit::NaturalSize, this);
+    Image2->setObjectName(QStringLiteral("Image2"));
+    Twips::place(Image2, 4080, 6000, 465, 480);
+
+    OLE1 = new GuideBox(guideLink(), services().documents, this);
+    OLE1->setObjectName(QStringLiteral("OLE1"));
+    Twips::place(OLE1, 3480, 5880, 1695, 1215);
+
+    Label7 = new CaptionLabel(this);
+    Label7->setObjectName(QStringLiteral("Label7"));
+    Label7->setCaption(
+            QStringLiteral("Fare doppio click nel riquadro al lato per avviare una guida sul test"));
+    Label7->setFont(Fonts::font(u"MS Sans Serif", 12));
+    Label7->setAlignment(CaptionLabel::Alignment::Centre);
+    Twips::place(Label7, 240, 6120, 3135, 855);
+
+    Frame1 = new QGroupBox(QStringLiteral("Registrazione"), this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    // The classic etched frame over a plain fill: other styles tint the
+    // inside of a group box, and the lavender must show as it is.
+    if (QStyle *classic = QStyleFactory::create(QStringLiteral("Windows"))) {
+        classic->setParent(Frame1);
+        Frame1->setStyle(classic);
+    }
+    Frame1->setFont(Fonts::font(u"MS Sans Serif", 12));
+    QPalette lavender = Frame1->palette();
+    lavender.setColor(QPalette::Window, QColor(192, 192, 255));
+    Frame1->setPalette(lavender);
+    Frame1->setAutoFillBackground(true);
+    Twips::place(Frame1, 720, 2040, 6855, 3255);
+
+    // Inside the frame, places are relative to the frame.
+    txtprovenienza = textBox(Frame1, font());
+    txtprovenienza->setObjectName(QStringLiteral("txtprovenienza"));
+    Twips::place(txtprovenienza, 1920, 2280, 4575, 375);
+    Label4 = frameLabel(Frame1, QStringLiteral("Provenienza"));
+    Label4->setObjectName(QStringLiteral("Label4"));
+    Twips::place(Label4, 120, 2280, 1335, 375);
+    txtnome = textBox(Frame1, font());
+    txtnome->setObjectName(QStringLiteral("txtnome"));
+    Twips::place(txtnome, 1920, 1440, 4575, 375);
+    Label2 = frameLabel(Frame1, QStringLiteral("Nome"));
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Twips::place(Label2, 120, 1440, 1335, 375);
+    txtcognome = textBox(Frame1, font());
+    txtcognome->setObjectName(QStringLiteral("txtcognome"));
+    Twips::place(txtcognome, 1920, 600, 4575, 375);
+    Label1 = frameLabel(Frame1, QStringLiteral("Cognome"));
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Twips::place(Label1, 120, 600, 1335, 375);
+
+    Label5 = Controls::handwriting(this, QStringLiteral("Informatica"), 36);
+    Label5->setObjectName(QStringLiteral("Label5"));
+    Twips::place(Label5, 4320, 120, 3975, 735);
+
+    Label6 = Controls::handwriting(this, QStringLiteral("TEST"), 36);
+    Label6->setObjectName(QStringLiteral("Label6"));
+    Twips::place(Label6, 1560, 120, 2895, 615);
+
+    setTabOrder(txtcognome, txtnome);
+    setTabOrder(txtnome, txtprovenienza);
+    setTabOrder(txtprovenienza, cmdavanti);
+    setTabOrder(cmdavanti, OLE1);
+
+    connect(cmdavanti, &QPushButton::clicked, this, &frmdati::cmdavanti_Click);
+}
+
+// Runs each time the cover brings the screen up: a fresh form for the next
+// candidate.
+void frmdati::Activate()
+{
+    txtcognome->setText(QString());
+    txtnome->setText(QString());
+    txtprovenienza->setText(QString());
+    txtcognome->setFocus(Qt::OtherFocusReason);
+}
+
+void frmdati::cmdavanti_Click()
+{
+    // Exactly empty: a name of blanks is a name.
+    if (txtcognome->text().isEmpty() && txtnome->text().isEmpty()) {
+        msgBox(QStringLiteral("Inserisci i tuoi dati."), MessageBoxes::OkOnly | MessageBoxes::Information,
+               QStringLiteral("Dati"));
+        if (isUnloaded())
+            return;
+        // Some window managers leave no window active when a box closes;
+        // the candidate must be able to type straight on.
+        activateWindow();
+        txtcognome->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    const QLocale locale;
+    state().cognome = locale.toUpper(txtcognome->text());
+    state().nome = locale.toUpper(txtnome->text());
+    flow().show(ScreenId::Test);
+    flow().hide(ScreenId::Dati);
 }
 
 // Closing the registration screen goes back to the cover, which is the way

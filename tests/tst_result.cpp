@@ -1,0 +1,451 @@
+#include "app/screen.h"
+#include "app/screenflow.h"
+#include "app/screens.h"
+#include "platform/captionlabel.h"
+#include "platform/captionlayout.h"
+#include "platform/fonts.h"
+#include "result/frmrisultato.h"
+#include "state/module1.h"
+#include "support/fakeservices.h"
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QLocale>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+#include <optional>
+
+namespace {
+const QString failure = QStringLiteral("Rafforza ancora le tue conoscenze informatiche e riprova.");
+
+// `right` right answers, then `wrong` wrong ones, the rest skipped, in a
+// test finished with time to spare.
+void fillTest(Module1 &m, int right, int wrong)
+{
+    for (int q = 1; q <= Module1::numeroDomande; ++q)
+        m.esatte[q] = qint16(q % 4);
+    for (int i = 1; i <= Module1::domandePerTest; ++i) {
+        m.estratte[i] = qint16(Module1::numeroDomande + 1 - i * 3);
+        const qint16 key = m.esatte[m.estratte[i]];
+        m.rispostedate[i] = i <= right ? key : i <= right + wrong ? qint16((key + 2) % 4) : qint16(-1);
+    }
+    m.minutirimasti = 3;
+    m.domandesvolte = Module1::domandePerTest;
+}
+
+QString success(const QString &cognome, const QString &nome)
+{
+    return QStringLiteral("Bravo ") + cognome + u' ' + nome
+            + QStringLiteral(" hai superato il test. Ritira il tuo premio");
+}
+
+struct Look
+{
+    qreal points;
+    bool bold;
+    QColor colour;
+};
+} // namespace
+
+class TestResult : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void controlsAsLaidOut_data();
+    void controlsAsLaidOut();
+    void stackingAndTabOrder_ritornaHoldsTheFocus();
+    void load_showsVerdictPercentageAndCount_data();
+    void load_showsVerdictPercentageAndCount();
+    void verdict_showsNamesExactlyAsTyped_data();
+    void verdict_showsNamesExactlyAsTyped();
+
+    void beforeFirstTick_layoutLookAndBothTimersRunning();
+    void ticks_alternateTheTwoLooksAndLeaveTheTextsAlone();
+    void ticks_rewrapLongVerdictWithinTheFixedLabel();
+    void blinking_alternatesInRealTime();
+    void ritorna_showsCoverAndUnloadsBeforeAnyTick_data();
+    void ritorna_showsCoverAndUnloadsBeforeAnyTick();
+    void nextResult_startsAgainFromTheLayoutLook();
+
+private:
+    frmrisultato *result() const { return static_cast<frmrisultato *>(m_flow->screen(ScreenId::Risultato)); }
+    template<typename T>
+    T *control(const char *name) const
+    {
+        return result()->findChild<T *>(QLatin1StringView(name));
+    }
+    // Shows the result of the test in the state, as the test screen does.
+    void showResult()
+    {
+        m_flow->show(ScreenId::Risultato);
+        m_flow->hide(ScreenId::Copertina);
+    }
+    Look look() const
+    {
+        auto *verdict = control<CaptionLabel>("lblrisultato");
+        return {verdict->font().pointSizeF(), verdict->font().bold(), verdict->foreColour()};
+    }
+
+    std::unique_ptr<Module1> m_state;
+    std::unique_ptr<FakeServices> m_fakes;
+    std::unique_ptr<ScreenFlow> m_flow;
+};
+
+void TestResult::initTestCase()
+{
+    Fonts::install();
+}
+
+void TestResult::init()
+{
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    m_state = std::make_unique<Module1>();
+    m_state->cognome = QStringLiteral("ROSSI");
+    m_state->nome = QStringLiteral("MARIO");
+    m_fakes = std::make_unique<FakeServices>();
+    m_flow = std::make_unique<ScreenFlow>();
+    registerScreens(*m_flow, *m_state, m_fakes->services);
+    m_flow->show(ScreenId::Copertina);
+}
+
+void TestResult::cleanup()
+{
+    m_flow.reset();
+}
+
+void TestResult::controlsAsLaidOut_data()
+{
+    QTest::addColumn<QRect>("twips");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qreal>("points");
+    QTest::addColumn<bool>("centred");
+    QTest::addColumn<bool>("border");
+    auto row = [](const char *name, QRect twips, const QString &text, qreal points, bool centred,
+                  bool border) { QTest::newRow(name) << twips << text << points << centred << border; };
+    row("lblrisultato", {120, 120, 9495, 3495}, success(QStringLiteral("ROSSI"), QStringLiteral("MARIO")), 24,
+        true, false);
+    row("Label1", {480, 4440, 1455, 375}, QStringLiteral("Percentuale ottenuta"), 8, false, false);
+    row("lblpercentuale", {2040, 4320, 1695, 495}, QStringLiteral("100,00%"), 18, true, true);
+    row("Label3", {480, 5280, 1455, 375}, QStringLiteral(u"N\u00B0 risposte esatte"), 8, false, false);
+    row("lblnumesatte", {2040, 5160, 1695, 495}, QStringLiteral("25"), 18, true, true);
+    row("cmdritorna", {7440, 6600, 1575, 615}, QStringLiteral("&Ritorna"), 8, false, false);
+}
+
+void TestResult::controlsAsLaidOut()
+{
+    QFETCH(QRect, twips);
+    QFETCH(QString, text);
+    QFETCH(qreal, points);
+    QFETCH(bool, centred);
+    QFETCH(bool, border);
+
+    fillTest(*m_state, 25, 0);
+    showResult();
+    auto *w = result()->findChild<QWidget *>(QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(w);
+    QCOMPARE(w->parentWidget(), result());
+    QCOMPARE(w->geometry(), QRect(twips.x() / 15, twips.y() / 15, twips.width() / 15, twips.height() / 15));
+    QCOMPARE(QFontInfo(w->font()).family(), QStringLiteral("Liberation Sans"));
+    QCOMPARE(w->font().pointSizeF(), points);
+    QVERIFY(!w->font().bold());
+    if (auto *b = qobject_cast<QPushButton *>(w)) {
+        QCOMPARE(b->text(), text);
+        QVERIFY(!b->isDefault() && !b->autoDefault());
+        return;
+    }
+    auto *l = qobject_cast<CaptionLabel *>(w);
+    QVERIFY(l);
+    QCOMPARE(l->caption(), text);
+    QCOMPARE(l->backStyle(), int(CaptionLabel::Transparent));
+    QCOMPARE(l->alignment(), centred ? CaptionLabel::Alignment::Centre : CaptionLabel::Alignment::Left);
+    QCOMPARE(l->hasBorder(), border);
+    QCOMPARE(l->focusPolicy(), Qt::NoFocus);
+    // The figures take one line; every text fits within its label.
+    const QStringList lines = l->lines();
+    if (border)
+        QCOMPARE(lines, QStringList{text});
+    QVERIFY(lines.size() * CaptionLayout::linePitch(QFontMetricsF(l->font(), l)) <= l->textRect().height());
+}
+
+void TestResult::stackingAndTabOrder_ritornaHoldsTheFocus()
+{
+    showResult();
+    QStringList bottomToTop;
+    for (QObject *child : result()->children()) {
+        if (child->isWidgetType())
+            bottomToTop.append(child->objectName());
+    }
+    QCOMPARE(bottomToTop,
+             (QStringList{"Image1", "cmdritorna", "lblnumesatte", "Label3", "lblpercentuale", "Label1",
+                          "lblrisultato"}));
+
+    // The labels take no focus and carry no access key: the button alone
+    // is in the tab order.
+    auto *ritorna = control<QPushButton>("cmdritorna");
+    QVERIFY(QTest::qWaitForWindowActive(result()));
+    QCOMPARE(QApplication::focusWidget(), ritorna);
+    QTest::keyClick(result(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), ritorna);
+}
+
+void TestResult::load_showsVerdictPercentageAndCount_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<int>("right");
+    QTest::addColumn<int>("wrong");
+    QTest::addColumn<bool>("passed");
+    QTest::addColumn<QString>("percentage");
+    QTest::addColumn<QString>("count");
+    const QLocale italian(QLocale::Italian, QLocale::Italy);
+    const QLocale american(QLocale::English, QLocale::UnitedStates);
+    QTest::addRow("Italian, 190") << italian << 19 << 0 << true << "76,00%"
+                                  << "19";
+    QTest::addRow("Italian, 185") << italian << 19 << 1 << false << "74,00%"
+                                  << "19";
+    QTest::addRow("Italian, all wrong") << italian << 0 << 25 << false << "-50,00%"
+                                        << "0";
+    QTest::addRow("US English, 190") << american << 19 << 0 << true << "76.00%"
+                                     << "19";
+}
+
+// The screen formats by the user's own settings.
+void TestResult::load_showsVerdictPercentageAndCount()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(int, right);
+    QFETCH(int, wrong);
+    QFETCH(bool, passed);
+    QFETCH(QString, percentage);
+    QFETCH(QString, count);
+
+    QLocale::setDefault(locale);
+    fillTest(*m_state, right, wrong);
+    const Module1 before = *m_state;
+    showResult();
+    QCOMPARE(control<CaptionLabel>("lblrisultato")->shownText(),
+             passed ? success(QStringLiteral("ROSSI"), QStringLiteral("MARIO")) : failure);
+    QCOMPARE(control<CaptionLabel>("lblpercentuale")->shownText(), percentage);
+    QCOMPARE(control<CaptionLabel>("lblnumesatte")->shownText(), count);
+    QVERIFY(m_state->rispostedate == before.rispostedate && m_state->estratte == before.estratte);
+}
+
+void TestResult::verdict_showsNamesExactlyAsTyped_data()
+{
+    QTest::addColumn<QString>("cognome");
+    QTest::addColumn<QString>("nome");
+    QTest::addRow("surname only") << "ROSSI"
+                                  << "";
+    QTest::addRow("name only") << ""
+                               << "MARIO";
+    QTest::addRow("ampersand") << "D&AMICO"
+                               << "MARIO";
+    QTest::addRow("doubled ampersand") << "A&&B"
+                                       << "&";
+    QTest::addRow("markup") << "<b>X</b>"
+                            << "&lt;I&gt;";
+}
+
+// Whatever a name holds, the verdict shows it character for character: no
+// ampersand vanishes or underlines a letter, no tag is read as markup.
+void TestResult::verdict_showsNamesExactlyAsTyped()
+{
+    QFETCH(QString, cognome);
+    QFETCH(QString, nome);
+    fillTest(*m_state, 25, 0);
+    m_state->cognome = cognome;
+    m_state->nome = nome;
+    showResult();
+    auto *verdict = control<CaptionLabel>("lblrisultato");
+    QCOMPARE(verdict->shownText(), success(cognome, nome));
+    // Had any '&' been read as an access-key mark, it would be missing here.
+    QCOMPARE(verdict->accessibleName(), success(cognome, nome));
+}
+
+void TestResult::beforeFirstTick_layoutLookAndBothTimersRunning()
+{
+    showResult();
+    auto *verdict = control<CaptionLabel>("lblrisultato");
+    QCOMPARE(QFontInfo(verdict->font()).family(), QStringLiteral("Liberation Sans"));
+    QCOMPARE(look().points, 24.0);
+    QVERIFY(!look().bold);
+    // The system's text colour, whatever it is, not a colour of our own.
+    QCOMPARE(look().colour, verdict->palette().color(QPalette::Active, QPalette::WindowText));
+    QPalette p = verdict->palette();
+    p.setColor(QPalette::Active, QPalette::WindowText, QColor(10, 120, 30));
+    verdict->setPalette(p);
+    QCOMPARE(look().colour, QColor(10, 120, 30));
+
+    for (const char *name : {"Aspettaeaccendi", "Aspettaespegni"}) {
+        auto *timer = control<QTimer>(name);
+        QVERIFY2(timer, name);
+        QCOMPARE(timer->parent(), result());
+        QCOMPARE(timer->interval(), 500);
+        QVERIFY(timer->isActive());
+    }
+}
+
+void TestResult::ticks_alternateTheTwoLooksAndLeaveTheTextsAlone()
+{
+    fillTest(*m_state, 20, 2);
+    showResult();
+    auto *verdict = control<CaptionLabel>("lblrisultato");
+    auto *accendi = control<QTimer>("Aspettaeaccendi");
+    auto *espegni = control<QTimer>("Aspettaespegni");
+    const QStringList captions{verdict->caption(), control<CaptionLabel>("lblpercentuale")->caption(),
+                               control<CaptionLabel>("lblnumesatte")->caption()};
+    const QRect place = verdict->geometry();
+
+    for (int round = 0; round < 2; ++round) {
+        result()->Aspettaespegni_Timer();
+        QCOMPARE(look().points, 32.0);
+        QVERIFY(look().bold);
+        QCOMPARE(look().colour, QColor(0, 0, 255));
+        QVERIFY(!espegni->isActive());
+        QVERIFY(accendi->isActive());
+
+        result()->Aspettaeaccendi_Timer();
+        QCOMPARE(look().points, 36.0);
+        QVERIFY(!look().bold);
+        QCOMPARE(look().colour, QColor(0, 0, 0));
+        QVERIFY(!accendi->isActive());
+        QVERIFY(espegni->isActive());
+    }
+    QCOMPARE(QFontInfo(verdict->font()).family(), QStringLiteral("Liberation Sans"));
+    QCOMPARE(verdict->alignment(), CaptionLabel::Alignment::Centre);
+    QCOMPARE(verdict->backStyle(), int(CaptionLabel::Transparent));
+    QCOMPARE(verdict->geometry(), place);
+    QCOMPARE((QStringList{verdict->caption(), control<CaptionLabel>("lblpercentuale")->caption(),
+                          control<CaptionLabel>("lblnumesatte")->caption()}),
+             captions);
+}
+
+// A long verdict wraps at blanks within the label at every size, each line
+// narrower than the label, and more lines at the larger size.
+void TestResult::ticks_rewrapLongVerdictWithinTheFixedLabel()
+{
+    fillTest(*m_state, 25, 0);
+    m_state->cognome = QStringLiteral("DELLA ROCCA");
+    m_state->nome = QStringLiteral("MARIA VITTORIA");
+    showResult();
+    auto *verdict = control<CaptionLabel>("lblrisultato");
+    const QString text = success(m_state->cognome, m_state->nome);
+
+    auto checkWrap = [&](qreal points, qsizetype &count) {
+        QCOMPARE(look().points, points);
+        const QStringList lines = verdict->lines();
+        QCOMPARE(lines.join(u' '), text);
+        const QFontMetricsF metrics(verdict->font(), verdict);
+        for (const QString &line : lines)
+            QVERIFY2(metrics.horizontalAdvance(line) <= verdict->width(), qPrintable(line));
+        // The lines fit the label's height too.
+        QVERIFY(lines.size() * CaptionLayout::linePitch(metrics) <= verdict->height());
+        count = lines.size();
+    };
+    qsizetype at24 = 0, at32 = 0, at36 = 0;
+    checkWrap(24, at24);
+    result()->Aspettaespegni_Timer();
+    checkWrap(32, at32);
+    result()->Aspettaeaccendi_Timer();
+    checkWrap(36, at36);
+    QVERIFY(at24 >= 2);
+    QVERIFY(at36 > at24);
+    QVERIFY(at32 >= at24);
+}
+
+// The real timers, no thresholds: the verdict is seen bold, then plain, then
+// bold again.
+void TestResult::blinking_alternatesInRealTime()
+{
+    showResult();
+    auto isBold
+            = [this] { return look().bold && look().points == 32.0 && look().colour == QColor(0, 0, 255); };
+    auto isPlain
+            = [this] { return !look().bold && look().points == 36.0 && look().colour == QColor(0, 0, 0); };
+    QTRY_VERIFY(isBold());
+    QTRY_VERIFY(isPlain());
+    QTRY_VERIFY(isBold());
+    QTRY_VERIFY(isPlain());
+    auto *accendi = control<QTimer>("Aspettaeaccendi");
+    auto *espegni = control<QTimer>("Aspettaespegni");
+    QVERIFY(accendi->isActive() != espegni->isActive());
+}
+
+void TestResult::ritorna_showsCoverAndUnloadsBeforeAnyTick_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addRow("click") << "click";
+    QTest::addRow("Alt+R") << "Alt+R";
+    QTest::addRow("close box") << "close box";
+}
+
+void TestResult::ritorna_showsCoverAndUnloadsBeforeAnyTick()
+{
+    QFETCH(QString, how);
+    showResult();
+    QPointer<frmrisultato> screen = result();
+    QPointer<QTimer> accendi = control<QTimer>("Aspettaeaccendi");
+    QPointer<QTimer> espegni = control<QTimer>("Aspettaespegni");
+    QPointer<CaptionLabel> verdict = control<CaptionLabel>("lblrisultato");
+    auto *ritorna = control<QPushButton>("cmdritorna");
+
+    // Noted the moment the handler has run (it was connected first).
+    std::optional<bool> stoppedAtOnce;
+    auto stopped = [&] {
+        return !m_flow->isLoaded(ScreenId::Risultato) && !accendi->isActive() && !espegni->isActive();
+    };
+    connect(ritorna, &QPushButton::clicked, this, [&] { stoppedAtOnce = stopped(); });
+
+    // The click and the close box come before any event is served, so
+    // before the first tick; the access key needs the window active first,
+    // and animates a click that lands a moment later.
+    if (how == QStringLiteral("Alt+R")) {
+        QVERIFY(QTest::qWaitForWindowActive(screen));
+        QTest::keyClick(screen, Qt::Key_R, Qt::AltModifier);
+        QTRY_VERIFY(stoppedAtOnce.has_value());
+    } else {
+        if (how == QStringLiteral("close box")) {
+            QVERIFY(!screen->close());
+            stoppedAtOnce = stopped();
+        } else {
+            QTest::mouseClick(ritorna, Qt::LeftButton);
+        }
+        QCOMPARE(verdict->font().pointSizeF(), 24.0);
+    }
+    QVERIFY(stoppedAtOnce.value_or(false));
+    QVERIFY(m_flow->screen(ScreenId::Copertina)->isVisible());
+    QTRY_VERIFY(screen.isNull());
+    QVERIFY(accendi.isNull() && espegni.isNull());
+}
+
+void TestResult::nextResult_startsAgainFromTheLayoutLook()
+{
+    fillTest(*m_state, 25, 0);
+    showResult();
+    result()->Aspettaespegni_Timer();
+    QPointer<frmrisultato> first = result();
+    first->cmdritorna_Click();
+
+    m_state->cognome = QStringLiteral("BIANCHI");
+    fillTest(*m_state, 10, 0);
+    showResult();
+    QVERIFY(result() != first);
+    QCOMPARE(look().points, 24.0);
+    QVERIFY(!look().bold);
+    QCOMPARE(control<CaptionLabel>("lblrisultato")->shownText(), failure);
+    QCOMPARE(control<CaptionLabel>("lblnumesatte")->shownText(), QStringLiteral("10"));
+    QVERIFY(control<QTimer>("Aspettaeaccendi")->isActive() && control<QTimer>("Aspettaespegni")->isActive());
+}
+
+QTEST_MAIN(TestResult)
+#include "tst_result.moc"

@@ -1,0 +1,178 @@
+#include "result/punteggio.h"
+#include "state/module1.h"
+
+#include <QLocale>
+#include <QTest>
+
+namespace {
+const QString success = QStringLiteral("Bravo ROSSI MARIO hai superato il test. Ritira il tuo premio");
+const QString failure = QStringLiteral("Rafforza ancora le tue conoscenze informatiche e riprova.");
+
+// A test as the test screen leaves it. The questions asked are scattered
+// over the bank and their keys vary, so a score that looked up the wrong
+// question's key would come out wrong. `answers` holds one letter per
+// position: R right, W wrong, S skipped.
+Module1 finishedTest(const QString &answers, int minutirimasti, int domandesvolte)
+{
+    Q_ASSERT(answers.size() == Module1::domandePerTest);
+    Module1 m;
+    for (int q = 1; q <= Module1::numeroDomande; ++q)
+        m.esatte[q] = qint16((q * 7) % 4);
+    for (int i = 1; i <= Module1::domandePerTest; ++i) {
+        m.estratte[i] = qint16((i * 37) % Module1::numeroDomande + 1);
+        const qint16 key = m.esatte[m.estratte[i]];
+        switch (answers.at(i - 1).unicode()) {
+        case u'R':
+            m.rispostedate[i] = key;
+            break;
+        case u'W':
+            m.rispostedate[i] = qint16((key + 1 + i % 3) % 4);
+            break;
+        default:
+            m.rispostedate[i] = -1;
+        }
+    }
+    m.minutirimasti = qint16(minutirimasti);
+    m.domandesvolte = qint16(domandesvolte);
+    m.cognome = QStringLiteral("ROSSI");
+    m.nome = QStringLiteral("MARIO");
+    return m;
+}
+
+QString times(int n, char16_t letter)
+{
+    return QString(n, QChar(letter));
+}
+} // namespace
+
+class TestScoring : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void score_data();
+    void score();
+    void percentage_followsTheLocale_data();
+    void percentage_followsTheLocale();
+    void verdict_keepsTheBlanksAroundEmptyNames_data();
+    void verdict_keepsTheBlanksAroundEmptyNames();
+};
+
+void TestScoring::score_data()
+{
+    QTest::addColumn<QString>("answers");
+    QTest::addColumn<int>("minutirimasti");
+    QTest::addColumn<int>("domandesvolte");
+    QTest::addColumn<int>("punteggio");
+    QTest::addColumn<bool>("passed");
+    QTest::addColumn<QString>("percentage");
+    QTest::addColumn<QString>("count");
+
+    // At a time-out the slots not passed still hold the previous candidate's
+    // answers: right ones in the first rows, wrong ones further down.
+    QTest::addRow("time out, nothing passed") << times(25, u'R') << 0 << 0 << 0 << false << "0,00%"
+                                              << "0";
+    QTest::addRow("ten right, then time out")
+            << times(10, u'R') + times(15, u'R') << 0 << 10 << 100 << false << "40,00%"
+            << "10";
+    QTest::addRow("25 right") << times(25, u'R') << 4 << 25 << 250 << true << "100,00%"
+                              << "25";
+    QTest::addRow("19 right, 1 wrong, rest skipped")
+            << times(19, u'R') + u'W' + times(5, u'S') << 1 << 25 << 185 << false << "74,00%"
+            << "19";
+    QTest::addRow("19 right, rest skipped")
+            << times(19, u'R') + times(6, u'S') << 1 << 25 << 190 << true << "76,00%"
+            << "19";
+    QTest::addRow("20 right, 2 wrong, rest skipped")
+            << times(20, u'R') + times(2, u'W') + times(3, u'S') << 2 << 25 << 190 << true << "76,00%"
+            << "20";
+    QTest::addRow("25 wrong") << times(25, u'W') << 7 << 25 << -125 << false << "-50,00%"
+                              << "0";
+    QTest::addRow("25 skipped") << times(25, u'S') << 9 << 25 << 0 << false << "0,00%"
+                                << "0";
+    QTest::addRow("time out after 19 right, wrong answers beyond")
+            << times(19, u'R') + times(6, u'W') << 0 << 19 << 190 << true << "76,00%"
+            << "19";
+    QTest::addRow("time out after 5 wrong, right answers beyond")
+            << times(5, u'W') + times(20, u'R') << 0 << 5 << -25 << false << "-10,00%"
+            << "0";
+    QTest::addRow("time out right after the 25th position")
+            << times(23, u'R') + u'W' + u'S' << 0 << 25 << 225 << true << "90,00%"
+            << "23";
+}
+
+void TestScoring::score()
+{
+    QFETCH(QString, answers);
+    QFETCH(int, minutirimasti);
+    QFETCH(int, domandesvolte);
+    QFETCH(int, punteggio);
+    QFETCH(bool, passed);
+    QFETCH(QString, percentage);
+    QFETCH(QString, count);
+
+    const Module1 state = finishedTest(answers, minutirimasti, domandesvolte);
+    const Punteggio::Esito esito = Punteggio::calcola(state);
+    QCOMPARE(esito.punteggio, punteggio);
+    QCOMPARE(esito.superato, passed);
+    QCOMPARE(Punteggio::verdetto(esito, state.cognome, state.nome), passed ? success : failure);
+    QCOMPARE(Punteggio::testoPercentuale(Punteggio::percentuale(esito.punteggio),
+                                         QLocale(QLocale::Italian, QLocale::Italy)),
+             percentage);
+    QCOMPARE(Punteggio::testoNumesatte(esito.numesatte), count);
+}
+
+void TestScoring::percentage_followsTheLocale_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<int>("punteggio");
+    QTest::addColumn<QString>("text");
+    const QLocale italian(QLocale::Italian, QLocale::Italy);
+    const QLocale american(QLocale::English, QLocale::UnitedStates);
+    QTest::addRow("Italian, 190") << italian << 190 << "76,00%";
+    QTest::addRow("Italian, -125") << italian << -125 << "-50,00%";
+    QTest::addRow("Italian, 250") << italian << 250 << "100,00%";
+    QTest::addRow("Italian, 5") << italian << 5 << "2,00%";
+    QTest::addRow("US English, 190") << american << 190 << "76.00%";
+    QTest::addRow("US English, -125") << american << -125 << "-50.00%";
+    QTest::addRow("US English, 250") << american << 250 << "100.00%";
+}
+
+void TestScoring::percentage_followsTheLocale()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(int, punteggio);
+    QFETCH(QString, text);
+    QCOMPARE(Punteggio::testoPercentuale(Punteggio::percentuale(punteggio), locale), text);
+}
+
+void TestScoring::verdict_keepsTheBlanksAroundEmptyNames_data()
+{
+    QTest::addColumn<QString>("cognome");
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QString>("verdict");
+    QTest::addRow("surname only") << "ROSSI"
+                                  << ""
+                                  << "Bravo ROSSI  hai superato il test. Ritira il tuo premio";
+    QTest::addRow("name only") << ""
+                               << "MARIO"
+                               << "Bravo  MARIO hai superato il test. Ritira il tuo premio";
+    QTest::addRow("names of blanks") << "  "
+                                     << " "
+                                     << QStringLiteral("Bravo") + QString(6, u' ')
+                    + QStringLiteral("hai superato il test. Ritira il tuo premio");
+}
+
+void TestScoring::verdict_keepsTheBlanksAroundEmptyNames()
+{
+    QFETCH(QString, cognome);
+    QFETCH(QString, nome);
+    QFETCH(QString, verdict);
+    Punteggio::Esito passed;
+    passed.punteggio = 190;
+    passed.superato = true;
+    QCOMPARE(Punteggio::verdetto(passed, cognome, nome), verdict);
+}
+
+QTEST_APPLESS_MAIN(TestScoring)
+#include "tst_scoring.moc"
