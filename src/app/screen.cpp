@@ -29,8 +29,13 @@ int Screen::msgBox(const QString &text, int flags, const QString &title)
     ++m_openBoxes;
     const int reply = services().messages.msgBox(this, text, flags, title);
     --m_openBoxes;
-    if (!m_unloaded)
+    if (!m_unloaded) {
+        // Not every system gives the activation back to the window a box
+        // came from; without it the candidate's keys would go nowhere.
+        if (isVisible())
+            activateWindow();
         return reply;
+    }
     // The flow left the deletion of this screen to the last box to return.
     if (m_openBoxes == 0)
         deleteLater();

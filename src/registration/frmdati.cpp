@@ -144,9 +144,6 @@ void frmdati::cmdavanti_Click()
                QStringLiteral("Dati"));
         if (isUnloaded())
             return;
-        // Some window managers leave no window active when a box closes;
-        // the candidate must be able to type straight on.
-        activateWindow();
         txtcognome->setFocus(Qt::OtherFocusReason);
         return;
     }

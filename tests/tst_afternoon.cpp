@@ -1,0 +1,112 @@
+// An afternoon of candidates on one PC: a thousand of them back to back,
+// from the cover to "Ritorna", leave nothing behind.
+#include "app/screen.h"
+#include "app/screenflow.h"
+#include "app/screens.h"
+#include "platform/fonts.h"
+#include "state/module1.h"
+#include "support/fakeservices.h"
+#include "test/frmtest.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+struct Census
+{
+    qsizetype windows = 0;
+    qsizetype widgets = 0;
+    qsizetype timers = 0;
+    friend bool operator==(const Census &, const Census &) = default;
+};
+
+Census census()
+{
+    Census c;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    c.windows = windows.size();
+    c.widgets = QApplication::allWidgets().size();
+    for (QWidget *w : windows)
+        c.timers += w->findChildren<QTimer *>().size();
+    return c;
+}
+
+char *toString(const Census &c)
+{
+    return qstrdup(qPrintable(
+            QStringLiteral("%1 windows, %2 widgets, %3 timers").arg(c.windows).arg(c.widgets).arg(c.timers)));
+}
+} // namespace
+
+class TestAfternoon : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void thousandCandidates_leaveNothingBehind();
+};
+
+void TestAfternoon::initTestCase()
+{
+    Fonts::install();
+}
+
+void TestAfternoon::thousandCandidates_leaveNothingBehind()
+{
+    const int candidates = qEnvironmentVariableIsSet("QUIZ_CANDIDATES")
+            ? qEnvironmentVariableIntValue("QUIZ_CANDIDATES")
+            : 1000;
+    auto quiz = std::make_unique<Module1>();
+    FakeServices fakes;
+    ScreenFlow flow;
+    registerScreens(flow, *quiz, fakes.services);
+    flow.show(ScreenId::Copertina);
+
+    Census first;
+    for (int n = 1; n <= candidates; ++n) {
+        flow.screen(ScreenId::Copertina)->findChild<QPushButton *>(QStringLiteral("cmdavanti"))->click();
+        Screen *dati = flow.screen(ScreenId::Dati);
+        dati->findChild<QLineEdit *>(QStringLiteral("txtcognome"))->setText(QStringLiteral("Candidato"));
+        dati->findChild<QPushButton *>(QStringLiteral("cmdavanti"))->click();
+        auto *test = static_cast<frmtest *>(flow.screen(ScreenId::Test));
+        QVERIFY(test);
+        // Some answer, some skip, some run out of time.
+        for (int position = 1; position <= 25 && flow.isLoaded(ScreenId::Test); ++position) {
+            if (n % 3 == 0 && position == 10) {
+                for (int minute = 0; minute < 15; ++minute)
+                    test->Tempodisponibile_Timer();
+                break;
+            }
+            if (position % 2 == 0) {
+                test->cmdpulsante_Click(position % 4);
+                fakes.messages.answerNext(MessageBoxes::Yes);
+                test->cmdconferma_Click();
+            } else {
+                fakes.messages.answerNext(MessageBoxes::Yes);
+                test->cmdannulla_Click();
+            }
+        }
+        QVERIFY(flow.isLoaded(ScreenId::Risultato));
+        flow.screen(ScreenId::Risultato)->findChild<QPushButton *>(QStringLiteral("cmdritorna"))->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        const Census now = census();
+        if (n == 1)
+            first = now;
+        else if (!(now == first))
+            QCOMPARE(now, first); // reported at the first cycle that grew
+    }
+    QVERIFY(fakes.messages.unexpected().isEmpty());
+    // Cover and registration screens, nothing else.
+    QCOMPARE(first.windows, 2);
+    QCOMPARE(first.timers, 0);
+}
+
+QTEST_MAIN(TestAfternoon)
+#include "tst_afternoon.moc"

@@ -1,0 +1,411 @@
+// A candidate who does anything at all, at random but reproducibly: clicks
+// on every control, keys, replies to boxes, the clock ticking at any moment
+// (also while a box is open), close boxes on every screen. After every event
+// the rules of the program must still hold.
+//
+// QUIZ_RANDOM_SEED picks the session, QUIZ_RANDOM_EVENTS its length.
+#include "app/screen.h"
+#include "app/screenflow.h"
+#include "app/screens.h"
+#include "platform/captionlabel.h"
+#include "platform/fonts.h"
+#include "result/frmrisultato.h"
+#include "state/module1.h"
+#include "support/fakeservices.h"
+#include "test/frmtest.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+#include <random>
+
+namespace {
+constexpr std::array<ScreenId, 4> allScreens = {ScreenId::Copertina, ScreenId::Dati, ScreenId::Test,
+                                                ScreenId::Risultato};
+constexpr qint16 unwritten = 99; // what a slot holds until this test writes it
+
+// The score of the test just ended, worked out here from the quiz state.
+struct Expected
+{
+    int score = 0;
+    int right = 0;
+};
+
+// Types text key by key; letters beyond ASCII arrive as the text of a key,
+// as a keyboard layout delivers them.
+void typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 128) {
+            QTest::keyClicks(widget, QString(c));
+        } else {
+            QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_A, QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_A, QString(c), Qt::NoModifier);
+        }
+    }
+}
+
+Expected scoreOf(const Module1 &quiz)
+{
+    Expected e;
+    const int last = quiz.minutirimasti == 0 ? quiz.domandesvolte : 25;
+    for (int i = 1; i <= last; ++i) {
+        const qint16 given = quiz.rispostedate[i];
+        if (given == -1)
+            continue;
+        if (given == quiz.esatte[quiz.estratte[i]]) {
+            e.score += 10;
+            ++e.right;
+        } else {
+            e.score -= 5;
+        }
+    }
+    return e;
+}
+} // namespace
+
+class TestRandomCandidate : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void randomSession();
+
+private:
+    void startProgram();
+    void play();
+    void playCover(Screen *s);
+    void playDati(Screen *s);
+    void playTest(frmtest *s);
+    void playResult(frmrisultato *s);
+    QString broken();
+    int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_random); }
+    bool chance(double p) { return std::bernoulli_distribution(p)(m_random); }
+    void note(const QString &event) { m_events.append(event); }
+    Screen *onView() const;
+    template<typename T = QWidget>
+    T *control(Screen *s, const QString &name) const
+    {
+        return s->findChild<T *>(name);
+    }
+
+    std::mt19937 m_random;
+    std::unique_ptr<Module1> m_state;
+    std::unique_ptr<FakeServices> m_fakes;
+    std::unique_ptr<ScreenFlow> m_flow;
+    QStringList m_events;
+    QPointer<frmtest> m_test;
+    int m_resultsOfThisTest = 0;
+    QString m_resultFault;
+    int m_tests = 0;
+    int m_results = 0;
+};
+
+void TestRandomCandidate::initTestCase()
+{
+    Fonts::install();
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+}
+
+void TestRandomCandidate::startProgram()
+{
+    m_flow = std::make_unique<ScreenFlow>();
+    registerScreens(*m_flow, *m_state, m_fakes->services);
+    m_flow->setFactory(ScreenId::Risultato, [this](ScreenFlow &flow) {
+        ++m_resultsOfThisTest;
+        ++m_results;
+        auto result = std::make_unique<frmrisultato>(Screen::Context{flow, *m_state, m_fakes->services});
+        // Checked once the screen has loaded: see broken().
+        return result;
+    });
+    m_flow->show(ScreenId::Copertina);
+}
+
+Screen *TestRandomCandidate::onView() const
+{
+    for (ScreenId id : allScreens) {
+        if (Screen *s = m_flow->screen(id); s && s->isVisible())
+            return s;
+    }
+    return nullptr;
+}
+
+void TestRandomCandidate::randomSession()
+{
+    const unsigned seed = qEnvironmentVariableIsSet("QUIZ_RANDOM_SEED")
+            ? unsigned(qEnvironmentVariableIntValue("QUIZ_RANDOM_SEED"))
+            : 20051222u;
+    const int events = qEnvironmentVariableIsSet("QUIZ_RANDOM_EVENTS")
+            ? qEnvironmentVariableIntValue("QUIZ_RANDOM_EVENTS")
+            : 20000;
+    m_random.seed(seed);
+    m_state = std::make_unique<Module1>();
+    m_fakes = std::make_unique<FakeServices>();
+    m_fakes->random.feed({0.3f, 0.8f, 0.55f, 0.1f, 0.97f, 0.42f});
+    startProgram();
+
+    for (int n = 0; n < events; ++n) {
+        play();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QString fault = broken();
+        if (!fault.isEmpty()) {
+            const QStringList last = m_events.mid(std::max<qsizetype>(0, m_events.size() - 40));
+            QFAIL(qPrintable(QStringLiteral("seed %1, event %2: %3\nlast events:\n  %4")
+                                     .arg(seed)
+                                     .arg(n)
+                                     .arg(fault, last.join(QStringLiteral("\n  ")))));
+        }
+    }
+    qInfo("%d events, %d tests, %d results", events, m_tests, m_results);
+    QVERIFY(m_tests > 10);
+    QVERIFY(m_results > 5);
+}
+
+void TestRandomCandidate::play()
+{
+    Screen *s = onView();
+    if (!s)
+        return;
+    if (chance(0.02)) {
+        note(QStringLiteral("close box of ") + s->objectName());
+        s->close();
+        if (m_flow->hasEnded()) {
+            // Closing the cover leaves the program, as "Esci" does; the
+            // school starts it again.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            startProgram();
+        }
+        return;
+    }
+    if (auto *t = qobject_cast<frmtest *>(s))
+        playTest(t);
+    else if (auto *r = qobject_cast<frmrisultato *>(s))
+        playResult(r);
+    else if (s->objectName() == QStringLiteral("frmdati"))
+        playDati(s);
+    else
+        playCover(s);
+}
+
+void TestRandomCandidate::playCover(Screen *s)
+{
+    if (chance(0.02)) {
+        note(QStringLiteral("Esci"));
+        QTest::mouseClick(control(s, QStringLiteral("cmdesci")), Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // The school starts the program again for the next candidate.
+        startProgram();
+    } else if (chance(0.1)) {
+        note(QStringLiteral("Tab on the cover"));
+        QTest::keyClick(s, Qt::Key_Tab);
+    } else {
+        note(QStringLiteral("Avanti"));
+        QTest::mouseClick(control(s, QStringLiteral("cmdavanti")), Qt::LeftButton);
+    }
+}
+
+void TestRandomCandidate::playDati(Screen *s)
+{
+    static const QStringList words = {QStringLiteral("rossi"), QStringLiteral("D&Amico"), QStringLiteral("  "),
+                                      QStringLiteral("è à"), QStringLiteral("<b>x</b>"), QStringLiteral("Luca")};
+    const int what = pick(6);
+    if (what == 0) {
+        const QString word = words.at(pick(int(words.size())));
+        note(QStringLiteral("type \"%1\"").arg(word));
+        // Typing lands in a text box; on a button a blank would press it,
+        // which the other events already do.
+        if (auto *box = qobject_cast<QLineEdit *>(QApplication::focusWidget()))
+            typeText(box, word);
+    } else if (what == 1) {
+        note(QStringLiteral("Tab on the registration"));
+        QTest::keyClick(s, Qt::Key_Tab);
+    } else if (what == 2) {
+        note(QStringLiteral("clear the boxes"));
+        for (QLineEdit *box : s->findChildren<QLineEdit *>())
+            box->clear();
+    } else if (what == 3) {
+        note(QStringLiteral("double-click the guide"));
+        QTest::mouseDClick(control(s, QStringLiteral("OLE1")), Qt::LeftButton);
+    } else {
+        const bool empty = control<QLineEdit>(s, QStringLiteral("txtcognome"))->text().isEmpty()
+                && control<QLineEdit>(s, QStringLiteral("txtnome"))->text().isEmpty();
+        note(QStringLiteral("Inizia il Test") + (empty ? QStringLiteral(" (empty)") : QString()));
+        if (empty)
+            m_fakes->messages.answerNext(MessageBoxes::Ok);
+        QTest::mouseClick(control(s, QStringLiteral("cmdavanti")), Qt::LeftButton);
+    }
+}
+
+void TestRandomCandidate::playTest(frmtest *s)
+{
+    auto reply = [this] { return chance(0.6) ? MessageBoxes::Yes : MessageBoxes::No; };
+    // While a box is open, the clock may tick once, or run out altogether.
+    auto whileOpen = [this, s]() -> std::function<void()> {
+        if (!chance(0.15))
+            return {};
+        const bool allOut = chance(0.3);
+        QPointer<frmtest> screen = s;
+        note(allOut ? QStringLiteral("  the time runs out while the box is open")
+                    : QStringLiteral("  a tick while the box is open"));
+        return [screen, allOut] {
+            do {
+                if (screen && !screen->isUnloaded())
+                    screen->Tempodisponibile_Timer();
+            } while (allOut && screen && !screen->isUnloaded());
+        };
+    };
+    switch (pick(9)) {
+    case 0:
+    case 1: {
+        const int i = pick(4);
+        note(QStringLiteral("click button %1").arg(i));
+        QTest::mouseClick(control(s, QStringLiteral("cmdpulsante(%1)").arg(i)), Qt::LeftButton);
+        break;
+    }
+    case 2:
+    case 3: {
+        const int i = pick(4);
+        note(QStringLiteral("click label %1").arg(i));
+        QTest::mouseClick(control(s, QStringLiteral("lblrisposta(%1)").arg(i)), Qt::LeftButton);
+        break;
+    }
+    case 4: {
+        QWidget *focus = QApplication::focusWidget() ? QApplication::focusWidget() : s;
+        if (chance(0.5)) {
+            note(QStringLiteral("Tab"));
+            QTest::keyClick(focus, Qt::Key_Tab);
+            break;
+        }
+        note(QStringLiteral("Space on ") + focus->objectName());
+        // Space presses "Conferma" or "Annulla" when they have the focus.
+        if (focus->objectName() == QStringLiteral("cmdannulla"))
+            m_fakes->messages.answerNext(reply(), whileOpen());
+        else if (focus->objectName() == QStringLiteral("cmdconferma") && focus->isEnabled())
+            m_fakes->messages.answerNext(s->tentativi() == 0 ? reply() : MessageBoxes::Ok, whileOpen());
+        QTest::keyClick(focus, Qt::Key_Space);
+        break;
+    }
+    case 5:
+    case 6: {
+        auto *conferma = control<QPushButton>(s, QStringLiteral("cmdconferma"));
+        note(QStringLiteral("Conferma") + (conferma->isEnabled() ? QString() : QStringLiteral(" (disabled)")));
+        if (conferma->isEnabled())
+            m_fakes->messages.answerNext(s->tentativi() == 0 ? reply() : MessageBoxes::Ok, whileOpen());
+        QTest::mouseClick(conferma, Qt::LeftButton);
+        break;
+    }
+    case 7:
+        note(QStringLiteral("Annulla"));
+        m_fakes->messages.answerNext(reply(), whileOpen());
+        QTest::mouseClick(control(s, QStringLiteral("cmdannulla")), Qt::LeftButton);
+        break;
+    default:
+        note(QStringLiteral("tick"));
+        s->Tempodisponibile_Timer();
+        break;
+    }
+}
+
+void TestRandomCandidate::playResult(frmrisultato *s)
+{
+    switch (pick(4)) {
+    case 0:
+        note(QStringLiteral("blink on"));
+        s->Aspettaeaccendi_Timer();
+        break;
+    case 1:
+        note(QStringLiteral("blink off"));
+        s->Aspettaespegni_Timer();
+        break;
+    case 2:
+        note(QStringLiteral("Space on the result"));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : s, Qt::Key_Space);
+        break;
+    default:
+        note(QStringLiteral("Ritorna"));
+        QTest::mouseClick(control(s, QStringLiteral("cmdritorna")), Qt::LeftButton);
+        break;
+    }
+}
+
+// Every rule that must hold between two events; empty when all do.
+QString TestRandomCandidate::broken()
+{
+    if (m_fakes->messages.pending() != 0)
+        return QStringLiteral("a box that was due never opened");
+    if (!m_fakes->messages.unexpected().isEmpty())
+        return QStringLiteral("an unexpected box: ") + m_fakes->messages.unexpected().join(u'|');
+
+    int visible = 0;
+    Screen *shown = nullptr;
+    for (ScreenId id : allScreens) {
+        if (Screen *s = m_flow->screen(id); s && s->isVisible()) {
+            ++visible;
+            shown = s;
+        }
+    }
+    if (visible != 1)
+        return QStringLiteral("%1 screens on view").arg(visible);
+    if (QApplication::activeWindow() != shown)
+        return QStringLiteral("%1 is on view but not active").arg(shown->objectName());
+    if (QApplication::activeModalWidget())
+        return QStringLiteral("a box is still open");
+
+    Module1 &quiz = *m_state;
+    auto *test = static_cast<frmtest *>(m_flow->screen(ScreenId::Test));
+    if (test && test != m_test) {
+        // A new test: slots no passed position has written yet hold a value
+        // no answer can have, so a slot passed but never written shows.
+        m_test = test;
+        m_resultsOfThisTest = 0;
+        ++m_tests;
+        for (int i = 1; i <= 25; ++i)
+            quiz.rispostedate[i] = unwritten;
+    }
+    if (test) {
+        int highlighted = 0;
+        int which = -1;
+        for (int i = 0; i <= 3; ++i) {
+            if (control<CaptionLabel>(test, QStringLiteral("lblrisposta(%1)").arg(i))->backStyle() != 0) {
+                ++highlighted;
+                which = i;
+            }
+        }
+        const bool enabled = control(test, QStringLiteral("cmdconferma"))->isEnabled();
+        if (enabled != (highlighted == 1))
+            return QStringLiteral("Conferma %1 with %2 highlighted").arg(enabled).arg(highlighted);
+        if (enabled && test->scelta() != which)
+            return QStringLiteral("scelta %1, highlighted %2").arg(test->scelta()).arg(which);
+        if (quiz.domandesvolte != test->numdom() - 1)
+            return QStringLiteral("domandesvolte %1 at numdom %2").arg(quiz.domandesvolte).arg(test->numdom());
+        if (quiz.minutirimasti + test->minutitrascorsi() != 15)
+            return QStringLiteral("minutes %1 + %2").arg(quiz.minutirimasti).arg(test->minutitrascorsi());
+    }
+    for (int i = 1; i <= quiz.domandesvolte; ++i) {
+        if (quiz.rispostedate[i] < -1 || quiz.rispostedate[i] > 3)
+            return QStringLiteral("position %1 passed but holds %2").arg(i).arg(quiz.rispostedate[i]);
+    }
+    if (m_resultsOfThisTest > 1)
+        return QStringLiteral("a second result screen for one test");
+
+    if (auto *result = m_flow->screen(ScreenId::Risultato)) {
+        const Expected e = scoreOf(quiz);
+        const QString percent = QLocale().toString(100.0 * e.score / 250, 'f', 2) + u'%';
+        const QString shownPercent = control<CaptionLabel>(result, QStringLiteral("lblpercentuale"))->caption();
+        const QString shownRight = control<CaptionLabel>(result, QStringLiteral("lblnumesatte"))->caption();
+        if (shownPercent != percent || shownRight != QString::number(e.right))
+            return QStringLiteral("result shows %1 and %2, the state gives %3 and %4")
+                    .arg(shownPercent, shownRight, percent, QString::number(e.right));
+    }
+    return QString();
+}
+
+QTEST_MAIN(TestRandomCandidate)
+#include "tst_randomcandidate.moc"
