@@ -187,7 +187,8 @@ void TestProgram::register_(const QString &cognome, const QString &nome)
 void TestProgram::choose(int answer)
 {
     QTest::mouseClick(control(ScreenId::Test, QStringLiteral("lblrisposta(%1)").arg(answer)), Qt::LeftButton);
-    QCOMPARE(QApplication::focusWidget(), control(ScreenId::Test, QStringLiteral("cmdpulsante(%1)").arg(answer)));
+    QCOMPARE(QApplication::focusWidget(),
+             control(ScreenId::Test, QStringLiteral("cmdpulsante(%1)").arg(answer)));
     QVERIFY(control(ScreenId::Test, QStringLiteral("cmdconferma"))->isEnabled());
 }
 
@@ -269,7 +270,8 @@ void TestProgram::twoCandidates_firstPassesSecondFails()
     QCOMPARE(m_state->rispostedate[2], -1);
     QCOMPARE(caption(ScreenId::Risultato, QStringLiteral("lblrisultato"))->caption(),
              QStringLiteral("Bravo ROSSI MARIA hai superato il test. Ritira il tuo premio"));
-    QCOMPARE(caption(ScreenId::Risultato, QStringLiteral("lblpercentuale"))->caption(), QStringLiteral("96,00%"));
+    QCOMPARE(caption(ScreenId::Risultato, QStringLiteral("lblpercentuale"))->caption(),
+             QStringLiteral("96,00%"));
     QCOMPARE(caption(ScreenId::Risultato, QStringLiteral("lblnumesatte"))->caption(), QStringLiteral("24"));
     auto *ritorna = control<QPushButton>(ScreenId::Risultato, QStringLiteral("cmdritorna"));
     QCOMPARE(QApplication::focusWidget(), ritorna);
@@ -292,7 +294,8 @@ void TestProgram::twoCandidates_firstPassesSecondFails()
     expectOnView(ScreenId::Risultato);
     QCOMPARE(caption(ScreenId::Risultato, QStringLiteral("lblrisultato"))->caption(),
              QStringLiteral("Rafforza ancora le tue conoscenze informatiche e riprova."));
-    QCOMPARE(caption(ScreenId::Risultato, QStringLiteral("lblpercentuale"))->caption(), QStringLiteral("10,00%"));
+    QCOMPARE(caption(ScreenId::Risultato, QStringLiteral("lblpercentuale"))->caption(),
+             QStringLiteral("10,00%"));
     QCOMPARE(caption(ScreenId::Risultato, QStringLiteral("lblnumesatte"))->caption(), QStringLiteral("10"));
     QTest::mouseClick(control(ScreenId::Risultato, QStringLiteral("cmdritorna")), Qt::LeftButton);
     expectOnView(ScreenId::Copertina);
@@ -316,7 +319,8 @@ void TestProgram::timeRunsOutWithABoxOpen()
     bool boxWasOpen = false;
     auto *poll = new QTimer(this);
     connect(poll, &QTimer::timeout, this, [&, poll] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()); box && box->isVisible() && box->isActiveWindow()) {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            box && box->isVisible() && box->isActiveWindow()) {
             poll->deleteLater();
             poll->stop();
             boxWasOpen = true;
@@ -331,7 +335,8 @@ void TestProgram::timeRunsOutWithABoxOpen()
     expectOnView(ScreenId::Risultato);
     QCOMPARE(m_state->minutirimasti, 0);
     QCOMPARE(m_state->domandesvolte, 3);
-    QCOMPARE(caption(ScreenId::Risultato, QStringLiteral("lblpercentuale"))->caption(), QStringLiteral("12,00%"));
+    QCOMPARE(caption(ScreenId::Risultato, QStringLiteral("lblpercentuale"))->caption(),
+             QStringLiteral("12,00%"));
     QCOMPARE(caption(ScreenId::Risultato, QStringLiteral("lblnumesatte"))->caption(), QStringLiteral("3"));
     QCOMPARE(QApplication::focusWidget(), control(ScreenId::Risultato, QStringLiteral("cmdritorna")));
     // The Space meant for the vanished box does not press "Ritorna".

@@ -25,8 +25,8 @@
 #include <random>
 
 namespace {
-constexpr std::array<ScreenId, 4> allScreens = {ScreenId::Copertina, ScreenId::Dati, ScreenId::Test,
-                                                ScreenId::Risultato};
+constexpr std::array<ScreenId, 4> allScreens
+        = {ScreenId::Copertina, ScreenId::Dati, ScreenId::Test, ScreenId::Risultato};
 constexpr qint16 unwritten = 99; // what a slot holds until this test writes it
 
 // The score of the test just ended, worked out here from the quiz state.
@@ -213,8 +213,9 @@ void TestRandomCandidate::playCover(Screen *s)
 
 void TestRandomCandidate::playDati(Screen *s)
 {
-    static const QStringList words = {QStringLiteral("rossi"), QStringLiteral("D&Amico"), QStringLiteral("  "),
-                                      QStringLiteral("è à"), QStringLiteral("<b>x</b>"), QStringLiteral("Luca")};
+    static const QStringList words
+            = {QStringLiteral("rossi"), QStringLiteral("D&Amico"),  QStringLiteral("  "),
+               QStringLiteral("è à"),   QStringLiteral("<b>x</b>"), QStringLiteral("Luca")};
     const int what = pick(6);
     if (what == 0) {
         const QString word = words.at(pick(int(words.size())));
@@ -295,7 +296,8 @@ void TestRandomCandidate::playTest(frmtest *s)
     case 5:
     case 6: {
         auto *conferma = control<QPushButton>(s, QStringLiteral("cmdconferma"));
-        note(QStringLiteral("Conferma") + (conferma->isEnabled() ? QString() : QStringLiteral(" (disabled)")));
+        note(QStringLiteral("Conferma")
+             + (conferma->isEnabled() ? QString() : QStringLiteral(" (disabled)")));
         if (conferma->isEnabled())
             m_fakes->messages.answerNext(s->tentativi() == 0 ? reply() : MessageBoxes::Ok, whileOpen());
         QTest::mouseClick(conferma, Qt::LeftButton);
@@ -384,7 +386,9 @@ QString TestRandomCandidate::broken()
         if (enabled && test->scelta() != which)
             return QStringLiteral("scelta %1, highlighted %2").arg(test->scelta()).arg(which);
         if (quiz.domandesvolte != test->numdom() - 1)
-            return QStringLiteral("domandesvolte %1 at numdom %2").arg(quiz.domandesvolte).arg(test->numdom());
+            return QStringLiteral("domandesvolte %1 at numdom %2")
+                    .arg(quiz.domandesvolte)
+                    .arg(test->numdom());
         if (quiz.minutirimasti + test->minutitrascorsi() != 15)
             return QStringLiteral("minutes %1 + %2").arg(quiz.minutirimasti).arg(test->minutitrascorsi());
     }
@@ -398,7 +402,8 @@ QString TestRandomCandidate::broken()
     if (auto *result = m_flow->screen(ScreenId::Risultato)) {
         const Expected e = scoreOf(quiz);
         const QString percent = QLocale().toString(100.0 * e.score / 250, 'f', 2) + u'%';
-        const QString shownPercent = control<CaptionLabel>(result, QStringLiteral("lblpercentuale"))->caption();
+        const QString shownPercent
+                = control<CaptionLabel>(result, QStringLiteral("lblpercentuale"))->caption();
         const QString shownRight = control<CaptionLabel>(result, QStringLiteral("lblnumesatte"))->caption();
         if (shownPercent != percent || shownRight != QString::number(e.right))
             return QStringLiteral("result shows %1 and %2, the state gives %3 and %4")

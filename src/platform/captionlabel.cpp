@@ -37,7 +37,7 @@ void CaptionLabel::setCaption(const QString &caption)
                 QKeyCombination(Qt::AltModifier, Qt::Key(m_shown.at(m_accessKey).toUpper().unicode())));
         m_shortcutId = grabShortcut(key, Qt::WindowShortcut);
     }
-    update();
+    relayout();
 }
 
 void CaptionLabel::setBackStyle(int style)
@@ -68,7 +68,7 @@ void CaptionLabel::setForeColour(const QColor &colour)
 void CaptionLabel::setBorder(bool single)
 {
     m_border = single;
-    update();
+    relayout();
 }
 
 void CaptionLabel::setAlignment(Alignment alignment)
@@ -84,7 +84,22 @@ QRect CaptionLabel::textRect() const
 
 QStringList CaptionLabel::lines() const
 {
-    return CaptionLayout::wrap(m_shown, QFontMetricsF(font(), this), textRect().width());
+    return wrapped();
+}
+
+const QStringList &CaptionLabel::wrapped() const
+{
+    if (!m_linesValid) {
+        m_lines = CaptionLayout::wrap(m_shown, QFontMetricsF(font(), this), textRect().width());
+        m_linesValid = true;
+    }
+    return m_lines;
+}
+
+void CaptionLabel::relayout()
+{
+    m_linesValid = false;
+    update();
 }
 
 bool CaptionLabel::event(QEvent *event)
@@ -127,11 +142,12 @@ void CaptionLabel::paintEvent(QPaintEvent *)
     const QFontMetricsF metrics(font(), this);
     const int pitch = CaptionLayout::linePitch(metrics);
     const int ascent = int(std::lround(metrics.ascent()));
-    const QStringList wrapped = CaptionLayout::wrap(m_shown, metrics, area.width());
 
     int lineStart = 0; // index in m_shown of the current line's first character
     int y = area.top();
-    for (const QString &line : wrapped) {
+    for (const QString &line : wrapped()) {
+        if (y >= area.bottom() + 1)
+            break; // the rest is cut off at the label's edge
         lineStart = int(m_shown.indexOf(line, lineStart));
         const qreal width = metrics.horizontalAdvance(line);
         const qreal x
@@ -170,8 +186,15 @@ void CaptionLabel::mouseReleaseEvent(QMouseEvent *event)
 
 void CaptionLabel::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::EnabledChange
-        || event->type() == QEvent::PaletteChange)
+    if (event->type() == QEvent::FontChange)
+        relayout();
+    else if (event->type() == QEvent::EnabledChange || event->type() == QEvent::PaletteChange)
         update();
     QWidget::changeEvent(event);
+}
+
+void CaptionLabel::resizeEvent(QResizeEvent *event)
+{
+    relayout();
+    QWidget::resizeEvent(event);
 }

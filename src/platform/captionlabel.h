@@ -54,9 +54,12 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void focusNextControl();
+    void relayout();
+    const QStringList &wrapped() const;
 
     QString m_caption;
     QString m_shown;
@@ -68,4 +71,8 @@ private:
     bool m_border = false;
     Alignment m_alignment = Alignment::Left;
     bool m_pressed = false;
+    // The caption's lines at the present font and size; a blinking label is
+    // painted twice a second and need not wrap its text again each time.
+    mutable QStringList m_lines;
+    mutable bool m_linesValid = false;
 };

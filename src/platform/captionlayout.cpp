@@ -55,12 +55,15 @@ QStringList wrap(const QString &shown, const QFontMetricsF &metrics, qreal width
     qsizetype start = 0;
     while (start < shown.size()) {
         qsizetype end = nextWordEnd(shown, start);
-        if (advance(metrics, shown, start, end) > width) {
-            // The first word alone is too wide: cut it where it overflows,
-            // keeping at least one character so the loop always advances.
-            qsizetype cut = start + 1;
-            while (cut < end && advance(metrics, shown, start, cut + 1) <= width)
-                ++cut;
+        // The first word is measured a character at a time, never further
+        // than the line reaches, so a word of thousands of characters costs
+        // no more per line than a short one. A word too wide on its own is
+        // cut where it overflows, keeping at least one character so the loop
+        // always advances.
+        qsizetype cut = start + 1;
+        while (cut < end && advance(metrics, shown, start, cut + 1) <= width)
+            ++cut;
+        if (cut < end) {
             end = cut;
         } else {
             for (;;) {

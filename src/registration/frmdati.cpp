@@ -21,6 +21,8 @@
 #include <QStyle>
 #include <QStyleFactory>
 
+#include <algorithm>
+
 namespace {
 CaptionLabel *frameLabel(QWidget *frame, const QString &text)
 {
@@ -32,10 +34,23 @@ CaptionLabel *frameLabel(QWidget *frame, const QString &text)
 
 // A text box in the screen's own font (not the frame's larger one). No
 // length limit of ours: the toolkit's own bound is far beyond any name.
+// A text pasted with its line breaks stays one line: each break becomes a
+// blank, as it would between two words typed on the box's single line.
 QLineEdit *textBox(QWidget *frame, const QFont &screenFont)
 {
     auto *box = new QLineEdit(frame);
     box->setFont(screenFont);
+    QObject::connect(box, &QLineEdit::textChanged, box, [box](const QString &text) {
+        if (!text.contains(u'\n') && !text.contains(u'\r'))
+            return;
+        const int cursor = box->cursorPosition();
+        QString oneLine = text;
+        oneLine.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        const int shorter = int(text.size() - oneLine.size());
+        oneLine.replace(u'\n', u' ').replace(u'\r', u' ');
+        box->setText(oneLine);
+        box->setCursorPosition(std::max(0, cursor - shorter));
+    });
     return box;
 }
 
