@@ -39,6 +39,7 @@ private Q_SLOTS:
     void label_backStyleAndBorder();
     void label_centredLineSitsInTheMiddle();
     void label_textColourFollowsPaletteUntilSet();
+    void label_shorterThanItsAscent_keepsCapitalsWhole();
     void label_showsMarkupAsPlainText();
     void label_accessKeyLetterIsUnderlined();
     void label_accessKeyMovesFocusToNextControl();
@@ -268,6 +269,31 @@ void TestPlatform::label_textColourFollowsPaletteUntilSet()
     const QSet<QRgb> blue = inkColours();
     QVERIFY(blue.contains(qRgb(0, 0, 255)));
     QVERIFY(!blue.contains(qRgb(200, 0, 0)));
+}
+
+void TestPlatform::label_shorterThanItsAscent_keepsCapitalsWhole()
+{
+    auto inkRows = [](int height) {
+        CaptionLabel label;
+        label.setFont(Fonts::font(u"Bradley Hand ITC", 36, true));
+        label.setGeometry(0, 0, 193, height);
+        label.setBackStyle(CaptionLabel::Opaque);
+        label.setCaption(QStringLiteral("TEST"));
+        const QImage image = label.grab().toImage();
+        int top = image.height(), bottom = -1;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (qGray(image.pixel(x, y)) < 128) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        }
+        return bottom - top;
+    };
+    const QFontMetricsF metrics(Fonts::font(u"Bradley Hand ITC", 36, true));
+    QVERIFY(metrics.ascent() > 41); // the case: the face reaches above the label
+    QCOMPARE(inkRows(41), inkRows(90));
 }
 
 void TestPlatform::label_showsMarkupAsPlainText()

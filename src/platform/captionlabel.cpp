@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QShortcutEvent>
 
+#include <algorithm>
 #include <cmath>
 
 CaptionLabel::CaptionLabel(QWidget *parent)
@@ -145,6 +146,15 @@ void CaptionLabel::paintEvent(QPaintEvent *)
 
     int lineStart = 0; // index in m_shown of the current line's first character
     int y = area.top();
+    // Lines hang from the top. In a label shorter than one line (a stand-in
+    // face can be taller than the face it stands in for) the line moves up
+    // as far as its ink allows, so its letters are not cut at the foot.
+    if (pitch > area.height() && !wrapped().isEmpty()) {
+        const QRectF ink = metrics.tightBoundingRect(wrapped().first());
+        const qreal below = y + ascent + ink.bottom() - (area.bottom() + 1);
+        const qreal room = y + ascent + ink.top() - area.top();
+        y -= int(std::ceil(std::clamp(std::min(below, room), 0.0, qreal(ascent))));
+    }
     for (const QString &line : wrapped()) {
         if (y >= area.bottom() + 1)
             break; // the rest is cut off at the label's edge
