@@ -80,11 +80,13 @@ bool MicroBenchmarks::addRows(Table &table, const QString &program, const QStrin
             continue;
         }
         const QString unit = run.value(QStringLiteral("time_unit")).toString();
-        table.addRow(
-                {name, time(run.value(QStringLiteral("real_time")).toDouble(), unit), QString(), QString(),
-                 run.value(QStringLiteral("label")).toString(),
-                 QStringLiteral("cpu %1; %2")
-                         .arg(time(run.value(QStringLiteral("cpu_time")).toDouble(), unit), counters(run))});
+        QStringList notes{
+                QStringLiteral("cpu %1").arg(time(run.value(QStringLiteral("cpu_time")).toDouble(), unit))};
+        if (const QString more = counters(run); !more.isEmpty())
+            notes.append(more);
+        table.addRow({name, time(run.value(QStringLiteral("real_time")).toDouble(), unit), QString(),
+                      QString(), run.value(QStringLiteral("label")).toString(),
+                      notes.join(QStringLiteral("; "))});
     }
     return true;
 }
