@@ -1,9 +1,19 @@
-# make run   installs what is missing, builds and starts the program
-# make test  installs what is missing, builds and runs every test
+# make run            installs what is missing, builds and starts the program
+# make test           installs what is missing, builds and runs every test
+# make test-sanitize  the same tests, built with AddressSanitizer and UBSan
+# make bench          the benchmark table (start-up, memory, micro-benchmarks)
+# make package        the Debian package, in build-package/
 BUILD_DIR ?= build
+SANITIZE_DIR ?= build-sanitize
+PACKAGE_DIR ?= build-package
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure build run test bench clean
+# Leaks are errors too; the suppressions file names what is the toolkit's.
+SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+.PHONY: all deps configure build run test test-sanitize bench package clean
 
 all: build
 
@@ -22,8 +32,24 @@ run: build
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel $(JOBS)
 
+test-sanitize: deps
+	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIZ_WARNINGS_AS_ERRORS=ON \
+		-DQUIZ_SANITIZE=ON -DQUIZ_BUILD_BENCHMARKS=OFF
+	cmake --build $(SANITIZE_DIR) --parallel $(JOBS)
+	cd $(SANITIZE_DIR) && QT_QPA_PLATFORM=offscreen $(SANITIZER_ENV) \
+		ctest --output-on-failure --parallel $(JOBS)
+
 bench: build
-	QT_QPA_PLATFORM=offscreen ./$(BUILD_DIR)/bench/quiz_bench
+	./$(BUILD_DIR)/bench/bench_table
+
+# Configured for /usr, where the package installs, so that the program looks
+# for the guide where the package puts its folder.
+package: deps
+	cmake -S . -B $(PACKAGE_DIR) -DCMAKE_BUILD_TYPE=Release -DQUIZ_WARNINGS_AS_ERRORS=ON \
+		-DCMAKE_INSTALL_PREFIX=/usr -DBUILD_TESTING=OFF -DQUIZ_BUILD_BENCHMARKS=OFF
+	cmake --build $(PACKAGE_DIR) --parallel $(JOBS)
+	cd $(PACKAGE_DIR) && cpack -G DEB
+	@ls -1 $(PACKAGE_DIR)/*.deb
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(PACKAGE_DIR)

@@ -5,10 +5,15 @@ set -euo pipefail
 
 packages=(
     cmake make g++ pkg-config
-    qt6-base-dev libxcb1-dev qt6-translations-l10n
+    qt6-base-dev libxcb1-dev libfontconfig-dev qt6-translations-l10n
     fonts-liberation fonts-dancingscript
-    libbenchmark-dev
     xdg-utils
+    # the benchmarks: Google Benchmark, and a private desktop session in which
+    # the start-up is watched through X DAMAGE
+    libbenchmark-dev libxcb-damage0-dev xvfb openbox dbus-daemon
+    # the package: CPack's .deb generator asks dpkg-shlibdeps for the
+    # libraries; the menu entry is checked by the tests
+    dpkg-dev desktop-file-utils
 )
 
 missing=()

@@ -1,16 +1,125 @@
 #include "fonts.h"
 
-#include <QDir>
+#include <QFileInfo>
 #include <QFontDatabase>
+#include <QResource>
+
+#ifdef QUIZ_HAVE_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+
+#include <thread>
+#endif
+
+namespace {
+// Where Linux distributions install the two families' files, and where the
+// build looks for the files it embeds. Other systems have no such folders,
+// and so always use the embedded faces.
+QStringList systemFilesFor(const QString &file)
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    static const char *const folders[]
+            = {"/usr/share/fonts/truetype/liberation", "/usr/share/fonts/opentype/dancingscript",
+               "/usr/share/fonts/truetype/dancingscript", "/usr/share/fonts/TTF", "/usr/share/fonts/OTF"};
+    QStringList files;
+    for (const char *folder : folders)
+        files.append(QLatin1StringView(folder) + u'/' + file);
+    return files;
+#else
+    Q_UNUSED(file);
+    return {};
+#endif
+}
+
+Fonts::EmbeddedFace embedded(const QString &file)
+{
+    return {QStringLiteral(":/fonts/") + file, systemFilesFor(file)};
+}
+
+#ifdef QUIZ_HAVE_FONTCONFIG
+// The thread that reads the font configuration ahead; it is always waited
+// for, at the latest when the program ends.
+struct ConfigReader
+{
+    std::thread thread;
+    ~ConfigReader()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+};
+
+ConfigReader &configReader()
+{
+    static ConfigReader reader;
+    return reader;
+}
+#endif
+
+bool systemHas(const Fonts::EmbeddedFace &face)
+{
+    const qint64 size = QResource(face.resource).uncompressedSize();
+    for (const QString &file : face.systemFiles) {
+        const QFileInfo info(file);
+        if (info.isFile() && info.size() == size)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+QList<Fonts::EmbeddedFace> Fonts::embeddedFaces()
+{
+    return {embedded(QStringLiteral("LiberationSans-Regular.ttf")),
+            embedded(QStringLiteral("LiberationSans-Bold.ttf")),
+            embedded(QStringLiteral("DancingScript-Regular.otf")),
+            embedded(QStringLiteral("DancingScript-Bold.otf"))};
+}
+
+QStringList Fonts::registerMissing(const QList<EmbeddedFace> &faces)
+{
+    QStringList registered;
+    for (const EmbeddedFace &face : faces) {
+        if (systemHas(face))
+            continue;
+        awaitConfiguration();
+        // The faces are stored uncompressed, so the data is used in place.
+        const QResource data(face.resource);
+        const QByteArray bytes = data.compressionAlgorithm() == QResource::NoCompression
+                ? QByteArray::fromRawData(reinterpret_cast<const char *>(data.data()), data.size())
+                : data.uncompressedData();
+        if (QFontDatabase::addApplicationFontFromData(bytes) < 0)
+            qWarning("Quiz Informatica: could not load the embedded font %s", qPrintable(face.resource));
+        else
+            registered.append(face.resource);
+    }
+    return registered;
+}
+
+// Reading the configuration and the caches of every installed font is most
+// of what the toolkit's font database costs on its first use, and it needs
+// nothing from the toolkit: it runs while the toolkit connects to the
+// display. fontconfig keeps the one configuration for the whole process.
+void Fonts::prepare()
+{
+#ifdef QUIZ_HAVE_FONTCONFIG
+    std::thread &reader = configReader().thread;
+    if (!reader.joinable())
+        reader = std::thread([] { FcInit(); });
+#endif
+}
+
+void Fonts::awaitConfiguration()
+{
+#ifdef QUIZ_HAVE_FONTCONFIG
+    std::thread &reader = configReader().thread;
+    if (reader.joinable())
+        reader.join();
+#endif
+}
 
 void Fonts::install()
 {
-    const QDir dir(QStringLiteral(":/fonts"));
-    const QStringList files = dir.entryList(QDir::Files, QDir::Name);
-    for (const QString &file : files) {
-        if (QFontDatabase::addApplicationFont(dir.filePath(file)) < 0)
-            qWarning("Quiz Informatica: could not load the embedded font %s", qPrintable(file));
-    }
+    registerMissing(embeddedFaces());
 }
 
 QString Fonts::familyFor(QStringView face)

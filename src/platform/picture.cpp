@@ -3,11 +3,33 @@
 #include "twips.h"
 
 #include <QPixmap>
+#include <QWindow>
+
+namespace {
+// The one picture being decoded ahead, until a Picture takes it.
+struct Preloaded
+{
+    QString resource;
+    std::future<QImage> image;
+};
+
+Preloaded &preloaded()
+{
+    static Preloaded slot;
+    return slot;
+}
+} // namespace
 
 Picture::Picture(const QString &resource, Fit fit, QWidget *parent)
     : QLabel(parent)
 {
-    setPixmap(QPixmap(resource));
+    Preloaded &ahead = preloaded();
+    if (ahead.resource == resource && ahead.image.valid()) {
+        ahead.resource.clear();
+        m_preloaded = std::move(ahead.image);
+    } else {
+        setPixmap(QPixmap(resource));
+    }
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setScaledContents(fit == Fit::Stretch);
     setFocusPolicy(Qt::NoFocus);
@@ -20,4 +42,47 @@ Picture *Picture::commonBackground(QWidget *screen)
     Twips::place(picture, 0, 0, 14400, 10800);
     picture->lower();
     return picture;
+}
+
+void Picture::preload(const QString &resource)
+{
+    Preloaded &ahead = preloaded();
+    ahead.resource = resource;
+    // QImage, unlike QPixmap, may be made on any thread.
+    ahead.image = std::async(std::launch::async, [resource] { return QImage(resource); });
+}
+
+// A pixmap is made from the decoded image exactly as when it is loaded from
+// the resource, so the picture shows the same pixels either way.
+void Picture::takePreloaded()
+{
+    if (m_preloaded.valid())
+        setPixmap(QPixmap::fromImage(m_preloaded.get()));
+}
+
+// The first expose of the window paints all of it: the picture is put in
+// place just before, so that it is painted with the rest, and once.
+void Picture::showEvent(QShowEvent *event)
+{
+    QLabel::showEvent(event);
+    if (m_preloaded.valid()) {
+        if (QWindow *handle = window()->windowHandle())
+            handle->installEventFilter(this);
+    }
+}
+
+bool Picture::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Expose) {
+        watched->removeEventFilter(this);
+        takePreloaded();
+    }
+    return QLabel::eventFilter(watched, event);
+}
+
+// Painted before its window was exposed (as by grab()): taken now.
+void Picture::paintEvent(QPaintEvent *event)
+{
+    takePreloaded();
+    QLabel::paintEvent(event);
 }

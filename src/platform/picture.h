@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QImage>
 #include <QLabel>
 #include <QString>
+
+#include <future>
 
 // A picture control: shown at its own size from the top-left corner (and
 // clipped by the box), or stretched to fill the box.
@@ -17,4 +20,21 @@ public:
     // The picture behind the registration, test and result screens: at its
     // own size from the top-left corner, under every other control.
     static Picture *commonBackground(QWidget *screen);
+
+    // Starts decoding `resource` on a worker thread. The next Picture built
+    // from it takes the decoded image when its window is first exposed, so
+    // the decoding runs while the window is being built, shown and framed,
+    // rather than before. For the first screen's picture. Call after the
+    // application object exists.
+    static void preload(const QString &resource);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void takePreloaded();
+
+    std::future<QImage> m_preloaded; // valid until taken
 };

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayList>
+#include <QString>
+
+#include <sys/types.h>
+
+// A private desktop session for the start-up measurements, as a school PC's
+// desktop has one: an Xvfb server, the openbox window manager (so windows
+// are framed and placed as on a desktop), a D-Bus session bus and a runtime
+// folder. Without the bus the toolkit would try to launch one at every
+// start, and the measurements would time that. Each part other than the
+// server is left out when its program is not installed. All of it ends with
+// the session.
+class BenchSession
+{
+public:
+    BenchSession() = default;
+    ~BenchSession();
+    Q_DISABLE_COPY_MOVE(BenchSession)
+
+    // False, with the reason in `error`, when the server could not be started.
+    bool start(QString *error);
+
+    QByteArray display() const { return m_display; }
+    // What a program started in the session finds in its environment.
+    QByteArrayList environment() const;
+    QString description() const;
+
+private:
+    bool startServer(QString *error);
+    void startWindowManager();
+    void startBus();
+
+    pid_t m_server = -1;
+    pid_t m_windowManager = -1;
+    pid_t m_bus = -1;
+    QByteArray m_display;
+    QByteArray m_busAddress;
+    QByteArray m_runtimeDir;
+};

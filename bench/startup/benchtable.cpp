@@ -1,0 +1,193 @@
+// Prints the program's benchmark table: start-up and peak memory against the
+// floor program, measured from outside on a private X display, then every
+// Google Benchmark micro-benchmark of quiz_bench. Targets are reported here,
+// never asserted.
+//
+//   bench_table [--runs N] [--display :N] [--program PATH] [--floor PATH]
+//               [--micro PATH] [--no-micro] [-- options for quiz_bench]
+#include "benchsession.h"
+#include "firstpaintprobe.h"
+#include "microbenchmarks.h"
+#include "spawn.h"
+#include "table.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <thread>
+
+namespace {
+struct Options
+{
+    int runs = 41;
+    QByteArray display; // empty: a private Xvfb
+    QByteArray program = QUIZ_PROGRAM;
+    QByteArray floor = QUIZ_FLOOR;
+    QByteArray micro = QUIZ_MICRO;
+    bool withMicro = true;
+    QStringList microArguments;
+};
+
+bool parse(const QStringList &args, Options *options)
+{
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const QString &a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (a == u"--runs" && hasValue)
+            options->runs = std::max(1, args[++i].toInt());
+        else if (a == u"--display" && hasValue)
+            options->display = args[++i].toLocal8Bit();
+        else if (a == u"--program" && hasValue)
+            options->program = args[++i].toLocal8Bit();
+        else if (a == u"--floor" && hasValue)
+            options->floor = args[++i].toLocal8Bit();
+        else if (a == u"--micro" && hasValue)
+            options->micro = args[++i].toLocal8Bit();
+        else if (a == u"--no-micro")
+            options->withMicro = false;
+        else if (a == u"--") {
+            options->microArguments = args.mid(i + 1);
+            break;
+        } else {
+            std::fprintf(stderr, "bench_table: unknown option %s\n", qPrintable(a));
+            return false;
+        }
+    }
+    return true;
+}
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const qsizetype n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+QString spread(QList<double> values, int decimals)
+{
+    std::sort(values.begin(), values.end());
+    return QStringLiteral("%1–%2").arg(values.first(), 0, 'f', decimals).arg(values.last(), 0, 'f', decimals);
+}
+
+struct Series
+{
+    QList<double> milliseconds;
+    QList<double> cpuMilliseconds;
+    QList<double> megabytes;
+};
+
+// Both programs in turn, the order swapped every pair (ABBA) so that a drift
+// of the machine during the run weighs on both alike. One discarded run of
+// each first fills the page and font caches.
+bool measureStartUp(FirstPaintProbe &probe, const Options &options, const QByteArrayList &environment,
+                    Series *ours, Series *floor)
+{
+    QString error;
+    const QByteArrayList program{options.program};
+    const QByteArrayList floorProgram{options.floor};
+    for (int i = -1; i < options.runs; ++i) {
+        for (int k = 0; k < 2; ++k) {
+            const bool oursNow = (k == 0) == (i % 2 == 0);
+            const std::optional<FirstPaintProbe::Sample> sample
+                    = probe.measure(oursNow ? program : floorProgram, environment, 10000, &error);
+            if (!sample) {
+                std::fprintf(stderr, "bench_table: %s\n", qPrintable(error));
+                return false;
+            }
+            if (i >= 0) {
+                Series *series = oursNow ? ours : floor;
+                series->milliseconds.append(sample->milliseconds);
+                series->cpuMilliseconds.append(sample->cpuMilliseconds);
+                series->megabytes.append(sample->peakMegabytes);
+            }
+            // Lets the window manager forget the window just closed.
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        }
+    }
+    return true;
+}
+
+void addStartUpRows(Table &table, const Series &ours, const Series &floor)
+{
+    const double oursMs = median(ours.milliseconds);
+    const double floorMs = median(floor.milliseconds);
+    const double ratio = oursMs / floorMs;
+    table.addRow({QStringLiteral("start-up to the cover's first paint (median)"),
+                  QStringLiteral("%1 ms").arg(oursMs, 0, 'f', 1),
+                  QStringLiteral("%1 ms").arg(floorMs, 0, 'f', 1),
+                  QStringLiteral("%1×").arg(ratio, 0, 'f', 2),
+                  QStringLiteral("≤ 1.10× (%1)").arg(ratio <= 1.10 ? u"met" : u"MISSED"),
+                  QStringLiteral("range %1 ms, floor %2 ms; cpu %3 ms, floor %4 ms")
+                          .arg(spread(ours.milliseconds, 1), spread(floor.milliseconds, 1))
+                          .arg(median(ours.cpuMilliseconds), 0, 'f', 1)
+                          .arg(median(floor.cpuMilliseconds), 0, 'f', 1)});
+    const double oursMb = median(ours.megabytes);
+    const double floorMb = median(floor.megabytes);
+    const double extra = oursMb - floorMb;
+    table.addRow({QStringLiteral("peak resident memory (median)"),
+                  QStringLiteral("%1 MB").arg(oursMb, 0, 'f', 1),
+                  QStringLiteral("%1 MB").arg(floorMb, 0, 'f', 1),
+                  QStringLiteral("%1%2 MB").arg(extra >= 0 ? u"+" : u"").arg(extra, 0, 'f', 1),
+                  QStringLiteral("≤ floor + 10 MB (%1)").arg(extra <= 10 ? u"met" : u"MISSED"),
+                  QStringLiteral("range %1 MB, floor %2 MB")
+                          .arg(spread(ours.megabytes, 1), spread(floor.megabytes, 1))});
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    Options options;
+    if (!parse(QCoreApplication::arguments(), &options))
+        return 2;
+
+    QString error;
+    BenchSession session;
+    QByteArray display = options.display;
+    QByteArrayList sessionEnvironment{"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb"};
+    QString where = QStringLiteral("display %1").arg(QString::fromLocal8Bit(display));
+    if (display.isEmpty()) {
+        if (!session.start(&error)) {
+            std::fprintf(stderr, "bench_table: %s\n", qPrintable(error));
+            return 1;
+        }
+        display = session.display();
+        sessionEnvironment = session.environment();
+        where = session.description();
+    }
+    const QByteArrayList environment = Spawn::environmentFor(sessionEnvironment);
+    FirstPaintProbe probe(display);
+    if (!probe.isReady(&error)) {
+        std::fprintf(stderr, "bench_table: %s\n", qPrintable(error));
+        return 1;
+    }
+
+    Series ours;
+    Series floor;
+    std::fprintf(stderr, "bench_table: %d start-ups of each program on %s...\n", options.runs,
+                 qPrintable(where));
+    if (!measureStartUp(probe, options, environment, &ours, &floor))
+        return 1;
+
+    Table table({QStringLiteral("Measure"), QStringLiteral("quiz-informatica"), QStringLiteral("floor"),
+                 QStringLiteral("compared"), QStringLiteral("target"), QStringLiteral("notes")});
+    addStartUpRows(table, ours, floor);
+
+    int status = 0;
+    if (options.withMicro) {
+        std::fprintf(stderr, "bench_table: micro-benchmarks...\n");
+        if (!MicroBenchmarks::addRows(table, QString::fromLocal8Bit(options.micro), options.microArguments,
+                                      &error)) {
+            std::fprintf(stderr, "bench_table: %s\n", qPrintable(error));
+            status = 1;
+        }
+    }
+    std::printf("Start-up: %d runs of each program, alternating, on %s; first paint seen through X DAMAGE.\n"
+                "Micro-benchmarks: Google Benchmark, offscreen.\n\n",
+                options.runs, qPrintable(where));
+    std::fputs(table.toText().toUtf8().constData(), stdout);
+    return status;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QtGlobal>
+
+// The screens are centred and kept out of the task bar, which a Wayland
+// compositor allows no client to do. So on a Wayland session the program
+// runs on X11 through XWayland when the session offers it, unless the user
+// has chosen a platform. Header-only: it must run before the application
+// object exists, and it is all the platform choice there is.
+namespace WindowSystem {
+
+// Chooses X11 for the application object about to be built, if the session
+// is Wayland with XWayland and the user has not set QT_QPA_PLATFORM. True
+// when it chose.
+inline bool preferX11()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        || qEnvironmentVariableIsEmpty("DISPLAY"))
+        return false;
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    return true;
+#else
+    return false;
+#endif
+}
+
+// Takes the choice back out of the environment once the application object
+// exists, so the programs this one starts (the guide's viewer) run on the
+// platform the session picks for them.
+inline void forgetChoice()
+{
+    qunsetenv("QT_QPA_PLATFORM");
+}
+
+} // namespace WindowSystem

@@ -1,0 +1,175 @@
+#include "platform/fonts.h"
+#include "platform/picture.h"
+#include "platform/windowsystem.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QResource>
+#include <QTemporaryDir>
+#include <QTest>
+
+// What the program does to start fast must not change what it shows: the
+// faces it draws with, the cover's pixels, the platform it runs on.
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void fonts_systemCopyCountsOnlyWhenItIsTheSameFile();
+    void fonts_withoutSystemFaces_embeddedOnesAreRegisteredAndUsed();
+
+    void picture_preloadedShowsTheSamePixels_data();
+    void picture_preloadedShowsTheSamePixels();
+
+    void windowSystem_x11OnlyOnWaylandWithXWaylandAndNoChoice_data();
+    void windowSystem_x11OnlyOnWaylandWithXWaylandAndNoChoice();
+};
+
+// A system file is the embedded face only if it has its size: another
+// release of the family, or another face, makes the program use its own.
+void TestStartup::fonts_systemCopyCountsOnlyWhenItIsTheSameFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString resource = QStringLiteral(":/fonts/LiberationSans-Regular.ttf");
+    QFile embedded(resource);
+    QVERIFY(embedded.open(QIODevice::ReadOnly));
+    const QByteArray bytes = embedded.readAll();
+
+    QFile same(dir.filePath(QStringLiteral("same.ttf")));
+    QVERIFY(same.open(QIODevice::WriteOnly));
+    same.write(bytes);
+    same.close();
+    QFile other(dir.filePath(QStringLiteral("other.ttf")));
+    QVERIFY(other.open(QIODevice::WriteOnly));
+    other.write(bytes.left(bytes.size() - 1));
+    other.close();
+
+    const QString missing = dir.filePath(QStringLiteral("absent.ttf"));
+    QCOMPARE(Fonts::registerMissing({{resource, {missing, same.fileName()}}}), QStringList());
+    QCOMPARE(Fonts::registerMissing({{resource, {missing, other.fileName()}}}), QStringList{resource});
+    QCOMPARE(Fonts::registerMissing({{resource, {dir.path()}}}), QStringList{resource});
+}
+
+// Run with a font configuration that has no fonts at all (as CTest does for
+// this case), it shows that the screens' faces then come from the program.
+void TestStartup::fonts_withoutSystemFaces_embeddedOnesAreRegisteredAndUsed()
+{
+    if (QFontDatabase::families().contains(QStringLiteral("Liberation Sans"))
+        || QFontDatabase::families().contains(QStringLiteral("Dancing Script")))
+        QSKIP("needs a system without the faces: FONTCONFIG_FILE pointing at a configuration without fonts");
+
+    QList<Fonts::EmbeddedFace> faces = Fonts::embeddedFaces();
+    QStringList resources;
+    for (Fonts::EmbeddedFace &face : faces) {
+        resources.append(face.resource);
+        face.systemFiles.clear();
+    }
+    QCOMPARE(Fonts::registerMissing(faces), resources);
+
+    struct Expected
+    {
+        const char16_t *face;
+        bool bold;
+        const char *family;
+    };
+    for (const Expected &e :
+         {Expected{u"Arial", false, "Liberation Sans"}, Expected{u"MS Sans Serif", true, "Liberation Sans"},
+          Expected{u"Bradley Hand ITC", false, "Dancing Script"},
+          Expected{u"Bradley Hand ITC", true, "Dancing Script"}}) {
+        const QFontInfo info(Fonts::font(e.face, 20, e.bold));
+        QCOMPARE(info.family(), QLatin1StringView(e.family));
+        QCOMPARE(info.bold(), e.bold);
+    }
+}
+
+void TestStartup::picture_preloadedShowsTheSamePixels_data()
+{
+    QTest::addColumn<bool>("shown");
+    QTest::addRow("taken at the first expose") << true;
+    QTest::addRow("taken when painted unexposed") << false;
+}
+
+void TestStartup::picture_preloadedShowsTheSamePixels()
+{
+    QFETCH(bool, shown);
+    const QString resource = QStringLiteral(":/pictures/copertina.jpg");
+    const QImage expected = QPixmap(resource).toImage();
+
+    Picture::preload(resource);
+    QWidget window;
+    window.resize(640, 481);
+    auto *picture = new Picture(resource, Picture::Fit::Stretch, &window);
+    picture->setGeometry(0, 0, 640, 481);
+    if (shown) {
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+    } else {
+        picture->grab();
+    }
+    QCOMPARE(picture->pixmap().toImage(), expected);
+    QCOMPARE(picture->grab().toImage().convertToFormat(expected.format()), expected);
+
+    // The preloaded image serves one picture only; the next decodes its own.
+    Picture again(resource, Picture::Fit::NaturalSize, nullptr);
+    QCOMPARE(again.pixmap().toImage(), expected);
+}
+
+void TestStartup::windowSystem_x11OnlyOnWaylandWithXWaylandAndNoChoice_data()
+{
+    QTest::addColumn<QByteArray>("platform");
+    QTest::addColumn<QByteArray>("wayland");
+    QTest::addColumn<QByteArray>("display");
+    QTest::addColumn<bool>("chosen");
+    QTest::addColumn<QByteArray>("result");
+    QTest::addRow("Wayland with XWayland")
+            << QByteArray() << QByteArray("wayland-0") << QByteArray(":0") << true << QByteArray("xcb");
+    QTest::addRow("empty choice is no choice")
+            << QByteArray("") << QByteArray("wayland-0") << QByteArray(":0") << true << QByteArray("xcb");
+    QTest::addRow("user chose Wayland") << QByteArray("wayland") << QByteArray("wayland-0")
+                                        << QByteArray(":0") << false << QByteArray("wayland");
+    QTest::addRow("Wayland without XWayland")
+            << QByteArray() << QByteArray("wayland-0") << QByteArray() << false << QByteArray();
+    QTest::addRow("X11 session") << QByteArray() << QByteArray() << QByteArray(":0") << false << QByteArray();
+}
+
+void TestStartup::windowSystem_x11OnlyOnWaylandWithXWaylandAndNoChoice()
+{
+    QFETCH(QByteArray, platform);
+    QFETCH(QByteArray, wayland);
+    QFETCH(QByteArray, display);
+    QFETCH(bool, chosen);
+    QFETCH(QByteArray, result);
+
+    const char *const names[] = {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY"};
+    const QByteArray values[] = {platform, wayland, display};
+    QByteArray saved[3];
+    for (int i = 0; i < 3; ++i) {
+        saved[i] = qgetenv(names[i]);
+        if (values[i].isNull())
+            qunsetenv(names[i]);
+        else
+            qputenv(names[i], values[i]);
+    }
+
+    const bool chose = WindowSystem::preferX11();
+    const QByteArray after = qgetenv("QT_QPA_PLATFORM");
+    if (chose)
+        WindowSystem::forgetChoice();
+    const bool forgotten = !qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
+    for (int i = 0; i < 3; ++i)
+        qputenv(names[i], saved[i]);
+
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    QCOMPARE(chose, chosen);
+    QCOMPARE(after, result.isNull() ? platform : result);
+    QCOMPARE(forgotten, chosen || platform.isNull());
+#else
+    QVERIFY(!chose);
+#endif
+}
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
