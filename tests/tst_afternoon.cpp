@@ -94,6 +94,7 @@ void TestAfternoon::thousandCandidates_leaveNothingBehind()
         }
         QVERIFY(flow.isLoaded(ScreenId::Risultato));
         flow.screen(ScreenId::Risultato)->findChild<QPushButton *>(QStringLiteral("cmdritorna"))->click();
+        QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
         const Census now = census();

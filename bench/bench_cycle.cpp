@@ -1,0 +1,144 @@
+// The result's arithmetic, one click on an answer, and what an afternoon of
+// candidates does to the program's memory.
+#include "app/screen.h"
+#include "app/screenflow.h"
+#include "app/screens.h"
+#include "platform/captionlabel.h"
+#include "platform/documentopener.h"
+#include "platform/messagebox.h"
+#include "platform/randomsource.h"
+#include "platform/services.h"
+#include "result/punteggio.h"
+#include "state/module1.h"
+#include "test/estrazione.h"
+#include "test/frmtest.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+// Answers every box with Yes at once.
+class YesBoxes final : public MessageBoxes
+{
+public:
+    int msgBox(QWidget *, const QString &, int, const QString &) override { return Yes; }
+};
+
+// Resident memory of this process, in kilobytes (0 where /proc is missing).
+double residentKb()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields.at(1).toDouble() * 4 : 0;
+}
+
+void BM_Scoring(benchmark::State &state)
+{
+    auto quiz = std::make_unique<Module1>();
+    ClockRandomSource random;
+    preparaelenco(*quiz);
+    estraidomande(*quiz, random);
+    for (int i = 1; i <= 25; ++i)
+        quiz->rispostedate[i] = qint16(i % 5 - 1);
+    quiz->minutirimasti = 3;
+    for (auto _ : state) {
+        const Punteggio::Esito esito = Punteggio::calcola(*quiz);
+        benchmark::DoNotOptimize(
+                Punteggio::testoPercentuale(Punteggio::percentuale(esito.punteggio), QLocale()));
+    }
+    state.SetLabel("target: part of a test end");
+}
+BENCHMARK(BM_Scoring)->Unit(benchmark::kMicrosecond);
+
+// A world of screens, as the program builds it, for the benchmarks below.
+struct Program
+{
+    Module1 quiz;
+    YesBoxes messages;
+    ClockRandomSource random;
+    DesktopDocumentOpener documents;
+    Services services{messages, random, documents};
+    ScreenFlow flow;
+
+    Program()
+    {
+        registerScreens(flow, quiz, services);
+        flow.show(ScreenId::Copertina);
+    }
+
+    void candidate()
+    {
+        flow.screen(ScreenId::Copertina)->findChild<QPushButton *>(QStringLiteral("cmdavanti"))->click();
+        Screen *dati = flow.screen(ScreenId::Dati);
+        dati->findChild<QLineEdit *>(QStringLiteral("txtcognome"))->setText(QStringLiteral("Rossi"));
+        dati->findChild<QPushButton *>(QStringLiteral("cmdavanti"))->click();
+        auto *test = static_cast<frmtest *>(flow.screen(ScreenId::Test));
+        for (int position = 1; position <= 25; ++position) {
+            test->cmdpulsante_Click(position % 4);
+            test->cmdconferma_Click();
+        }
+        flow.screen(ScreenId::Risultato)->findChild<QPushButton *>(QStringLiteral("cmdritorna"))->click();
+        // What the event loop does between two candidates: paints, and
+        // deletes the screens that were unloaded.
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+// From a mouse press on an answer label to the end of the repaint it
+// causes: the highlight moves, "Conferma" changes, the focus follows.
+void BM_ClickAnswer(benchmark::State &state)
+{
+    Program program;
+    program.flow.show(ScreenId::Test);
+    program.flow.hide(ScreenId::Copertina);
+    Screen *test = program.flow.screen(ScreenId::Test);
+    QCoreApplication::processEvents();
+    int i = 0;
+    for (auto _ : state) {
+        auto *label = test->findChild<CaptionLabel *>(QStringLiteral("lblrisposta(%1)").arg(i++ % 4));
+        const QPointF inside(20, 20);
+        QMouseEvent press(QEvent::MouseButtonPress, inside, label->mapToGlobal(inside), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, inside, label->mapToGlobal(inside), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(label, &press);
+        QApplication::sendEvent(label, &release);
+        // Paints what the click made dirty, as the event loop would next.
+        QCoreApplication::processEvents();
+    }
+    state.SetLabel("target: < 1 ms");
+}
+BENCHMARK(BM_ClickAnswer)->Unit(benchmark::kMicrosecond);
+
+// Resident memory after one candidate and after a thousand more.
+void BM_AfternoonMemory(benchmark::State &state)
+{
+    for (auto _ : state) {
+        Program program;
+        program.candidate();
+        const double afterOne = residentKb();
+        for (int n = 1; n <= 1000; ++n) {
+            program.candidate();
+            if (n % 250 == 0 && n < 1000)
+                state.counters["rss_after_" + std::to_string(n + 1) + "_kb"] = residentKb();
+        }
+        const double afterThousand = residentKb();
+        state.counters["rss_after_1_kb"] = afterOne;
+        state.counters["rss_after_1001_kb"] = afterThousand;
+        state.counters["growth_kb"] = afterThousand - afterOne;
+    }
+    state.SetLabel("target: no growth");
+}
+BENCHMARK(BM_AfternoonMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+} // namespace
