@@ -1,0 +1,122 @@
+// Takes the README's pictures: the program's four screens, with their
+// window frames, on a real X display with a window manager. It drives the
+// screens as a candidate would, answering every box with "Sì", so that the
+// test in progress shows a highlighted answer and the result is a pass.
+#include "app/screen.h"
+#include "app/screenflow.h"
+#include "app/screens.h"
+#include "platform/documentopener.h"
+#include "platform/fonts.h"
+#include "platform/language.h"
+#include "platform/messagebox.h"
+#include "platform/randomsource.h"
+#include "platform/services.h"
+#include "state/module1.h"
+#include "test/frmtest.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+
+#include <cstdio>
+
+namespace {
+class YesBoxes final : public MessageBoxes
+{
+public:
+    int msgBox(QWidget *, const QString &, int, const QString &) override { return Yes; }
+};
+
+// The same draw every time, so the pictures stay the same.
+class FixedRandomSource final : public RandomSource
+{
+public:
+    void seedFromClock() override { m_next = 0; }
+    float next() override
+    {
+        static const float values[] = {0.31f, 0.74f, 0.12f, 0.58f, 0.93f, 0.47f, 0.05f};
+        return values[m_next++ % 7];
+    }
+
+private:
+    int m_next = 0;
+};
+
+void settle(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// The window as the screen shows it, title bar and frame included.
+bool shoot(QWidget *window, const QString &path)
+{
+    settle(400);
+    const QRect frame = window->frameGeometry();
+    const QPixmap shot = window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+    const bool saved = shot.save(path);
+    std::printf("%s %s\n", saved ? "saved" : "could not save", qPrintable(path));
+    return saved;
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    Fonts::install();
+    Language::install();
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs/screenshots");
+    QDir().mkpath(folder);
+
+    Module1 quiz;
+    YesBoxes messages;
+    FixedRandomSource random;
+    DesktopDocumentOpener documents;
+    Services services{messages, random, documents};
+    ScreenFlow flow;
+    registerScreens(flow, quiz, services);
+    bool ok = true;
+
+    flow.show(ScreenId::Copertina);
+    ok &= shoot(flow.screen(ScreenId::Copertina), folder + QStringLiteral("/copertina.png"));
+
+    flow.screen(ScreenId::Copertina)->findChild<QPushButton *>(QStringLiteral("cmdavanti"))->click();
+    Screen *dati = flow.screen(ScreenId::Dati);
+    dati->findChild<QLineEdit *>(QStringLiteral("txtcognome"))->setText(QStringLiteral("Rossi"));
+    dati->findChild<QLineEdit *>(QStringLiteral("txtnome"))->setText(QStringLiteral("Maria"));
+    dati->findChild<QLineEdit *>(QStringLiteral("txtprovenienza"))->setText(QStringLiteral("Varnelo"));
+    ok &= shoot(dati, folder + QStringLiteral("/dati.png"));
+
+    dati->findChild<QPushButton *>(QStringLiteral("cmdavanti"))->click();
+    auto *test = static_cast<frmtest *>(flow.screen(ScreenId::Test));
+    auto right = [&quiz](int position) { return int(quiz.esatte[quiz.estratte[position]]); };
+    for (int position = 1; position <= 6; ++position) {
+        test->lblrisposta_Click(right(position));
+        test->cmdconferma_Click();
+    }
+    for (int minute = 0; minute < 4; ++minute)
+        test->Tempodisponibile_Timer();
+    test->lblrisposta_Click(right(7));
+    ok &= shoot(test, folder + QStringLiteral("/test.png"));
+
+    for (int position = 7; position <= 25; ++position) {
+        if (position > 7)
+            test->lblrisposta_Click(right(position));
+        test->cmdconferma_Click();
+    }
+    // Past the first tick of the blinking, in its bold look.
+    Screen *result = flow.screen(ScreenId::Risultato);
+    settle(700);
+    ok &= shoot(result, folder + QStringLiteral("/risultato.png"));
+
+    flow.endProgram();
+    return ok ? 0 : 1;
+}
