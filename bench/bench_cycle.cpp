@@ -21,8 +21,11 @@
 
 #include <benchmark/benchmark.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <memory>
-#include <string>
 
 namespace {
 // Answers every box with Yes at once.
@@ -31,6 +34,18 @@ class YesBoxes final : public MessageBoxes
 public:
     int msgBox(QWidget *, const QString &, int, const QString &) override { return Yes; }
 };
+
+// Heap in use by this process, in kilobytes (0 without glibc). Unlike the
+// resident size it does not depend on what earlier benchmarks left in the
+// allocator's arenas.
+double heapKb()
+{
+#ifdef __GLIBC__
+    return double(mallinfo2().uordblks) / 1024;
+#else
+    return 0;
+#endif
+}
 
 // Resident memory of this process, in kilobytes (0 where /proc is missing).
 double residentKb()
@@ -121,22 +136,22 @@ void BM_ClickAnswer(benchmark::State &state)
 }
 BENCHMARK(BM_ClickAnswer)->Unit(benchmark::kMicrosecond);
 
-// Resident memory after one candidate and after a thousand more.
+// Memory after one candidate and after a thousand more: the heap in use,
+// and the resident size.
 void BM_AfternoonMemory(benchmark::State &state)
 {
     for (auto _ : state) {
         Program program;
         program.candidate();
-        const double afterOne = residentKb();
-        for (int n = 1; n <= 1000; ++n) {
+        const double heapAfterOne = heapKb();
+        const double rssAfterOne = residentKb();
+        for (int n = 1; n <= 1000; ++n)
             program.candidate();
-            if (n % 250 == 0 && n < 1000)
-                state.counters["rss_after_" + std::to_string(n + 1) + "_kb"] = residentKb();
-        }
-        const double afterThousand = residentKb();
-        state.counters["rss_after_1_kb"] = afterOne;
-        state.counters["rss_after_1001_kb"] = afterThousand;
-        state.counters["growth_kb"] = afterThousand - afterOne;
+        state.counters["heap_after_1_kb"] = heapAfterOne;
+        state.counters["heap_after_1001_kb"] = heapKb();
+        state.counters["heap_growth_kb"] = heapKb() - heapAfterOne;
+        state.counters["rss_after_1_kb"] = rssAfterOne;
+        state.counters["rss_after_1001_kb"] = residentKb();
     }
     state.SetLabel("target: no growth");
 }

@@ -61,6 +61,7 @@ void testStart(benchmark::State &state, bool paint)
 void BM_TestStart(benchmark::State &state)
 {
     testStart(state, false);
+    state.SetLabel("target: < 2 ms");
 }
 BENCHMARK(BM_TestStart)->Unit(benchmark::kMicrosecond);
 

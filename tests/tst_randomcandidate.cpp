@@ -15,6 +15,7 @@
 #include "test/frmtest.h"
 
 #include <QApplication>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPointer>
@@ -88,6 +89,7 @@ private:
     int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_random); }
     bool chance(double p) { return std::bernoulli_distribution(p)(m_random); }
     void note(const QString &event) { m_events.append(event); }
+    void accessKey(Screen *s, Qt::Key key);
     Screen *onView() const;
     template<typename T = QWidget>
     T *control(Screen *s, const QString &name) const
@@ -194,9 +196,24 @@ void TestRandomCandidate::play()
         playCover(s);
 }
 
+// An access key presses its button a moment later (the toolkit animates the
+// click), so the event loop runs until it has.
+void TestRandomCandidate::accessKey(Screen *s, Qt::Key key)
+{
+    note(QStringLiteral("Alt+") + QKeySequence(key).toString());
+    QTest::keyClick(s, key, Qt::AltModifier);
+    QTest::qWait(130);
+}
+
 void TestRandomCandidate::playCover(Screen *s)
 {
-    if (chance(0.02)) {
+    if (chance(0.005)) {
+        accessKey(s, chance(0.9) ? Qt::Key_A : Qt::Key_E);
+        if (m_flow->hasEnded()) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            startProgram();
+        }
+    } else if (chance(0.02)) {
         note(QStringLiteral("Esci"));
         QTest::mouseClick(control(s, QStringLiteral("cmdesci")), Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -217,7 +234,13 @@ void TestRandomCandidate::playDati(Screen *s)
             = {QStringLiteral("rossi"), QStringLiteral("D&Amico"),  QStringLiteral("  "),
                QStringLiteral("è à"),   QStringLiteral("<b>x</b>"), QStringLiteral("Luca")};
     const int what = pick(6);
-    if (what == 0) {
+    if (chance(0.005)) {
+        const bool empty = control<QLineEdit>(s, QStringLiteral("txtcognome"))->text().isEmpty()
+                && control<QLineEdit>(s, QStringLiteral("txtnome"))->text().isEmpty();
+        if (empty)
+            m_fakes->messages.answerNext(MessageBoxes::Ok);
+        accessKey(s, Qt::Key_I);
+    } else if (what == 0) {
         const QString word = words.at(pick(int(words.size())));
         note(QStringLiteral("type \"%1\"").arg(word));
         // Typing lands in a text box; on a button a blank would press it,
@@ -262,6 +285,17 @@ void TestRandomCandidate::playTest(frmtest *s)
             } while (allOut && screen && !screen->isUnloaded());
         };
     };
+    if (chance(0.005)) {
+        if (chance(0.5)) {
+            if (control(s, QStringLiteral("cmdconferma"))->isEnabled())
+                m_fakes->messages.answerNext(s->tentativi() == 0 ? reply() : MessageBoxes::Ok, whileOpen());
+            accessKey(s, Qt::Key_C);
+        } else {
+            m_fakes->messages.answerNext(reply(), whileOpen());
+            accessKey(s, Qt::Key_A);
+        }
+        return;
+    }
     switch (pick(9)) {
     case 0:
     case 1: {
@@ -317,6 +351,10 @@ void TestRandomCandidate::playTest(frmtest *s)
 
 void TestRandomCandidate::playResult(frmrisultato *s)
 {
+    if (chance(0.02)) {
+        accessKey(s, Qt::Key_R);
+        return;
+    }
     switch (pick(4)) {
     case 0:
         note(QStringLiteral("blink on"));
