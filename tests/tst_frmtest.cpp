@@ -112,10 +112,13 @@ private:
     QPushButton *annulla() const { return control<QPushButton>(QStringLiteral("cmdannulla")); }
     int highlighted() const;
     void startTest();
+    void restartWithRealBoxes();
     void act(const QString &step);
 
     std::unique_ptr<Module1> m_state;
     std::unique_ptr<FakeServices> m_fakes;
+    QtMessageBoxes m_realBoxes;
+    std::unique_ptr<Services> m_realServices;
     std::unique_ptr<ScreenFlow> m_flow;
     ResultSeen m_result;
 };
@@ -130,6 +133,7 @@ void TestFrmTest::init()
 {
     m_state = std::make_unique<Module1>();
     m_fakes = std::make_unique<FakeServices>();
+    m_realServices = std::make_unique<Services>(Services{m_realBoxes, m_fakes->random, m_fakes->documents});
     m_flow = std::make_unique<ScreenFlow>();
     m_result = {};
     registerScreens(*m_flow, *m_state, m_fakes->services);
@@ -158,6 +162,17 @@ void TestFrmTest::startTest()
 {
     m_flow->show(ScreenId::Test);
     m_flow->hide(ScreenId::Copertina);
+}
+
+// A new test whose boxes are the toolkit's own.
+void TestFrmTest::restartWithRealBoxes()
+{
+    m_flow->show(ScreenId::Copertina);
+    m_flow->unload(ScreenId::Test);
+    m_flow->setFactory(ScreenId::Test, [this](ScreenFlow &flow) {
+        return std::make_unique<frmtest>(Screen::Context{flow, *m_state, *m_realServices});
+    });
+    startTest();
 }
 
 int TestFrmTest::highlighted() const
@@ -552,14 +567,7 @@ void TestFrmTest::answers_positionTwentyFiveEndsTheTest()
 
 void TestFrmTest::answers_boxesSpeakItalian()
 {
-    QtMessageBoxes real;
-    Services services{real, m_fakes->random, m_fakes->documents};
-    m_flow->show(ScreenId::Copertina);
-    m_flow->unload(ScreenId::Test);
-    m_flow->setFactory(ScreenId::Test, [&](ScreenFlow &flow) {
-        return std::make_unique<frmtest>(Screen::Context{flow, *m_state, services});
-    });
-    startTest();
+    restartWithRealBoxes();
     QVERIFY(QTest::qWaitForWindowActive(test()));
 
     QStringList buttons;
@@ -728,14 +736,7 @@ void TestFrmTest::time_runsOutWhileABoxIsOpen()
 // result screen is the one on view and active.
 void TestFrmTest::time_runsOutWhileARealBoxIsOpen()
 {
-    QtMessageBoxes real;
-    Services services{real, m_fakes->random, m_fakes->documents};
-    m_flow->show(ScreenId::Copertina);
-    m_flow->unload(ScreenId::Test);
-    m_flow->setFactory(ScreenId::Test, [&](ScreenFlow &flow) {
-        return std::make_unique<frmtest>(Screen::Context{flow, *m_state, services});
-    });
-    startTest();
+    restartWithRealBoxes();
     QVERIFY(QTest::qWaitForWindowActive(test()));
     m_state->rispostedate[1] = 3;
     QPointer<frmtest> t = test();

@@ -46,6 +46,7 @@ private:
     void showClock();
     void showPosition();
     void highlight(int index);
+    void clearOthers(int index);
     void nextPosition();
     void endTest();
 

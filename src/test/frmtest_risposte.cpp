@@ -14,11 +14,20 @@ bool isHighlighted(const CaptionLabel *label)
 }
 } // namespace
 
-// Makes answer `index` the only highlighted one.
+// Highlights answer `index` and makes it the choice.
 void frmtest::highlight(int index)
 {
     lblrisposta[std::size_t(index)]->setBackStyle(CaptionLabel::Opaque);
     m_scelta = qint16(index);
+}
+
+// Takes the highlight from every answer but `index`, top to bottom.
+void frmtest::clearOthers(int index)
+{
+    for (int i = 0; i <= 3; ++i) {
+        if (i != index)
+            lblrisposta[std::size_t(i)]->setBackStyle(CaptionLabel::Transparent);
+    }
 }
 
 void frmtest::cmdpulsante_Click(int index)
@@ -27,10 +36,7 @@ void frmtest::cmdpulsante_Click(int index)
     if (!isHighlighted(answer)) {
         highlight(index);
         cmdconferma->setEnabled(true);
-        for (int i = 0; i <= 3; ++i) {
-            if (i != index)
-                lblrisposta[std::size_t(i)]->setBackStyle(CaptionLabel::Transparent);
-        }
+        clearOthers(index);
     } else {
         answer->setBackStyle(CaptionLabel::Transparent);
         cmdconferma->setEnabled(false);
@@ -47,10 +53,7 @@ void frmtest::lblrisposta_Click(int index)
         highlight(index);
         cmdpulsante[std::size_t(index)]->setFocus(Qt::OtherFocusReason);
         cmdconferma->setEnabled(true);
-        for (int i = 0; i <= 3; ++i) {
-            if (i != index)
-                lblrisposta[std::size_t(i)]->setBackStyle(CaptionLabel::Transparent);
-        }
+        clearOthers(index);
     } else {
         answer->setBackStyle(CaptionLabel::Transparent);
         cmdpulsante[0]->setFocus(Qt::OtherFocusReason);
