@@ -1,0 +1,314 @@
+// The test screen: confirming and skipping answers, the end of a test and
+// the fifteen minutes.
+#include "support/frmtestfixture.h"
+
+#include <QPointer>
+#include <QProgressBar>
+
+using namespace FrmTestFixture;
+
+class TestFrmTestAnswers : public Fixture
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { setUpTestCase(); }
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
+
+    void answers_data();
+    void answers();
+    void answers_positionTwentyFiveEndsTheTest_data();
+    void answers_positionTwentyFiveEndsTheTest();
+    void answers_boxesSpeakItalian();
+    void time_fifteenTicksEndTheTest();
+    void time_realTimerDrivesTheClock();
+    void time_testFinishedInTheFirstMinuteSeesNoTick();
+    void time_runsOutWhileABoxIsOpen_data();
+    void time_runsOutWhileABoxIsOpen();
+    void time_runsOutWhileARealBoxIsOpen();
+};
+
+void TestFrmTestAnswers::answers_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("boxes"); // titles, in the order shown
+    QTest::addColumn<int>("numdom");
+    QTest::addColumn<int>("tentativi");
+    QTest::addColumn<QList<int>>("rispostedate"); // positions 1 and 2
+
+    // Slots hold 3 from an earlier candidate before the test starts.
+    QTest::addRow("confirm yes") << QStringList{"b2", "C6"} << QStringList{confirmTitle} << 2 << 0
+                                 << QList<int>{2, 3};
+    QTest::addRow("confirm no") << QStringList{"l1", "C7"} << QStringList{confirmTitle} << 1 << 1
+                                << QList<int>{3, 3};
+    QTest::addRow("refusal, then the attempts are over")
+            << QStringList{"b0", "C7", "b1", "C1"} << QStringList{confirmTitle, overTitle} << 2 << 0
+            << QList<int>{1, 3};
+    QTest::addRow("refusal, then the next position may refuse again")
+            << QStringList{"b0", "C7", "b1", "C1", "b2", "C7"}
+            << QStringList{confirmTitle, overTitle, confirmTitle} << 2 << 1 << QList<int>{1, 3};
+    QTest::addRow("skip yes with nothing highlighted")
+            << QStringList{"A6"} << QStringList{skipTitle} << 2 << 0 << QList<int>{-1, 3};
+    QTest::addRow("skip yes discards the highlight")
+            << QStringList{"b3", "A6"} << QStringList{skipTitle} << 2 << 0 << QList<int>{-1, 3};
+    QTest::addRow("skip no is no refusal")
+            << QStringList{"b3", "A7", "b0", "C6"} << QStringList{skipTitle, confirmTitle} << 2 << 0
+            << QList<int>{0, 3};
+    QTest::addRow("refusal, then a skip carries over")
+            << QStringList{"b0", "C7", "A6", "b2", "C1"} << QStringList{confirmTitle, skipTitle, overTitle}
+            << 3 << 0 << QList<int>{-1, 2};
+    QTest::addRow("two positions confirmed")
+            << QStringList{"b1", "C6", "l0", "C6"} << QStringList{confirmTitle, confirmTitle} << 3 << 0
+            << QList<int>{1, 0};
+}
+
+void TestFrmTestAnswers::answers()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, boxes);
+    QFETCH(int, numdom);
+    QFETCH(int, tentativi);
+    QFETCH(QList<int>, rispostedate);
+
+    for (int i = 1; i <= 25; ++i)
+        m_state->rispostedate[i] = 3;
+    QVERIFY(QTest::qWaitForWindowActive(test()));
+    for (const QString &step : std::as_const(steps))
+        act(step);
+
+    QStringList titles;
+    for (const ScriptedMessageBoxes::Shown &box : m_fakes->messages.shown()) {
+        titles.append(box.title);
+        if (box.title == confirmTitle) {
+            QCOMPARE(box.text, QStringLiteral("Sei certo di confermare la risposta?"));
+            QCOMPARE(box.flags, 52);
+        } else if (box.title == skipTitle) {
+            QCOMPARE(box.text, QStringLiteral("Sei certo di annullare la risposta?"));
+            QCOMPARE(box.flags, 52);
+        } else {
+            QCOMPARE(box.text, QStringLiteral("I tuoi tentativi sono terminati."));
+            QCOMPARE(box.flags, 64);
+        }
+    }
+    QCOMPARE(titles, boxes);
+    QCOMPARE(test()->numdom(), numdom);
+    QCOMPARE(test()->tentativi(), tentativi);
+    QCOMPARE(m_state->domandesvolte, numdom - 1);
+    QCOMPARE((QList<int>{m_state->rispostedate[1], m_state->rispostedate[2]}), rispostedate);
+
+    // Whatever happened, the screen is back to choosing an answer.
+    QCOMPARE(highlighted(), -1);
+    QVERIFY(!conferma()->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), button(0));
+    const qint16 q = m_state->estratte[numdom];
+    QCOMPARE(control<CaptionLabel>(QStringLiteral("lblnumdom"))->caption(),
+             QStringLiteral("%1/25").arg(numdom));
+    QCOMPARE(control<CaptionLabel>(QStringLiteral("lbldomanda"))->caption(), m_state->domande[q]);
+    QCOMPARE(answer(3)->caption(), m_state->risposte(q, 3));
+}
+
+void TestFrmTestAnswers::answers_positionTwentyFiveEndsTheTest_data()
+{
+    QTest::addColumn<QString>("last");
+    QTest::addColumn<int>("stored");
+    QTest::addRow("confirmed") << "C6" << 2;
+    QTest::addRow("skipped") << "A6" << -1;
+    QTest::addRow("attempts over") << "C1" << 2;
+}
+
+void TestFrmTestAnswers::answers_positionTwentyFiveEndsTheTest()
+{
+    QFETCH(QString, last);
+    QFETCH(int, stored);
+    for (int i = 1; i < 25; ++i) {
+        act(QStringLiteral("b%1").arg(i % 4));
+        act(QStringLiteral("C6"));
+    }
+    QPointer<frmtest> t = test();
+    auto *numero = control<CaptionLabel>(QStringLiteral("lblnumdom"));
+    QCOMPARE(numero->caption(), QStringLiteral("25/25"));
+    if (last == QStringLiteral("C1")) {
+        act(QStringLiteral("b1"));
+        act(QStringLiteral("C7"));
+    }
+    act(QStringLiteral("b2"));
+    act(last);
+
+    // The answer and the count were stored before the result screen was
+    // built, while this screen still existed; only then did it go.
+    QCOMPARE(m_result.loads, 1);
+    QCOMPARE(m_result.domandesvolte, 25);
+    QVERIFY(m_result.testStillLoaded);
+    QCOMPARE(m_state->rispostedate[25], stored);
+    QCOMPARE(m_state->rispostedate[24], 0);
+    QVERIFY(!m_flow->isLoaded(ScreenId::Test));
+    QVERIFY(m_flow->screen(ScreenId::Risultato)->isVisible());
+    QVERIFY(t);
+    QCOMPARE(numero->caption(), QStringLiteral("25/25")); // never 26/25
+    QVERIFY(!t->isVisible());
+    QTRY_VERIFY(t.isNull());
+    QCOMPARE(m_state->minutirimasti, 15);
+}
+
+void TestFrmTestAnswers::answers_boxesSpeakItalian()
+{
+    restartWithRealBoxes();
+    QVERIFY(QTest::qWaitForWindowActive(test()));
+
+    QStringList buttons;
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    whenBoxOpens(this, [&](QMessageBox *box) {
+        title = box->windowTitle();
+        text = box->text();
+        icon = box->icon();
+        for (QAbstractButton *b : box->buttons())
+            buttons.append(b->text());
+        QTest::keyClick(box, Qt::Key_S, Qt::AltModifier); // "&Sì"
+    });
+    QTest::mouseClick(button(2), Qt::LeftButton);
+    conferma()->click();
+
+    QCOMPARE(title, confirmTitle);
+    QCOMPARE(text, QStringLiteral("Sei certo di confermare la risposta?"));
+    QCOMPARE(icon, QMessageBox::Warning);
+    buttons.sort();
+    QCOMPARE(buttons, (QStringList{QStringLiteral("&No"), QStringLiteral("&Sì")}));
+    QTRY_COMPARE(test()->numdom(), 2);
+    QCOMPARE(m_state->rispostedate[1], 2);
+}
+
+void TestFrmTestAnswers::time_fifteenTicksEndTheTest()
+{
+    QPointer<frmtest> t = test();
+    auto *clock = control<CaptionLabel>(QStringLiteral("lbltempo"));
+    auto *bar = control<QProgressBar>(QStringLiteral("scorrimento"));
+    act(QStringLiteral("b1"));
+    act(QStringLiteral("C6"));
+    act(QStringLiteral("A6"));
+    act(QStringLiteral("b3")); // highlighted, never confirmed
+    QStringList captions;
+    for (int k = 1; k <= 14; ++k) {
+        t->Tempodisponibile_Timer();
+        captions.append(clock->caption());
+        QCOMPARE(bar->value(), k);
+        QCOMPARE(t->minutitrascorsi() + m_state->minutirimasti, 15);
+    }
+    QCOMPARE(captions.at(5), QStringLiteral("9:00"));
+    QCOMPARE(captions.last(), QStringLiteral("1:00"));
+    QCOMPARE(m_result.loads, 0);
+
+    t->Tempodisponibile_Timer();
+    QCOMPARE(clock->caption(), QStringLiteral("0:00"));
+    QCOMPARE(bar->value(), 15);
+    QCOMPARE(m_result.loads, 1);
+    QVERIFY(!m_result.timerRunning); // stopped before the result was shown
+    QCOMPARE(m_result.minutirimasti, 0);
+    QCOMPARE(m_result.domandesvolte, 2); // the third question is not passed
+    QCOMPARE(m_state->rispostedate[1], 1);
+    QCOMPARE(m_state->rispostedate[2], -1);
+    QCOMPARE(m_state->rispostedate[3], 0);
+    QVERIFY(!m_flow->isLoaded(ScreenId::Test));
+    QVERIFY(m_flow->screen(ScreenId::Risultato)->isVisible());
+    QTRY_VERIFY(t.isNull());
+}
+
+// The real timer, at a test's pace, drives the same handler to the end.
+void TestFrmTestAnswers::time_realTimerDrivesTheClock()
+{
+    QPointer<frmtest> t = test();
+    t->findChild<QTimer *>(QStringLiteral("Tempodisponibile"))->setInterval(2);
+    QTRY_COMPARE(m_result.loads, 1);
+    QCOMPARE(m_state->minutirimasti, 0);
+    QCOMPARE(m_state->domandesvolte, 0);
+    QTRY_VERIFY(t.isNull());
+    QTest::qWait(20);
+    QCOMPARE(m_result.loads, 1);
+}
+
+void TestFrmTestAnswers::time_testFinishedInTheFirstMinuteSeesNoTick()
+{
+    for (int i = 1; i <= 25; ++i)
+        act(QStringLiteral("A6"));
+    QCOMPARE(m_result.loads, 1);
+    QCOMPARE(m_result.minutirimasti, 15);
+    QCOMPARE(m_state->domandesvolte, 25);
+}
+
+void TestFrmTestAnswers::time_runsOutWhileABoxIsOpen_data()
+{
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QString>("press");
+    QTest::addRow("confirm box") << QStringList{"b1"} << "conferma";
+    QTest::addRow("skip box") << QStringList{"b1"} << "annulla";
+    QTest::addRow("attempts-over box") << QStringList{"b1", "C7", "b2"} << "conferma";
+}
+
+// The tick ends the test at once; the box goes with the screen and its
+// reply, whatever it is, is never acted on.
+void TestFrmTestAnswers::time_runsOutWhileABoxIsOpen()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QString, press);
+    for (int i = 1; i <= 25; ++i)
+        m_state->rispostedate[i] = 3;
+    for (const QString &step : std::as_const(before))
+        act(step);
+    QPointer<frmtest> t = test();
+    for (int k = 1; k <= 14; ++k)
+        t->Tempodisponibile_Timer();
+
+    m_fakes->messages.answerNext(Yes, [&] { t->Tempodisponibile_Timer(); });
+    (press == QStringLiteral("conferma") ? conferma() : annulla())->click();
+
+    QCOMPARE(m_result.loads, 1);
+    QCOMPARE(m_state->domandesvolte, 0);
+    QCOMPARE(m_state->rispostedate[1], 3);
+    QVERIFY(!m_flow->isLoaded(ScreenId::Test));
+    QVERIFY(m_flow->screen(ScreenId::Risultato)->isVisible());
+    QCOMPARE(m_fakes->messages.pending(), 0);
+    QTRY_VERIFY(t.isNull());
+    QCOMPARE(m_result.loads, 1);
+}
+
+// Through the real box: it closes by itself, nothing is stored, and the
+// result screen is the one on view and active.
+void TestFrmTestAnswers::time_runsOutWhileARealBoxIsOpen()
+{
+    restartWithRealBoxes();
+    QVERIFY(QTest::qWaitForWindowActive(test()));
+    m_state->rispostedate[1] = 3;
+    QPointer<frmtest> t = test();
+    for (int k = 1; k <= 14; ++k)
+        t->Tempodisponibile_Timer();
+
+    bool boxWasOpen = false;
+    whenBoxOpens(this, [&](QMessageBox *) {
+        boxWasOpen = true;
+        t->Tempodisponibile_Timer();
+    });
+    // Should the box stay, answer it so the test fails instead of hanging.
+    QTimer rescue;
+    connect(&rescue, &QTimer::timeout, this, [] {
+        if (QWidget *open = QApplication::activeModalWidget())
+            QTest::keyClick(open, Qt::Key_S, Qt::AltModifier);
+    });
+    rescue.start(3000);
+    QTest::mouseClick(button(0), Qt::LeftButton);
+    conferma()->click();
+
+    QVERIFY(boxWasOpen);
+    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(m_result.loads, 1);
+    QCOMPARE(m_state->domandesvolte, 0);
+    QCOMPARE(m_state->rispostedate[1], 3);
+    Screen *result = m_flow->screen(ScreenId::Risultato);
+    QVERIFY(result->isVisible());
+    QVERIFY(QTest::qWaitForWindowActive(result));
+    QTRY_VERIFY(t.isNull());
+}
+
+QTEST_MAIN(TestFrmTestAnswers)
+#include "tst_frmtest_answers.moc"
