@@ -71,3 +71,38 @@ void BM_TestStartAndFirstPaint(benchmark::State &state)
 }
 BENCHMARK(BM_TestStartAndFirstPaint)->Unit(benchmark::kMicrosecond);
 } // namespace
+
+// The screens after the cover, from their show to the end of their first
+// paint: each must appear within a frame.
+void BM_ScreenAppears(benchmark::State &state)
+{
+    const auto id = ScreenId(state.range(0));
+    auto quiz = std::make_unique<Module1>();
+    QtMessageBoxes messages;
+    ClockRandomSource random;
+    DesktopDocumentOpener documents;
+    Services services{messages, random, documents};
+    ScreenFlow flow;
+    registerScreens(flow, *quiz, services);
+    // The result screen scores a test: give it one.
+    flow.show(ScreenId::Test);
+    flow.unload(ScreenId::Test);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (auto _ : state) {
+        flow.show(id);
+        benchmark::DoNotOptimize(flow.screen(id)->grab());
+
+        state.PauseTiming();
+        // The registration screen is built once in the program; here it is
+        // built afresh each time, which is its slowest appearance.
+        flow.unload(id);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+    state.SetLabel("target: < 16 ms");
+}
+BENCHMARK(BM_ScreenAppears)
+        ->ArgName("screen")
+        ->Arg(int(ScreenId::Dati))
+        ->Arg(int(ScreenId::Risultato))
+        ->Unit(benchmark::kMicrosecond);
