@@ -47,6 +47,8 @@ private Q_SLOTS:
 
     void messageBox_realBoxFollowsTheFlagsWord_data();
     void messageBox_realBoxFollowsTheFlagsWord();
+    void messageBox_escapeAndCloseBox_data();
+    void messageBox_escapeAndCloseBox();
 
     void random_staysInUnitInterval();
 
@@ -434,6 +436,49 @@ void TestPlatform::messageBox_realBoxFollowsTheFlagsWord()
     QCOMPARE(seenText, QStringLiteral("Confermi la risposta <b>?</b>"));
     QVERIFY(plain);
     QVERIFY(defaultIsFirst);
+}
+
+void TestPlatform::messageBox_escapeAndCloseBox_data()
+{
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<bool>("closesThem");
+    QTest::addColumn<int>("reply");
+    QTest::addRow("Yes/No: only its two buttons answer") << 52 << false << 7;
+    QTest::addRow("OK only: Escape answers OK") << 64 << true << 1;
+}
+
+// Escape, the close request and Alt+F4 would answer a Yes/No box with No
+// behind the candidate's back (on "Conferma" that uses up the one refusal):
+// such a box ignores them and waits for a button.
+void TestPlatform::messageBox_escapeAndCloseBox()
+{
+    QFETCH(int, flags);
+    QFETCH(bool, closesThem);
+    QFETCH(int, reply);
+
+    bool openAfterEscape = false;
+    bool openAfterClose = false;
+    bool hasCloseButton = true;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        hasCloseButton = box->windowFlags() & Qt::WindowCloseButtonHint;
+        QTest::keyClick(box, Qt::Key_Escape);
+        openAfterEscape = box->isVisible();
+        if (!openAfterEscape)
+            return;
+        box->close();
+        openAfterClose = box->isVisible();
+        if (openAfterClose)
+            box->button(QMessageBox::No)->click();
+    });
+    QtMessageBoxes boxes;
+    QCOMPARE(boxes.msgBox(nullptr, QStringLiteral("?"), flags, QStringLiteral("t")), reply);
+    QCOMPARE(openAfterEscape, !closesThem);
+    if (!closesThem) {
+        QVERIFY(openAfterClose);
+        QVERIFY(!hasCloseButton);
+    }
 }
 
 void TestPlatform::random_staysInUnitInterval()

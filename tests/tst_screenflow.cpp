@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -252,8 +253,8 @@ void TestScreenFlow::screen_unloadedBehindItsOpenBox_closesTheBoxAndOutlivesTheH
     // instead of hanging.
     QTimer rescue;
     connect(&rescue, &QTimer::timeout, this, [] {
-        if (QWidget *open = QApplication::activeModalWidget())
-            QTest::keyClick(open, Qt::Key_Escape);
+        if (auto *open = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+            open->button(QMessageBox::No)->click();
     });
     rescue.start(3000);
 

@@ -1,5 +1,8 @@
 #include "messagebox.h"
 
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QList>
 #include <QMessageBox>
 #include <QPushButton>
@@ -45,11 +48,63 @@ QMessageBox::Icon iconFor(int flags)
         return QMessageBox::NoIcon;
     }
 }
+// A box whose buttons are the only way out, as the flags word promises for
+// Yes/No and Abort/Retry/Ignore: neither Escape nor the close box answers
+// it. A box with an OK-only or a Cancel button lets both answer with it.
+class AnswerBox final : public QMessageBox
+{
+public:
+    AnswerBox(QWidget *parent, bool escapable)
+        : QMessageBox(parent)
+        , m_escapable(escapable)
+    {
+    }
+
+    // Once the box is set up (setting it up gives the title bar its close
+    // box again), a box that cannot be escaped shows no close box.
+    int exec() override
+    {
+        if (!m_escapable)
+            setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        return QMessageBox::exec();
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (!m_escapable && event->matches(QKeySequence::Cancel))
+            return;
+        QMessageBox::keyPressEvent(event);
+    }
+
+    void closeEvent(QCloseEvent *event) override
+    {
+        if (!m_escapable) {
+            event->ignore();
+            return;
+        }
+        QMessageBox::closeEvent(event);
+    }
+
+private:
+    bool m_escapable;
+};
+
+bool escapable(int flags)
+{
+    switch (flags & 7) {
+    case MessageBoxes::YesNo:
+    case MessageBoxes::AbortRetryIgnore:
+        return false;
+    default:
+        return true;
+    }
+}
 } // namespace
 
 int QtMessageBoxes::msgBox(QWidget *parent, const QString &text, int flags, const QString &title)
 {
-    QMessageBox box(parent);
+    AnswerBox box(parent, escapable(flags));
     box.setWindowTitle(title);
     box.setTextFormat(Qt::PlainText); // what the program shows is never markup
     box.setText(text);
@@ -65,9 +120,9 @@ int QtMessageBoxes::msgBox(QWidget *parent, const QString &text, int flags, cons
     box.setDefaultButton(made.at(defaultIndex));
 
     box.exec();
-    // The close box and Escape answer with the box's escape button (No, or
-    // the only button); a box with no button pressed at all was closed by
-    // the program, which is no answer.
+    // Escape and the close box answer with Cancel or the only button, where
+    // there is one; a box with no button pressed at all was closed by the
+    // program, which is no answer.
     const qsizetype pressed = made.indexOf(qobject_cast<QPushButton *>(box.clickedButton()));
     return pressed >= 0 ? buttons.at(pressed).second : MessageBoxes::None;
 }
