@@ -26,7 +26,7 @@ private Q_SLOTS:
     void load_eachTestIsANewScreenAndANewDraw();
     void selection_data();
     void selection();
-    void selection_spaceOnAFocusedButton();
+    void selection_spaceOrEnterOnAFocusedButton();
     void accessibility_screenReaderView();
 };
 
@@ -247,7 +247,7 @@ void TestFrmTest::selection()
         QCOMPARE(answer(highlight)->grab().toImage().pixelColor(3, 3), QColor(192, 192, 255));
 }
 
-void TestFrmTest::selection_spaceOnAFocusedButton()
+void TestFrmTest::selection_spaceOrEnterOnAFocusedButton()
 {
     QVERIFY(QTest::qWaitForWindowActive(test()));
     button(1)->setFocus();
@@ -257,6 +257,11 @@ void TestFrmTest::selection_spaceOnAFocusedButton()
     QTest::keyClick(button(1), Qt::Key_Space);
     QCOMPARE(highlighted(), -1);
     QVERIFY(!conferma()->isEnabled());
+    // Enter on the focused button does what Space does.
+    QTest::keyClick(button(1), Qt::Key_Return);
+    QCOMPARE(highlighted(), 1);
+    QTest::keyClick(button(1), Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(highlighted(), -1);
 }
 
 // What a screen reader finds: static texts named by what they show, and

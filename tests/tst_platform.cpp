@@ -11,6 +11,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSet>
 #include <QSignalSpy>
@@ -380,6 +381,16 @@ void TestPlatform::label_clickNeedsPressAndReleaseInside()
 
     QTest::mouseClick(label, Qt::RightButton, {}, QPoint(50, 20));
     QCOMPARE(clicks.count(), 1);
+
+    // A double-click as the system delivers it: press, release, then the
+    // second press as a double-click, release. Its first click counts, its
+    // second press does not.
+    QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(50, 20));
+    QMouseEvent second(QEvent::MouseButtonDblClick, QPointF(50, 20), label->mapToGlobal(QPointF(50, 20)),
+                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(label, &second);
+    QTest::mouseRelease(label, Qt::LeftButton, {}, QPoint(50, 20));
+    QCOMPARE(clicks.count(), 2);
 }
 
 void TestPlatform::messageBox_realBoxFollowsTheFlagsWord_data()

@@ -319,6 +319,7 @@ void TestScreens::cover_avantiShowsRegistrationAndHidesCover_data()
     QTest::addRow("click") << "click";
     QTest::addRow("Alt+A") << "Alt+A";
     QTest::addRow("Space on the focused button") << "Space";
+    QTest::addRow("Enter on the focused button") << "Enter";
 }
 
 namespace {
@@ -359,6 +360,8 @@ void TestScreens::cover_avantiShowsRegistrationAndHidesCover()
         QTest::keyClick(cover, Qt::Key_A, Qt::AltModifier);
     else if (how == QStringLiteral("Space"))
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    else if (how == QStringLiteral("Enter"))
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     else
         QTest::mouseClick(control<QPushButton>(ScreenId::Copertina, "cmdavanti"), Qt::LeftButton);
     QTRY_VERIFY(m_flow->isLoaded(ScreenId::Dati));

@@ -194,6 +194,15 @@ void CaptionLabel::mouseReleaseEvent(QMouseEvent *event)
     QWidget::mouseReleaseEvent(event);
 }
 
+// A double-click is one click, as on the labels the screens were designed
+// with: the second press of it clicks nothing, so an answer double-clicked
+// stays highlighted instead of toggling twice.
+void CaptionLabel::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    m_pressed = false;
+    event->accept();
+}
+
 void CaptionLabel::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::FontChange)

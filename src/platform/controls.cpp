@@ -3,7 +3,39 @@
 #include "captionlabel.h"
 #include "fonts.h"
 
+#include <QKeyEvent>
 #include <QPushButton>
+
+namespace {
+class EnterPresses final : public QObject
+{
+public:
+    explicit EnterPresses(QAbstractButton *button)
+        : QObject(button)
+        , m_button(button)
+    {
+        button->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_button && event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+            const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+            if (enter && plain && !key->isAutoRepeat()) {
+                m_button->click();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QAbstractButton *m_button;
+};
+} // namespace
 
 CaptionLabel *Controls::handwriting(QWidget *parent, const QString &text, qreal points)
 {
@@ -19,5 +51,11 @@ QPushButton *Controls::pushButton(QWidget *parent, const QString &caption)
     auto *button = new QPushButton(caption, parent);
     button->setAutoDefault(false);
     button->setDefault(false);
+    pressOnEnter(button);
     return button;
+}
+
+void Controls::pressOnEnter(QAbstractButton *button)
+{
+    new EnterPresses(button);
 }

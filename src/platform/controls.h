@@ -3,6 +3,7 @@
 #include <QString>
 
 class CaptionLabel;
+class QAbstractButton;
 class QPushButton;
 class QWidget;
 
@@ -13,7 +14,12 @@ namespace Controls {
 CaptionLabel *handwriting(QWidget *parent, const QString &text, qreal points);
 
 // A push button in the screen's font that is never a default button, so
-// Enter in a text box does not press it.
+// Enter in a text box does not press it; Enter on the button itself does,
+// as Space does.
 QPushButton *pushButton(QWidget *parent, const QString &caption);
+
+// Makes Enter (Return or the keypad's Enter) press `button` while it has
+// the focus, as the system's own buttons do outside dialogs.
+void pressOnEnter(QAbstractButton *button);
 
 } // namespace Controls

@@ -1,6 +1,7 @@
 #include "picturebutton.h"
 
 #include "accessibility.h"
+#include "controls.h"
 
 #include <QAccessible>
 
@@ -9,6 +10,7 @@ PictureButton::PictureButton(const QString &picture, QWidget *parent)
 {
     Accessibility::install();
     setAutoDefault(false);
+    Controls::pressOnEnter(this);
     setIcon(QIcon(picture));
     setIconSize(QSize(16, 16));
 }
