@@ -18,6 +18,7 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -307,8 +308,20 @@ void TestRandomCandidate::playTest(frmtest *s)
     case 2:
     case 3: {
         const int i = pick(4);
-        note(QStringLiteral("click label %1").arg(i));
-        QTest::mouseClick(control(s, QStringLiteral("lblrisposta(%1)").arg(i)), Qt::LeftButton);
+        QWidget *label = control(s, QStringLiteral("lblrisposta(%1)").arg(i));
+        if (chance(0.1)) {
+            // A double-click as the system delivers it.
+            note(QStringLiteral("double-click label %1").arg(i));
+            QTest::mouseClick(label, Qt::LeftButton);
+            QMouseEvent second(QEvent::MouseButtonDblClick, QPointF(10, 10),
+                               label->mapToGlobal(QPointF(10, 10)), Qt::LeftButton, Qt::LeftButton,
+                               Qt::NoModifier);
+            QApplication::sendEvent(label, &second);
+            QTest::mouseRelease(label, Qt::LeftButton, {}, QPoint(10, 10));
+        } else {
+            note(QStringLiteral("click label %1").arg(i));
+            QTest::mouseClick(label, Qt::LeftButton);
+        }
         break;
     }
     case 4: {
@@ -318,13 +331,15 @@ void TestRandomCandidate::playTest(frmtest *s)
             QTest::keyClick(focus, Qt::Key_Tab);
             break;
         }
-        note(QStringLiteral("Space on ") + focus->objectName());
-        // Space presses "Conferma" or "Annulla" when they have the focus.
+        const bool enter = chance(0.3);
+        note((enter ? QStringLiteral("Enter on ") : QStringLiteral("Space on ")) + focus->objectName());
+        // Space and Enter press "Conferma" or "Annulla" when they have the
+        // focus.
         if (focus->objectName() == QStringLiteral("cmdannulla"))
             m_fakes->messages.answerNext(reply(), whileOpen());
         else if (focus->objectName() == QStringLiteral("cmdconferma") && focus->isEnabled())
             m_fakes->messages.answerNext(s->tentativi() == 0 ? reply() : MessageBoxes::Ok, whileOpen());
-        QTest::keyClick(focus, Qt::Key_Space);
+        QTest::keyClick(focus, enter ? Qt::Key_Return : Qt::Key_Space);
         break;
     }
     case 5:
