@@ -88,9 +88,12 @@ void TestEstrazione::posizioneEstratta_picksElement_data()
     QTest::addRow("one half of 120") << 0.5f << 120 << 61;
     QTest::addRow("just below 1 takes the last of 120") << belowOne << 120 << 120;
     QTest::addRow("just below 1 takes the last of 96") << belowOne << 96 << 96;
-    // The product is exact: r * n in single precision would round up to n
-    // here and pick an element past the end.
-    QTest::addRow("no rounding up to n") << belowOne << 64 << 64;
+    QTest::addRow("just below 1 takes the last of 64") << belowOne << 64 << 64;
+    // The product is taken in double precision: in single precision these
+    // products round up to the next whole number and pick the element after.
+    QTest::addRow("exact product, 120") << 3215633 * 0x1p-24f << 120 << 23;
+    QTest::addRow("exact product, 100") << 2181038 * 0x1p-24f << 100 << 13;
+    QTest::addRow("exact product, 96") << 6116693 * 0x1p-24f << 96 << 35;
     QTest::addRow("just below (n-1)/n is not the last") << std::nextafter(0.99f, 0.0f) << 100 << 99;
     QTest::addRow("(n-1)/n exactly is the last") << 0.75f << 4 << 4;
 }

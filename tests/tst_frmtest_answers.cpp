@@ -196,8 +196,10 @@ void TestFrmTestAnswers::time_fifteenTicksEndTheTest()
         QCOMPARE(bar->value(), k);
         QCOMPARE(t->minutitrascorsi() + m_state->minutirimasti, 15);
     }
-    QCOMPARE(captions.at(5), QStringLiteral("9:00"));
-    QCOMPARE(captions.last(), QStringLiteral("1:00"));
+    QStringList expected;
+    for (int left = 14; left >= 1; --left)
+        expected.append(QStringLiteral("%1:00").arg(left));
+    QCOMPARE(captions, expected); // "9:00", never "09:00"
     QCOMPARE(m_result.loads, 0);
 
     t->Tempodisponibile_Timer();
@@ -230,11 +232,20 @@ void TestFrmTestAnswers::time_realTimerDrivesTheClock()
 
 void TestFrmTestAnswers::time_testFinishedInTheFirstMinuteSeesNoTick()
 {
-    for (int i = 1; i <= 25; ++i)
+    for (int i = 1; i < 25; ++i)
         act(QStringLiteral("A6"));
+    // The minute is about to pass; the test ends first, and its clock goes
+    // with its screen.
+    auto *timer = test()->findChild<QTimer *>(QStringLiteral("Tempodisponibile"));
+    timer->setInterval(5);
+    timer->start();
+    act(QStringLiteral("A6"));
     QCOMPARE(m_result.loads, 1);
     QCOMPARE(m_result.minutirimasti, 15);
+    QTest::qWait(50);
+    QCOMPARE(m_state->minutirimasti, 15);
     QCOMPARE(m_state->domandesvolte, 25);
+    QCOMPARE(m_result.loads, 1);
 }
 
 void TestFrmTestAnswers::time_runsOutWhileABoxIsOpen_data()

@@ -249,8 +249,15 @@ void TestRandomCandidate::playDati(Screen *s)
         if (auto *box = qobject_cast<QLineEdit *>(QApplication::focusWidget()))
             typeText(box, word);
     } else if (what == 1) {
-        note(QStringLiteral("Tab on the registration"));
-        QTest::keyClick(s, Qt::Key_Tab);
+        if (chance(0.5)) {
+            note(QStringLiteral("Tab on the registration"));
+            QTest::keyClick(s, Qt::Key_Tab);
+        } else {
+            static const char *const boxes[] = {"txtcognome", "txtnome", "txtprovenienza"};
+            const char *box = boxes[pick(3)];
+            note(QStringLiteral("click ") + QLatin1StringView(box));
+            QTest::mouseClick(control(s, QLatin1StringView(box)), Qt::LeftButton);
+        }
     } else if (what == 2) {
         note(QStringLiteral("clear the boxes"));
         for (QLineEdit *box : s->findChildren<QLineEdit *>())
@@ -461,6 +468,15 @@ QString TestRandomCandidate::broken()
         if (shownPercent != percent || shownRight != QString::number(e.right))
             return QStringLiteral("result shows %1 and %2, the state gives %3 and %4")
                     .arg(shownPercent, shownRight, percent, QString::number(e.right));
+        const QString verdict = e.score >= 187.5
+                ? QStringLiteral("Bravo ") + quiz.cognome + u' ' + quiz.nome
+                        + QStringLiteral(" hai superato il test. Ritira il tuo premio")
+                : QStringLiteral("Rafforza ancora le tue conoscenze informatiche e riprova.");
+        const QString shownVerdict
+                = control<CaptionLabel>(result, QStringLiteral("lblrisultato"))->shownText();
+        if (shownVerdict != verdict)
+            return QStringLiteral("the verdict reads \"%1\", the state gives \"%2\"")
+                    .arg(shownVerdict, verdict);
     }
     return QString();
 }
