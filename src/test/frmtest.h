@@ -47,6 +47,7 @@ private:
     void showPosition();
     void highlight(int index);
     void clearOthers(int index);
+    void backToChoosing();
     void nextPosition();
     void endTest();
 

@@ -94,9 +94,7 @@ void frmtest::cmdconferma_Click()
             ++m_numdom;
             nextPosition();
         } else {
-            cmdconferma->setEnabled(false);
-            azzerascelte();
-            cmdpulsante[0]->setFocus(Qt::OtherFocusReason);
+            backToChoosing();
             ++m_tentativi;
         }
         return;
@@ -133,10 +131,17 @@ void frmtest::cmdannulla_Click()
         ++m_numdom;
         nextPosition();
     } else {
-        cmdconferma->setEnabled(false);
-        azzerascelte();
-        cmdpulsante[0]->setFocus(Qt::OtherFocusReason);
+        // A skip refused costs nothing, but the highlight goes all the same.
+        backToChoosing();
     }
+}
+
+// After a refused box the position stays, with no answer highlighted.
+void frmtest::backToChoosing()
+{
+    cmdconferma->setEnabled(false);
+    azzerascelte();
+    cmdpulsante[0]->setFocus(Qt::OtherFocusReason);
 }
 
 void frmtest::nextPosition()
