@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     cmake make g++ pkg-config
     qt6-base-dev libxcb1-dev libfontconfig-dev qt6-translations-l10n
-    fonts-liberation fonts-dancingscript
+    fonts-liberation fonts-dancingscript fonts-dejavu-core
     xdg-utils
     # the benchmarks: Google Benchmark, and a private desktop session in which
     # the start-up is watched through X DAMAGE
