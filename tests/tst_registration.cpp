@@ -12,6 +12,7 @@
 #include "support/fakeservices.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QFileInfo>
 #include <QFontInfo>
@@ -397,6 +398,7 @@ void TestRegistration::guideBox_opensTheDocumentAndChangesNothing_data()
     QTest::addRow("double-click on the icon") << "double-click";
     QTest::addRow("Enter") << "Enter";
     QTest::addRow("Space") << "Space";
+    QTest::addRow("a screen reader's press") << "reader";
 }
 
 void TestRegistration::guideBox_opensTheDocumentAndChangesNothing()
@@ -410,6 +412,11 @@ void TestRegistration::guideBox_opensTheDocumentAndChangesNothing()
     if (how == QStringLiteral("double-click")) {
         const QPoint icon = guide->mapFromParent(control<QWidget>("Image2")->geometry().center());
         QTest::mouseDClick(guide, Qt::LeftButton, {}, icon);
+    } else if (how == QStringLiteral("reader")) {
+        QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(guide);
+        QCOMPARE(reader->role(), QAccessible::Button);
+        QCOMPARE(reader->text(QAccessible::Name), QStringLiteral(u"Guida all\u2019uso del Test.pps"));
+        reader->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     } else {
         guide->setFocus(Qt::TabFocusReason);
         focused = guide;

@@ -1,6 +1,7 @@
 #include "accessibility.h"
 
 #include "captionlabel.h"
+#include "guidebox.h"
 #include "picturebutton.h"
 
 #include <QAccessibleWidget>
@@ -55,12 +56,38 @@ private:
     PictureButton *button() const { return static_cast<PictureButton *>(widget()); }
 };
 
+// The guide box is pressed, by a double-click or by Enter or Space: to a
+// screen reader it is a button named after its caption.
+class GuideBoxAccessible final : public QAccessibleWidget
+{
+public:
+    explicit GuideBoxAccessible(GuideBox *box)
+        : QAccessibleWidget(box, QAccessible::Button)
+    {
+    }
+
+    QStringList actionNames() const override
+    {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString &action) override
+    {
+        if (action == pressAction())
+            static_cast<GuideBox *>(widget())->open();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+};
+
 QAccessibleInterface *factory(const QString &key, QObject *object)
 {
     if (key == u"CaptionLabel")
         return new CaptionAccessible(static_cast<CaptionLabel *>(object));
     if (key == u"PictureButton")
         return new PictureButtonAccessible(static_cast<PictureButton *>(object));
+    if (key == u"GuideBox")
+        return new GuideBoxAccessible(static_cast<GuideBox *>(object));
     return nullptr;
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "guidebox.h"
 
+#include "accessibility.h"
 #include "documentopener.h"
 #include "fonts.h"
 
@@ -22,6 +23,8 @@ GuideBox::GuideBox(const Link &link, DocumentOpener &opener, QWidget *parent)
     // Reached by Tab only: a click leaves the focus where the user was typing.
     setFocusPolicy(Qt::TabFocus);
     setAccessibleName(m_link.captionLines.join(QString()));
+    setAccessibleDescription(QStringLiteral("Apre la guida sul test"));
+    Accessibility::install();
 }
 
 // One unit of the stored picture is 1/96 inch, 15 twips, so at its own size
@@ -70,7 +73,7 @@ void GuideBox::paintEvent(QPaintEvent *)
 void GuideBox::mouseDoubleClickEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)
-        openDocument();
+        open();
     else
         QWidget::mouseDoubleClickEvent(event);
 }
@@ -86,7 +89,7 @@ void GuideBox::keyPressEvent(QKeyEvent *event)
         if (event->modifiers() & ~Qt::KeypadModifier)
             break;
         if (!event->isAutoRepeat())
-            openDocument();
+            open();
         return;
     default:
         break;
@@ -97,7 +100,7 @@ void GuideBox::keyPressEvent(QKeyEvent *event)
 // The opener hands the path to the system as data; whether a document or an
 // application is there to open it is the system's business, and the screen
 // is left exactly as it was.
-void GuideBox::openDocument()
+void GuideBox::open()
 {
     m_opener.open(m_link.path);
 }

@@ -35,6 +35,9 @@ public:
     GuideBox(const Link &link, DocumentOpener &opener, QWidget *parent);
 
     const Link &link() const { return m_link; }
+    // Opens the document, as a double-click does; also what assistive
+    // technology calls when it presses the box.
+    void open();
     // Where the stored picture lies within the box.
     QRect pictureRect() const;
 
@@ -44,8 +47,6 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void openDocument();
-
     Link m_link;
     DocumentOpener &m_opener;
 };

@@ -133,6 +133,12 @@ frmdati::frmdati(const Context &context)
     Label6->setObjectName(QStringLiteral("Label6"));
     Twips::place(Label6, 1560, 120, 2895, 615);
 
+    // Inside the frame a reader would name every box after the frame: each
+    // takes the name of the label beside it.
+    txtcognome->setAccessibleName(Label1->shownText());
+    txtnome->setAccessibleName(Label2->shownText());
+    txtprovenienza->setAccessibleName(Label4->shownText());
+
     setTabOrder(txtcognome, txtnome);
     setTabOrder(txtnome, txtprovenienza);
     setTabOrder(txtprovenienza, cmdavanti);

@@ -102,6 +102,10 @@ void frmrisultato::Load()
     lblpercentuale->setCaption(
             Punteggio::testoPercentuale(Punteggio::percentuale(esito.punteggio), QLocale()));
     lblnumesatte->setCaption(Punteggio::testoNumesatte(esito.numesatte));
+    // A figure alone says nothing to a screen reader: it carries the label
+    // beside it.
+    lblpercentuale->setAccessibleName(Label1->shownText() + u' ' + lblpercentuale->shownText());
+    lblnumesatte->setAccessibleName(Label3->shownText() + u' ' + lblnumesatte->shownText());
 }
 
 // Plain look; the label re-wraps its text at the new size by itself.

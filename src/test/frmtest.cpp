@@ -108,6 +108,7 @@ void frmtest::buildLayout()
     scorrimento->setRange(0, 15);
     scorrimento->setValue(0);
     scorrimento->setTextVisible(false);
+    scorrimento->setAccessibleName(QStringLiteral("Minuti trascorsi"));
     Twips::place(scorrimento, 2280, 6960, 4575, 495);
 
     // The whole tab order, labels included: a label's access key hands the
