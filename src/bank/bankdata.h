@@ -155,8 +155,8 @@ inline constexpr std::array<BankEntry, 120> bankData = {{
      1},
     // 26
     {u"L'unità aritmetico-logica (ALU) ha il compito di:",
-     {u"Eseguire le operazioni aritmetiche e logiche",
-      u"Conservare i dati e i programmi in uso",
+     {u"Eseguire i calcoli e i confronti tra i dati",
+      u"Conservare i risultati dei calcoli mentre il programma è in uso",
       u"Convertire i numeri dal sistema decimale a quello binario",
       u"Verificare la correttezza logica dei programmi prima di eseguirli"},
      0},
@@ -201,7 +201,7 @@ inline constexpr std::array<BankEntry, 120> bankData = {{
       u"Un disco magnetico rimovibile, più capiente di un floppy"},
      3},
     // 34
-    {u"Che cosa si intende per backup? Si tratta di:",
+    {u"Che cosa si intende per backup? È:",
      {u"Una copia dei dati da usare se gli originali vanno persi",
       u"Il ripristino del sistema dopo un guasto",
       u"Lo spostamento dei file non più usati su un disco di archivio",
@@ -304,7 +304,7 @@ inline constexpr std::array<BankEntry, 120> bankData = {{
      {u"La memoria RAM", u"La memoria cache", u"Il disco fisso", u"I registri del processore"},
      2},
     // 50
-    {u"Che cos'è un allegato di posta elettronica? Si tratta di:",
+    {u"Che cos'è un allegato di posta elettronica? È:",
      {u"La firma aggiunta in fondo a ogni messaggio",
       u"L'oggetto del messaggio",
       u"Un file inviato insieme a un messaggio",
@@ -319,8 +319,8 @@ inline constexpr std::array<BankEntry, 120> bankData = {{
      1},
     // 52
     {u"Quale delle seguenti è una buona regola per la scelta di una password?",
-     {u"Sceglierla difficile da indovinare e cambiarla periodicamente",
-      u"Usare una parola facile da ricordare, come la data di nascita",
+     {u"Sceglierla lunga e difficile da indovinare, e tenerla segreta",
+      u"Usare un dato facile da ricordare, come la propria data di nascita",
       u"Usare la stessa per tutti i servizi, per non dimenticarla",
       u"Comunicarla all'amministratore della rete per sicurezza"},
      0},
@@ -385,7 +385,7 @@ inline constexpr std::array<BankEntry, 120> bankData = {{
       u"L'insieme dei dati e dei documenti creati dall'utente"},
      2},
     // 62
-    {u"Il tempo di accesso di un disco fisso si esprime di solito in:",
+    {u"Il tempo di accesso di un disco fisso a piatti rotanti si esprime di solito in:",
      {u"Giri al minuto", u"Nanosecondi", u"Millisecondi", u"Megabyte al secondo"},
      2},
     // 63
@@ -456,15 +456,15 @@ inline constexpr std::array<BankEntry, 120> bankData = {{
       u"Il nome con cui l'utente si presenta al server di posta"},
      0},
     // 73
-    {u"Il disco fisso è una memoria:",
+    {u"Il disco fisso a piatti rotanti (hard disk) è una memoria:",
      {u"Magneto-ottica", u"Elettronica", u"Magnetica", u"Ad accesso sequenziale"},
      2},
     // 74
     {u"La sedia di una postazione di lavoro al computer dovrebbe:",
      {u"Avere lo schienale rigido e il sedile fisso, per una postura stabile",
-      u"Avere l'altezza del sedile e lo schienale regolabili",
+      u"Avere sedile e schienale regolabili, per adattarsi a chi la usa",
       u"Essere senza ruote, per restare ferma",
-      u"Essere uno sgabello senza schienale"},
+      u"Avere il sedile inclinato all'indietro, per rilassare la schiena"},
      1},
     // 75
     {u"Rispetto a una stampante ad aghi, una stampante laser:",
@@ -478,7 +478,7 @@ inline constexpr std::array<BankEntry, 120> bankData = {{
      {u"Mainframe", u"Minicomputer", u"Notebook", u"Workstation"},
      2},
     // 77
-    {u"Che cosa si intende per spamming? Si tratta di:",
+    {u"Che cosa si intende per spamming? È:",
      {u"Il filtro che sposta la posta indesiderata in una cartella",
       u"L'invio in massa di messaggi di posta non richiesti",
       u"La falsificazione del mittente di un messaggio per rubare dati personali",
@@ -513,7 +513,7 @@ inline constexpr std::array<BankEntry, 120> bankData = {{
       u"Ottica, di sola lettura"},
      3},
     // 82
-    {u"Che cos'è un server? Si tratta di:",
+    {u"Che cos'è un server? È:",
      {u"Il dispositivo che collega tra loro i cavi di una rete locale",
       u"Un computer che usa i servizi offerti da un altro computer",
       u"Un computer che mette servizi o risorse a disposizione della rete",
@@ -537,7 +537,7 @@ inline constexpr std::array<BankEntry, 120> bankData = {{
     // 86
     {u"Il protocollo POP3 serve per:",
      {u"Pubblicare le pagine di un sito sul server Web",
-      u"Consultare la posta lasciandola sul server",
+      u"Inviare la posta dal proprio computer al server",
       u"Scaricare la posta dal server al proprio computer",
       u"Partecipare ai gruppi di discussione (newsgroup)"},
      2},
@@ -620,18 +620,18 @@ inline constexpr std::array<BankEntry, 120> bankData = {{
     {u"Il sistema operativo MS-DOS ha un'interfaccia:",
      {u"A riga di comando, da usare con la tastiera",
       u"Grafica, come quella di Windows 95",
-      u"Tattile, con i comandi dati toccando lo schermo",
-      u"A icone, con i comandi scelti con il mouse"},
+      u"A menu, con le voci scelte con i tasti freccia",
+      u"Mista, con comandi scritti e finestre da usare con il mouse"},
      0},
     // 100
-    {u"Che cosa si intende per upload? Si tratta di:",
+    {u"Che cosa si intende per upload? È:",
      {u"Il caricamento di un programma dal disco nella memoria RAM",
       u"L'aggiornamento automatico dei programmi installati",
       u"L'invio di un file dal proprio computer a un altro in rete",
       u"La copia di un file dal CD-ROM al disco fisso"},
      2},
     // 101
-    {u"Il nastro magnetico (data cartridge) si usa soprattutto per:",
+    {u"Il nastro magnetico si usa soprattutto per:",
      {u"L'avvio del sistema operativo in caso di guasto del disco",
       u"La memoria di lavoro dei programmi in esecuzione",
       u"Le copie di sicurezza di grandi quantità di dati",
@@ -658,9 +658,9 @@ inline constexpr std::array<BankEntry, 120> bankData = {{
     // 105
     {u"Per la sicurezza dell'impianto elettrico della postazione è bene:",
      {u"Tenere i cavi sotto il tappeto, perché nessuno vi inciampi",
-      u"Togliere la spina tirando il cavo",
+      u"Evitare le prese con la messa a terra, che disperdono corrente",
       u"Evitare di sovraccaricare le prese multiple",
-      u"Coprire con un telo il computer acceso"},
+      u"Usare una prolunga lasciata avvolta sul suo rocchetto"},
      2},
     // 106
     {u"Da che cosa era causato il problema dell'anno 2000?",
@@ -715,7 +715,7 @@ inline constexpr std::array<BankEntry, 120> bankData = {{
     // 114
     {u"Un messaggio di posta elettronica può essere inviato:",
      {u"Solo se il destinatario è collegato a Internet in quel momento",
-      u"Con al massimo un allegato per ogni messaggio inviato",
+      u"Anche a chi non ha una casella di posta, conoscendone il nome",
       u"Purché il destinatario abbia lo stesso fornitore di accesso",
       u"Anche se il computer del destinatario è spento"},
      3},
@@ -727,8 +727,11 @@ inline constexpr std::array<BankEntry, 120> bankData = {{
       u"Un programma che corregge l'ortografia dei documenti"},
      1},
     // 116
-    {u"Tra i seguenti tipi di computer, il più potente è:",
-     {u"Il supercomputer", u"Il personal computer", u"Il mainframe", u"Il notebook"},
+    {u"Dal più potente al meno potente, i tipi di computer sono, nell'ordine:",
+     {u"Supercomputer, mainframe, minicomputer, personal computer",
+      u"Mainframe, supercomputer, personal computer, minicomputer",
+      u"Supercomputer, minicomputer, mainframe, personal computer",
+      u"Mainframe, supercomputer, minicomputer, personal computer"},
      0},
     // 117
     {u"Indicare la definizione corretta di firewall.",
@@ -738,7 +741,7 @@ inline constexpr std::array<BankEntry, 120> bankData = {{
       u"Un programma che impedisce di copiare i programmi protetti"},
      0},
     // 118
-    {u"Che cos'è un driver? Si tratta di:",
+    {u"Che cos'è un driver? È:",
      {u"Un programma che permette al sistema operativo di usare una periferica",
       u"Il programma che avvia il computer e carica il sistema operativo",
       u"L'unità che legge e scrive i dischetti",
