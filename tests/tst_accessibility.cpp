@@ -8,6 +8,7 @@
 #include "platform/fonts.h"
 #include "state/module1.h"
 #include "support/fakeservices.h"
+#include "support/wholeprogram.h"
 #include "test/frmtest.h"
 
 #include <QAccessible>
@@ -34,17 +35,15 @@ private Q_SLOTS:
     void result_figuresCarryTheirLabels();
 
 private:
-    Screen *screen(ScreenId id) const { return m_flow->screen(id); }
+    Screen *screen(ScreenId id) const { return m_program->screen(id); }
     template<typename T = QWidget>
     T *control(ScreenId id, const QString &name) const
     {
-        return screen(id)->findChild<T *>(name);
+        return m_program->control<T>(id, name);
     }
     void reach(ScreenId id);
 
-    std::unique_ptr<Module1> m_state;
-    std::unique_ptr<FakeServices> m_fakes;
-    std::unique_ptr<ScreenFlow> m_flow;
+    std::unique_ptr<WholeProgram> m_program;
 };
 
 namespace {
@@ -79,17 +78,13 @@ void TestAccessibility::initTestCase()
 
 void TestAccessibility::init()
 {
-    m_state = std::make_unique<Module1>();
-    m_fakes = std::make_unique<FakeServices>();
-    m_flow = std::make_unique<ScreenFlow>();
-    registerScreens(*m_flow, *m_state, m_fakes->services);
-    m_flow->show(ScreenId::Copertina);
+    m_program = std::make_unique<WholeProgram>();
 }
 
 void TestAccessibility::cleanup()
 {
-    QVERIFY(m_fakes->messages.unexpected().isEmpty());
-    m_flow.reset();
+    QVERIFY(m_program->fakes.messages.unexpected().isEmpty());
+    m_program.reset();
 }
 
 // Goes the candidate's way to screen `id`; on the way to the result, 19
@@ -107,9 +102,9 @@ void TestAccessibility::reach(ScreenId id)
         return;
     auto *test = static_cast<frmtest *>(screen(ScreenId::Test));
     for (int position = 1; position <= 25; ++position) {
-        m_fakes->messages.answerNext(MessageBoxes::Yes);
+        m_program->fakes.messages.answerNext(MessageBoxes::Yes);
         if (position <= 19) {
-            test->cmdpulsante_Click(m_state->esatte[m_state->estratte[position]]);
+            test->cmdpulsante_Click(m_program->state.esatte[m_program->state.estratte[position]]);
             test->cmdconferma_Click();
         } else {
             test->cmdannulla_Click();

@@ -7,6 +7,7 @@
 #include "result/frmrisultato.h"
 #include "state/module1.h"
 #include "support/fakeservices.h"
+#include "support/wholeprogram.h"
 
 #include <QApplication>
 #include <QFontInfo>
@@ -79,7 +80,10 @@ private Q_SLOTS:
     void nextResult_startsAgainFromTheLayoutLook();
 
 private:
-    frmrisultato *result() const { return static_cast<frmrisultato *>(m_flow->screen(ScreenId::Risultato)); }
+    frmrisultato *result() const
+    {
+        return static_cast<frmrisultato *>(m_program->flow.screen(ScreenId::Risultato));
+    }
     template<typename T>
     T *control(const char *name) const
     {
@@ -88,8 +92,8 @@ private:
     // Shows the result of the test in the state, as the test screen does.
     void showResult()
     {
-        m_flow->show(ScreenId::Risultato);
-        m_flow->hide(ScreenId::Copertina);
+        m_program->flow.show(ScreenId::Risultato);
+        m_program->flow.hide(ScreenId::Copertina);
     }
     Look look() const
     {
@@ -97,9 +101,7 @@ private:
         return {verdict->font().pointSizeF(), verdict->font().bold(), verdict->foreColour()};
     }
 
-    std::unique_ptr<Module1> m_state;
-    std::unique_ptr<FakeServices> m_fakes;
-    std::unique_ptr<ScreenFlow> m_flow;
+    std::unique_ptr<WholeProgram> m_program;
 };
 
 void TestResult::initTestCase()
@@ -110,18 +112,14 @@ void TestResult::initTestCase()
 void TestResult::init()
 {
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-    m_state = std::make_unique<Module1>();
-    m_state->cognome = QStringLiteral("ROSSI");
-    m_state->nome = QStringLiteral("MARIO");
-    m_fakes = std::make_unique<FakeServices>();
-    m_flow = std::make_unique<ScreenFlow>();
-    registerScreens(*m_flow, *m_state, m_fakes->services);
-    m_flow->show(ScreenId::Copertina);
+    m_program = std::make_unique<WholeProgram>();
+    m_program->state.cognome = QStringLiteral("ROSSI");
+    m_program->state.nome = QStringLiteral("MARIO");
 }
 
 void TestResult::cleanup()
 {
-    m_flow.reset();
+    m_program.reset();
 }
 
 void TestResult::controlsAsLaidOut_data()
@@ -150,7 +148,7 @@ void TestResult::controlsAsLaidOut()
     QFETCH(bool, centred);
     QFETCH(bool, border);
 
-    fillTest(*m_state, 25, 0);
+    fillTest(m_program->state, 25, 0);
     showResult();
     auto *w = result()->findChild<QWidget *>(QString::fromLatin1(QTest::currentDataTag()));
     QVERIFY(w);
@@ -230,14 +228,15 @@ void TestResult::load_showsVerdictPercentageAndCount()
     QFETCH(QString, count);
 
     QLocale::setDefault(locale);
-    fillTest(*m_state, right, wrong);
-    const Module1 before = *m_state;
+    fillTest(m_program->state, right, wrong);
+    const Module1 before = m_program->state;
     showResult();
     QCOMPARE(control<CaptionLabel>("lblrisultato")->shownText(),
              passed ? success(QStringLiteral("ROSSI"), QStringLiteral("MARIO")) : failure);
     QCOMPARE(control<CaptionLabel>("lblpercentuale")->shownText(), percentage);
     QCOMPARE(control<CaptionLabel>("lblnumesatte")->shownText(), count);
-    QVERIFY(m_state->rispostedate == before.rispostedate && m_state->estratte == before.estratte);
+    QVERIFY(m_program->state.rispostedate == before.rispostedate
+            && m_program->state.estratte == before.estratte);
 }
 
 void TestResult::verdict_showsNamesExactlyAsTyped_data()
@@ -262,9 +261,9 @@ void TestResult::verdict_showsNamesExactlyAsTyped()
 {
     QFETCH(QString, cognome);
     QFETCH(QString, nome);
-    fillTest(*m_state, 25, 0);
-    m_state->cognome = cognome;
-    m_state->nome = nome;
+    fillTest(m_program->state, 25, 0);
+    m_program->state.cognome = cognome;
+    m_program->state.nome = nome;
     showResult();
     auto *verdict = control<CaptionLabel>("lblrisultato");
     QCOMPARE(verdict->shownText(), success(cognome, nome));
@@ -297,7 +296,7 @@ void TestResult::beforeFirstTick_layoutLookAndBothTimersRunning()
 
 void TestResult::ticks_alternateTheTwoLooksAndLeaveTheTextsAlone()
 {
-    fillTest(*m_state, 20, 2);
+    fillTest(m_program->state, 20, 2);
     showResult();
     auto *verdict = control<CaptionLabel>("lblrisultato");
     auto *accendi = control<QTimer>("Aspettaeaccendi");
@@ -334,12 +333,12 @@ void TestResult::ticks_alternateTheTwoLooksAndLeaveTheTextsAlone()
 // narrower than the label, and more lines at the larger size.
 void TestResult::ticks_rewrapLongVerdictWithinTheFixedLabel()
 {
-    fillTest(*m_state, 25, 0);
-    m_state->cognome = QStringLiteral("DELLA ROCCA");
-    m_state->nome = QStringLiteral("MARIA VITTORIA");
+    fillTest(m_program->state, 25, 0);
+    m_program->state.cognome = QStringLiteral("DELLA ROCCA");
+    m_program->state.nome = QStringLiteral("MARIA VITTORIA");
     showResult();
     auto *verdict = control<CaptionLabel>("lblrisultato");
-    const QString text = success(m_state->cognome, m_state->nome);
+    const QString text = success(m_program->state.cognome, m_program->state.nome);
 
     auto checkWrap = [&](qreal points, qsizetype &count) {
         QCOMPARE(look().points, points);
@@ -402,7 +401,7 @@ void TestResult::ritorna_showsCoverAndUnloadsBeforeAnyTick()
     // Noted the moment the handler has run (it was connected first).
     std::optional<bool> stoppedAtOnce;
     auto stopped = [&] {
-        return !m_flow->isLoaded(ScreenId::Risultato) && !accendi->isActive() && !espegni->isActive();
+        return !m_program->flow.isLoaded(ScreenId::Risultato) && !accendi->isActive() && !espegni->isActive();
     };
     connect(ritorna, &QPushButton::clicked, this, [&] { stoppedAtOnce = stopped(); });
 
@@ -423,21 +422,21 @@ void TestResult::ritorna_showsCoverAndUnloadsBeforeAnyTick()
         QCOMPARE(verdict->font().pointSizeF(), 24.0);
     }
     QVERIFY(stoppedAtOnce.value_or(false));
-    QVERIFY(m_flow->screen(ScreenId::Copertina)->isVisible());
+    QVERIFY(m_program->flow.screen(ScreenId::Copertina)->isVisible());
     QTRY_VERIFY(screen.isNull());
     QVERIFY(accendi.isNull() && espegni.isNull());
 }
 
 void TestResult::nextResult_startsAgainFromTheLayoutLook()
 {
-    fillTest(*m_state, 25, 0);
+    fillTest(m_program->state, 25, 0);
     showResult();
     result()->Aspettaespegni_Timer();
     QPointer<frmrisultato> first = result();
     first->cmdritorna_Click();
 
-    m_state->cognome = QStringLiteral("BIANCHI");
-    fillTest(*m_state, 10, 0);
+    m_program->state.cognome = QStringLiteral("BIANCHI");
+    fillTest(m_program->state, 10, 0);
     showResult();
     QVERIFY(result() != first);
     QCOMPARE(look().points, 24.0);

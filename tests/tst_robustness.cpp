@@ -8,6 +8,7 @@
 #include "result/frmrisultato.h"
 #include "state/module1.h"
 #include "support/fakeservices.h"
+#include "support/wholeprogram.h"
 #include "test/frmtest.h"
 
 #include <QApplication>
@@ -39,17 +40,15 @@ private Q_SLOTS:
     void closeBox_ofTheResultWithABlinkDue_returnsToTheCover();
 
 private:
-    Screen *screen(ScreenId id) const { return m_flow->screen(id); }
+    Screen *screen(ScreenId id) const { return m_program->screen(id); }
     template<typename T = QWidget>
     T *control(ScreenId id, const QString &name) const
     {
-        return screen(id)->findChild<T *>(name);
+        return m_program->control<T>(id, name);
     }
     void registerAndPass(const QString &cognome, const QString &nome);
 
-    std::unique_ptr<Module1> m_state;
-    std::unique_ptr<FakeServices> m_fakes;
-    std::unique_ptr<ScreenFlow> m_flow;
+    std::unique_ptr<WholeProgram> m_program;
 };
 
 void TestRobustness::initTestCase()
@@ -60,17 +59,13 @@ void TestRobustness::initTestCase()
 
 void TestRobustness::init()
 {
-    m_state = std::make_unique<Module1>();
-    m_fakes = std::make_unique<FakeServices>();
-    m_flow = std::make_unique<ScreenFlow>();
-    registerScreens(*m_flow, *m_state, m_fakes->services);
-    m_flow->show(ScreenId::Copertina);
+    m_program = std::make_unique<WholeProgram>();
 }
 
 void TestRobustness::cleanup()
 {
-    QVERIFY(m_fakes->messages.unexpected().isEmpty());
-    m_flow.reset();
+    QVERIFY(m_program->fakes.messages.unexpected().isEmpty());
+    m_program.reset();
 }
 
 // Registers with the names as pasted into the boxes and answers every
@@ -84,11 +79,11 @@ void TestRobustness::registerAndPass(const QString &cognome, const QString &nome
     auto *test = static_cast<frmtest *>(screen(ScreenId::Test));
     QVERIFY(test);
     for (int position = 1; position <= 25; ++position) {
-        test->cmdpulsante_Click(m_state->esatte[m_state->estratte[position]]);
-        m_fakes->messages.answerNext(MessageBoxes::Yes);
+        test->cmdpulsante_Click(m_program->state.esatte[m_program->state.estratte[position]]);
+        m_program->fakes.messages.answerNext(MessageBoxes::Yes);
         test->cmdconferma_Click();
     }
-    QVERIFY(m_flow->isLoaded(ScreenId::Risultato));
+    QVERIFY(m_program->flow.isLoaded(ScreenId::Risultato));
 }
 
 void TestRobustness::hostileNames_storedInCapitalsAndShownAsTyped_data()
@@ -116,12 +111,12 @@ void TestRobustness::hostileNames_storedInCapitalsAndShownAsTyped()
     QFETCH(QString, nome);
     registerAndPass(cognome, nome);
     const QLocale locale;
-    QCOMPARE(m_state->cognome, locale.toUpper(cognome));
-    QCOMPARE(m_state->nome, locale.toUpper(nome));
+    QCOMPARE(m_program->state.cognome, locale.toUpper(cognome));
+    QCOMPARE(m_program->state.nome, locale.toUpper(nome));
 
     auto *verdict = control<CaptionLabel>(ScreenId::Risultato, QStringLiteral("lblrisultato"));
-    const QString expected = QStringLiteral("Bravo ") + m_state->cognome + u' ' + m_state->nome
-            + QStringLiteral(" hai superato il test. Ritira il tuo premio");
+    const QString expected = QStringLiteral("Bravo ") + m_program->state.cognome + u' '
+            + m_program->state.nome + QStringLiteral(" hai superato il test. Ritira il tuo premio");
     QCOMPARE(verdict->shownText(), expected);
     const QRect box = verdict->geometry();
 
@@ -159,7 +154,7 @@ void TestRobustness::pastedLines_becomeOneLine()
     box->setText(QStringLiteral("a\rb"));
     QCOMPARE(box->text(), QStringLiteral("a b"));
     control<QPushButton>(ScreenId::Dati, QStringLiteral("cmdavanti"))->click();
-    QCOMPARE(m_state->cognome, QStringLiteral("A B"));
+    QCOMPARE(m_program->state.cognome, QStringLiteral("A B"));
 }
 
 void TestRobustness::closeBox_ofTheTestWhileItsBoxIsOpen_isRefused_data()
@@ -178,7 +173,7 @@ void TestRobustness::closeBox_ofTheTestWhileItsBoxIsOpen_isRefused()
     auto *test = static_cast<frmtest *>(screen(ScreenId::Test));
     test->cmdpulsante_Click(1);
     bool refused = false;
-    m_fakes->messages.answerNext(MessageBoxes::Yes, [&] { refused = !test->close(); });
+    m_program->fakes.messages.answerNext(MessageBoxes::Yes, [&] { refused = !test->close(); });
     if (skip)
         test->cmdannulla_Click();
     else
@@ -186,7 +181,7 @@ void TestRobustness::closeBox_ofTheTestWhileItsBoxIsOpen_isRefused()
     QVERIFY(refused);
     // The reply is acted on as usual, on the one screen on view.
     QCOMPARE(test->numdom(), 2);
-    QCOMPARE(m_state->rispostedate[1], skip ? -1 : 1);
+    QCOMPARE(m_program->state.rispostedate[1], skip ? -1 : 1);
     QVERIFY(test->isVisible());
     for (ScreenId other : {ScreenId::Copertina, ScreenId::Dati})
         QVERIFY(!screen(other)->isVisible());
@@ -202,7 +197,7 @@ void TestRobustness::closeBox_ofTheResultWithABlinkDue_returnsToTheCover()
     QTRY_VERIFY(verdict->font().pointSizeF() != layoutSize);
     QVERIFY(!result->close());
     QVERIFY(screen(ScreenId::Copertina)->isVisible());
-    QVERIFY(!m_flow->isLoaded(ScreenId::Risultato));
+    QVERIFY(!m_program->flow.isLoaded(ScreenId::Risultato));
     QTRY_VERIFY(result.isNull());
     QTest::qWait(600);
     QVERIFY(screen(ScreenId::Copertina)->isVisible());

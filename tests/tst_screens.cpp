@@ -5,6 +5,7 @@
 #include "platform/fonts.h"
 #include "state/module1.h"
 #include "support/fakeservices.h"
+#include "support/wholeprogram.h"
 
 #include <QApplication>
 #include <QFile>
@@ -57,16 +58,14 @@ private Q_SLOTS:
     void cover_esciEndsTheProgram();
 
 private:
-    Screen *screen(ScreenId id) const { return m_flow->screen(id); }
+    Screen *screen(ScreenId id) const { return m_program->screen(id); }
     template<typename T>
     T *control(ScreenId id, const char *name) const
     {
         return screen(id)->findChild<T *>(QLatin1StringView(name));
     }
 
-    std::unique_ptr<Module1> m_state;
-    std::unique_ptr<FakeServices> m_fakes;
-    std::unique_ptr<ScreenFlow> m_flow;
+    std::unique_ptr<WholeProgram> m_program;
 };
 
 void TestScreens::initTestCase()
@@ -76,16 +75,12 @@ void TestScreens::initTestCase()
 
 void TestScreens::init()
 {
-    m_state = std::make_unique<Module1>();
-    m_fakes = std::make_unique<FakeServices>();
-    m_flow = std::make_unique<ScreenFlow>();
-    registerScreens(*m_flow, *m_state, m_fakes->services);
-    m_flow->show(ScreenId::Copertina);
+    m_program = std::make_unique<WholeProgram>();
 }
 
 void TestScreens::cleanup()
 {
-    m_flow.reset();
+    m_program.reset();
 }
 
 void TestScreens::pictures_asDrawn_data()
@@ -142,7 +137,7 @@ void TestScreens::window_styleTitleAndSize()
     QFETCH(int, length);
     QFETCH(QSize, client);
 
-    m_flow->show(id);
+    m_program->flow.show(id);
     Screen *s = screen(id);
     QVERIFY(s->isVisible());
     QCOMPARE(s->windowTitle(), title);
@@ -177,7 +172,7 @@ void TestScreens::background_commonPictureAtOwnSize_data()
 void TestScreens::background_commonPictureAtOwnSize()
 {
     QFETCH(ScreenId, id);
-    m_flow->show(id);
+    m_program->flow.show(id);
     auto *picture = control<QLabel>(id, "Image1");
     QVERIFY(picture);
     QCOMPARE(picture->pixmap().size(), QSize(960, 720));
@@ -206,15 +201,15 @@ void TestScreens::closeBox()
     QFETCH(bool, staysLoaded);
 
     if (id != ScreenId::Copertina) {
-        m_flow->show(id);
-        m_flow->hide(ScreenId::Copertina);
+        m_program->flow.show(id);
+        m_program->flow.hide(ScreenId::Copertina);
     }
-    QSignalSpy ended(m_flow.get(), &ScreenFlow::programEnded);
+    QSignalSpy ended(&m_program->flow, &ScreenFlow::programEnded);
     QPointer<Screen> s = screen(id);
     QVERIFY(!s->close());
 
     QCOMPARE(ended.count() == 1, ends);
-    QCOMPARE(m_flow->isLoaded(id), staysLoaded);
+    QCOMPARE(m_program->flow.isLoaded(id), staysLoaded);
     QCOMPARE(s && s->isVisible(), staysOnView);
     // Unless the program ended, some screen is always on view.
     if (!ends) {
@@ -225,9 +220,9 @@ void TestScreens::closeBox()
 
 void TestScreens::cover_startsAloneWithAvantiFocused()
 {
-    QVERIFY(m_flow->isLoaded(ScreenId::Copertina));
+    QVERIFY(m_program->flow.isLoaded(ScreenId::Copertina));
     for (ScreenId other : {ScreenId::Dati, ScreenId::Test, ScreenId::Risultato})
-        QVERIFY(!m_flow->isLoaded(other));
+        QVERIFY(!m_program->flow.isLoaded(other));
     Screen *cover = screen(ScreenId::Copertina);
     QVERIFY(QTest::qWaitForWindowActive(cover));
     QCOMPARE(QApplication::focusWidget(), control<QPushButton>(ScreenId::Copertina, "cmdavanti"));
@@ -364,7 +359,7 @@ void TestScreens::cover_avantiShowsRegistrationAndHidesCover()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     else
         QTest::mouseClick(control<QPushButton>(ScreenId::Copertina, "cmdavanti"), Qt::LeftButton);
-    QTRY_VERIFY(m_flow->isLoaded(ScreenId::Dati));
+    QTRY_VERIFY(m_program->flow.isLoaded(ScreenId::Dati));
     QVERIFY(screen(ScreenId::Dati)->isVisible());
     QVERIFY(!cover->isVisible());
     QCOMPARE(screen(ScreenId::Copertina), cover);
@@ -372,8 +367,8 @@ void TestScreens::cover_avantiShowsRegistrationAndHidesCover()
 
     // A second visit shows the same registration screen again.
     Screen *dati = screen(ScreenId::Dati);
-    m_flow->show(ScreenId::Copertina);
-    m_flow->hide(ScreenId::Dati);
+    m_program->flow.show(ScreenId::Copertina);
+    m_program->flow.hide(ScreenId::Dati);
     control<QPushButton>(ScreenId::Copertina, "cmdavanti")->click();
     QCOMPARE(screen(ScreenId::Dati), dati);
     QVERIFY(dati->isVisible());
@@ -391,11 +386,11 @@ void TestScreens::cover_esciEndsTheProgram()
     QFETCH(bool, byAccessKey);
     // The registration screen exists, hidden, and goes too.
     control<QPushButton>(ScreenId::Copertina, "cmdavanti")->click();
-    m_flow->show(ScreenId::Copertina);
-    m_flow->hide(ScreenId::Dati);
+    m_program->flow.show(ScreenId::Copertina);
+    m_program->flow.hide(ScreenId::Dati);
     QPointer<Screen> dati = screen(ScreenId::Dati);
     QPointer<Screen> cover = screen(ScreenId::Copertina);
-    QSignalSpy ended(m_flow.get(), &ScreenFlow::programEnded);
+    QSignalSpy ended(&m_program->flow, &ScreenFlow::programEnded);
 
     QVERIFY(QTest::qWaitForWindowActive(cover));
     if (byAccessKey)
@@ -403,7 +398,7 @@ void TestScreens::cover_esciEndsTheProgram()
     else
         QTest::mouseClick(control<QPushButton>(ScreenId::Copertina, "cmdesci"), Qt::LeftButton);
     QTRY_COMPARE(ended.count(), 1);
-    QVERIFY(!m_flow->isLoaded(ScreenId::Copertina) && !m_flow->isLoaded(ScreenId::Dati));
+    QVERIFY(!m_program->flow.isLoaded(ScreenId::Copertina) && !m_program->flow.isLoaded(ScreenId::Dati));
     QTRY_VERIFY(cover.isNull() && dati.isNull());
 }
 
