@@ -1,13 +1,12 @@
 // The result's arithmetic, one click on an answer, and what an afternoon of
 // candidates does to the program's memory.
+#include "benchprogram.h"
+
 #include "app/screen.h"
 #include "app/screenflow.h"
 #include "app/screens.h"
 #include "platform/captionlabel.h"
-#include "platform/documentopener.h"
-#include "platform/messagebox.h"
 #include "platform/randomsource.h"
-#include "platform/services.h"
 #include "result/punteggio.h"
 #include "state/module1.h"
 #include "test/estrazione.h"
@@ -28,13 +27,6 @@
 #include <memory>
 
 namespace {
-// Answers every box with Yes at once.
-class YesBoxes final : public MessageBoxes
-{
-public:
-    int msgBox(QWidget *, const QString &, int, const QString &) override { return Yes; }
-};
-
 // Heap in use by this process, in kilobytes (0 without glibc). Unlike the
 // resident size it does not depend on what earlier benchmarks left in the
 // allocator's arenas.
@@ -75,21 +67,10 @@ void BM_Scoring(benchmark::State &state)
 }
 BENCHMARK(BM_Scoring)->Unit(benchmark::kMicrosecond);
 
-// A world of screens, as the program builds it, for the benchmarks below.
-struct Program
+// The program with its cover on view, and a whole candidate through it.
+struct Program : BenchProgram
 {
-    Module1 quiz;
-    YesBoxes messages;
-    ClockRandomSource random;
-    DesktopDocumentOpener documents;
-    Services services{messages, random, documents};
-    ScreenFlow flow;
-
-    Program()
-    {
-        registerScreens(flow, quiz, services);
-        flow.show(ScreenId::Copertina);
-    }
+    Program() { flow.show(ScreenId::Copertina); }
 
     void candidate()
     {

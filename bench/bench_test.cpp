@@ -1,13 +1,12 @@
 // The work of a test start: the draw of 25 questions alone, and the whole
 // start of a test screen, from its show to its first question on view.
+#include "benchprogram.h"
+
 #include "app/screen.h"
 #include "app/screenflow.h"
 #include "app/screens.h"
 #include "platform/captionlabel.h"
-#include "platform/documentopener.h"
-#include "platform/messagebox.h"
 #include "platform/randomsource.h"
-#include "platform/services.h"
 #include "state/module1.h"
 #include "test/estrazione.h"
 
@@ -36,13 +35,8 @@ BENCHMARK(BM_Draw25)->Unit(benchmark::kMicrosecond);
 // and, with `paint`, the first paint of the whole window as well.
 void testStart(benchmark::State &state, bool paint)
 {
-    auto quiz = std::make_unique<Module1>();
-    QtMessageBoxes messages;
-    ClockRandomSource random;
-    DesktopDocumentOpener documents;
-    Services services{messages, random, documents};
-    ScreenFlow flow;
-    registerScreens(flow, *quiz, services);
+    BenchProgram program;
+    ScreenFlow &flow = program.flow;
     for (auto _ : state) {
         flow.show(ScreenId::Test);
         QWidget *screen = flow.screen(ScreenId::Test);
@@ -77,13 +71,8 @@ BENCHMARK(BM_TestStartAndFirstPaint)->Unit(benchmark::kMicrosecond);
 void BM_ScreenAppears(benchmark::State &state)
 {
     const auto id = ScreenId(state.range(0));
-    auto quiz = std::make_unique<Module1>();
-    QtMessageBoxes messages;
-    ClockRandomSource random;
-    DesktopDocumentOpener documents;
-    Services services{messages, random, documents};
-    ScreenFlow flow;
-    registerScreens(flow, *quiz, services);
+    BenchProgram program;
+    ScreenFlow &flow = program.flow;
     // The result screen scores a test: give it one.
     flow.show(ScreenId::Test);
     flow.unload(ScreenId::Test);

@@ -22,6 +22,8 @@
 #include <QStyleFactory>
 
 #include <algorithm>
+#include <tuple>
+#include <utility>
 
 namespace {
 CaptionLabel *frameLabel(QWidget *frame, const QString &text)
@@ -52,6 +54,22 @@ QLineEdit *textBox(QWidget *frame, const QFont &screenFont)
         box->setCursorPosition(std::max(0, cursor - shorter));
     });
     return box;
+}
+
+// One row of the frame, at `top` within it: the box, then its label over it
+// in the stacking order. A screen reader names the box after its label, not
+// after the frame around both.
+std::pair<QLineEdit *, CaptionLabel *> frameRow(QWidget *frame, const QFont &screenFont, const char *boxName,
+                                                const char *labelName, const QString &caption, int top)
+{
+    QLineEdit *box = textBox(frame, screenFont);
+    box->setObjectName(QLatin1StringView(boxName));
+    Twips::place(box, 1920, top, 4575, 375);
+    CaptionLabel *label = frameLabel(frame, caption);
+    label->setObjectName(QLatin1StringView(labelName));
+    Twips::place(label, 120, top, 1335, 375);
+    box->setAccessibleName(label->shownText());
+    return {box, label};
 }
 
 // The guide document, as the build was told where the school keeps it.
@@ -106,24 +124,11 @@ frmdati::frmdati(const Context &context)
     Twips::place(Frame1, 720, 2040, 6855, 3255);
 
     // Inside the frame, places are relative to the frame.
-    txtprovenienza = textBox(Frame1, font());
-    txtprovenienza->setObjectName(QStringLiteral("txtprovenienza"));
-    Twips::place(txtprovenienza, 1920, 2280, 4575, 375);
-    Label4 = frameLabel(Frame1, QStringLiteral("Provenienza"));
-    Label4->setObjectName(QStringLiteral("Label4"));
-    Twips::place(Label4, 120, 2280, 1335, 375);
-    txtnome = textBox(Frame1, font());
-    txtnome->setObjectName(QStringLiteral("txtnome"));
-    Twips::place(txtnome, 1920, 1440, 4575, 375);
-    Label2 = frameLabel(Frame1, QStringLiteral("Nome"));
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Twips::place(Label2, 120, 1440, 1335, 375);
-    txtcognome = textBox(Frame1, font());
-    txtcognome->setObjectName(QStringLiteral("txtcognome"));
-    Twips::place(txtcognome, 1920, 600, 4575, 375);
-    Label1 = frameLabel(Frame1, QStringLiteral("Cognome"));
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Twips::place(Label1, 120, 600, 1335, 375);
+    std::tie(txtprovenienza, Label4)
+            = frameRow(Frame1, font(), "txtprovenienza", "Label4", QStringLiteral("Provenienza"), 2280);
+    std::tie(txtnome, Label2) = frameRow(Frame1, font(), "txtnome", "Label2", QStringLiteral("Nome"), 1440);
+    std::tie(txtcognome, Label1)
+            = frameRow(Frame1, font(), "txtcognome", "Label1", QStringLiteral("Cognome"), 600);
 
     Label5 = Controls::handwriting(this, QStringLiteral("Informatica"), 36);
     Label5->setObjectName(QStringLiteral("Label5"));
@@ -132,12 +137,6 @@ frmdati::frmdati(const Context &context)
     Label6 = Controls::handwriting(this, QStringLiteral("TEST"), 36);
     Label6->setObjectName(QStringLiteral("Label6"));
     Twips::place(Label6, 1560, 120, 2895, 615);
-
-    // Inside the frame a reader would name every box after the frame: each
-    // takes the name of the label beside it.
-    txtcognome->setAccessibleName(Label1->shownText());
-    txtnome->setAccessibleName(Label2->shownText());
-    txtprovenienza->setAccessibleName(Label4->shownText());
 
     setTabOrder(txtcognome, txtnome);
     setTabOrder(txtnome, txtprovenienza);

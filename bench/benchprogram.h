@@ -1,0 +1,31 @@
+#pragma once
+
+// The screens as the program builds them, on the system's own random source
+// and document opener, for the benchmarks of whole screens. Message boxes
+// answer Yes at once: a benchmark has nobody to read them. No screen is
+// shown yet.
+#include "app/screenflow.h"
+#include "app/screens.h"
+#include "platform/documentopener.h"
+#include "platform/messagebox.h"
+#include "platform/randomsource.h"
+#include "platform/services.h"
+#include "state/module1.h"
+
+class YesBoxes final : public MessageBoxes
+{
+public:
+    int msgBox(QWidget *, const QString &, int, const QString &) override { return Yes; }
+};
+
+struct BenchProgram
+{
+    Module1 quiz;
+    YesBoxes messages;
+    ClockRandomSource random;
+    DesktopDocumentOpener documents;
+    Services services{messages, random, documents};
+    ScreenFlow flow;
+
+    BenchProgram() { registerScreens(flow, quiz, services); }
+};
