@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -158,31 +159,35 @@ bool keyStandsOutByLength(const Module1 &bank, int n, Extreme extreme)
     return true;
 }
 
-// Question texts grouped by how many entries use them.
-QHash<QString, QList<int>> entriesByQuestion(const Module1 &bank)
+// A candidate who meets the same question twice in one test takes the program
+// for broken, even when the two differ only in capitals or blanks; so stems
+// are compared folded to lower case with every blank taken out.
+QString stemKey(const QString &question)
 {
-    QHash<QString, QList<int>> byQuestion;
-    for (int n = 1; n <= entries; ++n)
-        byQuestion[bank.domande[n]].append(n);
-    return byQuestion;
+    QString key = question.toCaseFolded();
+    key.removeIf([](QChar c) { return c.isSpace(); });
+    return key;
 }
 
-Measure sharedQuestions(std::function<bool(const Module1 &, const QList<int> &)> test)
+// The stems that more than one entry uses, with the entries that use them.
+Finding sharedStems(const Module1 &bank)
 {
-    return [test](const Module1 &bank) {
-        Finding found;
-        const auto byQuestion = entriesByQuestion(bank);
-        for (auto it = byQuestion.constBegin(); it != byQuestion.constEnd(); ++it) {
-            if (it.value().size() > 1 && test(bank, it.value())) {
-                ++found.value;
-                QStringList numbers;
-                for (int n : it.value())
-                    numbers.append(QString::number(n));
-                found.where.append(QStringLiteral("\"%1\" in %2").arg(it.key(), numbers.join(u", ")));
-            }
-        }
-        return found;
-    };
+    QHash<QString, QList<int>> byStem;
+    for (int n = 1; n <= entries; ++n)
+        byStem[stemKey(bank.domande[n])].append(n);
+    Finding found;
+    for (const QList<int> &users : std::as_const(byStem)) {
+        if (users.size() < 2)
+            continue;
+        ++found.value;
+        QStringList numbers;
+        for (int n : users)
+            numbers.append(QString::number(n));
+        found.where.append(
+                QStringLiteral("\"%1\" in %2").arg(bank.domande[users.first()], numbers.join(u", ")));
+    }
+    found.where.sort();
+    return found;
 }
 
 // The longest stretch of consecutive entries with the same key.
@@ -265,6 +270,9 @@ private Q_SLOTS:
 
     void fitsTheTestScreen_data();
     void fitsTheTestScreen();
+
+    void sharedStems_foundDespiteCaseAndBlanks_data();
+    void sharedStems_foundDespiteCaseAndBlanks();
 
     void loadingAgainChangesNothing();
 
@@ -376,24 +384,8 @@ void TestBank::facts_data()
             << Bound::Exactly << 4;
 
     // Repeated texts.
-    QTest::addRow("question texts shared by two entries")
-            << sharedQuestions([](const Module1 &, const QList<int> &users) { return users.size() == 2; })
-            << Bound::Exactly << 2;
-    QTest::addRow("question texts shared by more than two entries")
-            << sharedQuestions([](const Module1 &, const QList<int> &users) { return users.size() > 2; })
-            << Bound::Exactly << 0;
-    QTest::addRow("shared question texts with the same answers")
-            << sharedQuestions([](const Module1 &bank, const QList<int> &users) {
-                   QStringList sets;
-                   for (int n : users) {
-                       QStringList answers = answersOf(bank, n);
-                       answers.sort();
-                       sets.append(answers.join(u'\n'));
-                   }
-                   sets.removeDuplicates();
-                   return sets.size() < users.size();
-               })
-            << Bound::Exactly << 0;
+    QTest::addRow("stems shared by entries, ignoring case and blanks")
+            << Measure(sharedStems) << Bound::Exactly << 0;
     QTest::addRow("entries repeating an answer") << entriesWhere([](const Module1 &bank, int n) {
         QStringList answers = answersOf(bank, n);
         return answers.removeDuplicates() > 0;
@@ -468,6 +460,40 @@ void TestBank::fitsTheTestScreen()
         }
     }
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+}
+
+void TestBank::sharedStems_foundDespiteCaseAndBlanks_data()
+{
+    QTest::addColumn<QString>("copy");
+    QTest::addColumn<int>("shared");
+
+    // Entry 84 gets a version of the stem of entry 8.
+    const QString stem = m_bank.domande[8];
+    QTest::addRow("the same text") << stem << 1;
+    QTest::addRow("other capitals") << stem.toUpper() << 1;
+    QTest::addRow("other blanks") << QStringLiteral(" %1 ").arg(stem).replace(u' ', QStringLiteral("  "))
+                                  << 1;
+    QTest::addRow("a blank less") << QString(stem).replace(QStringLiteral("di input"),
+                                                           QStringLiteral("diinput"))
+                                  << 1;
+    QTest::addRow("another word") << QString(stem).replace(QStringLiteral("input"), QStringLiteral("rete"))
+                                  << 0;
+}
+
+void TestBank::sharedStems_foundDespiteCaseAndBlanks()
+{
+    QFETCH(QString, copy);
+    QFETCH(int, shared);
+
+    Module1 bank;
+    load(bank);
+    QVERIFY2(copy != m_bank.domande[84], "the copy must replace a different stem");
+    bank.domande[84] = copy;
+
+    const Finding found = sharedStems(bank);
+    QCOMPARE(found.value, shared);
+    if (shared > 0)
+        QCOMPARE(found.where, QStringList{QStringLiteral("\"%1\" in 8, 84").arg(m_bank.domande[8])});
 }
 
 void TestBank::loadingAgainChangesNothing()
