@@ -74,7 +74,6 @@ private Q_SLOTS:
     void switch_showsNextBeforeHidingCurrent();
     void screen_canUnloadItselfAsLastStepOfItsHandler();
     void screen_unloadedBehindItsOpenBox_closesTheBoxAndOutlivesTheHandler();
-    void keysRightAfterABoxClosedWithItsScreen_areDropped();
     void endProgram_closesEveryScreenAndRunsNothingMore();
 
 private:
@@ -156,14 +155,25 @@ void TestScreenFlow::unload_losesEverythingAndStopsTimers()
     old->ticker->start(5);
     QTRY_VERIFY(m_log.contains(QStringLiteral("1 tick")));
 
-    m_flow->show(A);
-    m_flow->unload(B);
+    // A handler of the screen waits behind a box when the screen is
+    // unloaded, so the screen lives on until the handler returns: its timer
+    // must be stopped, not merely deleted with it.
+    qsizetype ticksAtUnload = -1;
+    qsizetype ticksBehindTheBox = -1;
+    m_fakes.messages.answerNext(MessageBoxes::Yes, [&] {
+        m_flow->show(A);
+        m_flow->unload(B);
+        ticksAtUnload = m_log.count(QStringLiteral("1 tick"));
+        QTest::qWait(50);
+        ticksBehindTheBox = m_log.count(QStringLiteral("1 tick"));
+    });
+    QCOMPARE(old->msgBox(QStringLiteral("?"), MessageBoxes::YesNo, QStringLiteral("t")),
+             int(MessageBoxes::None));
+    QVERIFY(!old.isNull());
     QVERIFY(!m_flow->isLoaded(B));
     QVERIFY(!old->isVisible());
-    const qsizetype ticks = m_log.count(QStringLiteral("1 tick"));
+    QCOMPARE(ticksBehindTheBox, ticksAtUnload);
     QTRY_VERIFY(old.isNull());
-    QTest::qWait(30);
-    QCOMPARE(m_log.count(QStringLiteral("1 tick")), ticks);
 
     m_log.clear();
     m_flow->show(B);
@@ -270,37 +280,6 @@ void TestScreenFlow::screen_unloadedBehindItsOpenBox_closesTheBoxAndOutlivesTheH
     QVERIFY(probe(A)->isVisible());
     QTRY_VERIFY(b.isNull());
     QVERIFY(!QApplication::activeModalWidget());
-}
-
-// Keys that arrive right after a box closed with its screen are meant for
-// that box: they never reach the screen now on view.
-void TestScreenFlow::keysRightAfterABoxClosedWithItsScreen_areDropped()
-{
-    m_flow->show(A);
-    m_flow->show(B);
-    m_flow->hide(A);
-    QPointer<ProbeScreen> b = probe(B);
-    bool closed = false;
-    m_fakes.messages.answerNext(MessageBoxes::Yes, [&] {
-        // A dialog over the screen stands for the open box.
-        auto *dialog = new QDialog(b);
-        dialog->show();
-        m_flow->show(A);
-        m_flow->unload(B);
-        closed = !dialog->isVisible();
-    });
-    const int reply = b->msgBox(QStringLiteral("?"), MessageBoxes::YesNo, QStringLiteral("t"));
-    QCOMPARE(reply, int(MessageBoxes::None));
-    QVERIFY(closed);
-
-    m_log.clear();
-    ProbeScreen *a = probe(A);
-    QTest::keyClick(a->button, Qt::Key_Space);
-    QTest::keyClick(a, Qt::Key_V, Qt::AltModifier);
-    QVERIFY2(m_log.isEmpty(), qPrintable(m_log.join(u',')));
-    // The mouse is always aimed: it still works.
-    QTest::mouseClick(a->button, Qt::LeftButton);
-    QCOMPARE(m_log, QStringList{"0 click"});
 }
 
 void TestScreenFlow::endProgram_closesEveryScreenAndRunsNothingMore()

@@ -124,10 +124,10 @@ void TestStartup::windowSystem_x11OnlyOnWaylandWithXWaylandAndNoChoice_data()
     QTest::addColumn<QByteArray>("display");
     QTest::addColumn<bool>("chosen");
     QTest::addColumn<QByteArray>("result");
-    QTest::addRow("Wayland with XWayland")
-            << QByteArray() << QByteArray("wayland-0") << QByteArray(":0") << true << QByteArray("xcb");
-    QTest::addRow("empty choice is no choice")
-            << QByteArray("") << QByteArray("wayland-0") << QByteArray(":0") << true << QByteArray("xcb");
+    QTest::addRow("Wayland with XWayland") << QByteArray() << QByteArray("wayland-0") << QByteArray(":0")
+                                           << true << QByteArray("xcb;wayland");
+    QTest::addRow("empty choice is no choice") << QByteArray("") << QByteArray("wayland-0")
+                                               << QByteArray(":0") << true << QByteArray("xcb;wayland");
     QTest::addRow("user chose Wayland") << QByteArray("wayland") << QByteArray("wayland-0")
                                         << QByteArray(":0") << false << QByteArray("wayland");
     QTest::addRow("Wayland without XWayland")

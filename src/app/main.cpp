@@ -7,6 +7,7 @@
 #include "../platform/services.h"
 #include "../platform/windowsystem.h"
 #include "../state/module1.h"
+#include "inputguard.h"
 #include "screenflow.h"
 #include "screens.h"
 
@@ -36,6 +37,8 @@ int main(int argc, char *argv[])
     DesktopDocumentOpener documents;
     Services services{messages, random, documents};
 
+    // Before any screen exists, so it sees every switch there is.
+    InputGuard guard;
     ScreenFlow flow;
     registerScreens(flow, state, services);
     QObject::connect(&flow, &ScreenFlow::programEnded, &app, &QCoreApplication::quit, Qt::QueuedConnection);

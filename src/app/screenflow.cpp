@@ -4,9 +4,7 @@
 
 #include "../platform/taskbar.h"
 
-#include <QCoreApplication>
 #include <QDialog>
-#include <QEvent>
 #include <QTimer>
 
 namespace {
@@ -26,11 +24,7 @@ QWidget *firstFocusable(QWidget *window)
 }
 } // namespace
 
-ScreenFlow::ScreenFlow()
-{
-    if (QCoreApplication *app = QCoreApplication::instance())
-        app->installEventFilter(this);
-}
+ScreenFlow::ScreenFlow() = default;
 
 ScreenFlow::~ScreenFlow()
 {
@@ -142,42 +136,14 @@ void ScreenFlow::retire(Screen *screen)
         if (!control->isWindow())
             control->setEnabled(false);
     }
-    bool closedBox = false;
     const QList<QDialog *> boxes = screen->findChildren<QDialog *>();
     for (QDialog *box : boxes) {
-        if (box->isVisible()) {
+        if (box->isVisible())
             box->done(0);
-            closedBox = true;
-        }
     }
     screen->hide();
-    if (closedBox)
-        m_keyGuard.start();
     m_retired.append(screen);
     m_retired.removeIf([](const QPointer<Screen> &s) { return s.isNull(); });
     if (screen->m_openBoxes == 0)
         screen->deleteLater();
-}
-
-// A box that vanished under the user's fingers (the time ran out while it
-// was open) must not pass its key on: the key meant for "Sì" would press
-// whatever has the focus on the next screen. Keys that come within a moment
-// of such a box closing are dropped; the mouse, always aimed, still works.
-bool ScreenFlow::eventFilter(QObject *watched, QEvent *event)
-{
-    if (m_keyGuard.isValid()) {
-        switch (event->type()) {
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
-        case QEvent::Shortcut:
-            if (!m_keyGuard.hasExpired(keyGuardMs))
-                return true;
-            m_keyGuard.invalidate();
-            break;
-        default:
-            break;
-        }
-    }
-    return QObject::eventFilter(watched, event);
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -44,14 +43,8 @@ public:
     bool isLoaded(ScreenId id) const { return screen(id) != nullptr; }
     bool hasEnded() const { return m_ended; }
 
-    // How long keys are dropped after a box closed with its screen.
-    static constexpr int keyGuardMs = 500;
-
 Q_SIGNALS:
     void programEnded();
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     Screen *load(ScreenId id);
@@ -60,7 +53,6 @@ private:
     std::array<Factory, 4> m_factories;
     std::array<QPointer<Screen>, 4> m_screens;
     QList<QPointer<Screen>> m_retired; // unloaded, not yet deleted
-    QElapsedTimer m_keyGuard; // running while keys are dropped
     QPointer<Screen> m_active;
     bool m_ended = false;
 };

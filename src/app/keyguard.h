@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QSet>
+
+class QKeyEvent;
+
+// Decides which key events reach the program. Two kinds never do:
+// - a key held down: its auto-repeated presses would answer the box that
+//   its first press opened, or press whatever button takes the focus next;
+//   only a text box gets them, for the editing keys, so a held Backspace
+//   still deletes;
+// - a key that comes within a moment of a screen or box appearing or going:
+//   the candidate pressed it for what was on view before (a second Enter on
+//   "Sì", a key still on its way when the time ran out).
+// A key whose press was dropped has its release dropped too.
+class KeyGuard
+{
+public:
+    explicit KeyGuard(int holdMs);
+
+    // A screen or box came or went: keys are dropped for the next holdMs.
+    void restart();
+    bool isHolding() const;
+    int holdMs() const { return m_holdMs; }
+
+    // Whether `event` (a key press, release or shortcut override) may act.
+    // `toTextBox`: the focus is in a text box, where held keys edit text.
+    bool admits(const QKeyEvent &event, bool toTextBox);
+
+private:
+    QElapsedTimer m_sinceSwitch;
+    int m_holdMs;
+    QSet<int> m_droppedPresses; // keys still down whose press was dropped
+};

@@ -1,0 +1,292 @@
+// A hurried candidate's hands on a real X display with a window manager:
+// double-clicks, held keys and keys pressed twice, on every control whose
+// second half of a gesture could land on the screen or box that replaces
+// it. Each scene is played twice, once with the plain gesture (one click,
+// one press) and once with the hurried one; the two must leave the program
+// exactly alike.
+#include "support/x11program.h"
+
+#include "test/frmtest.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+enum class Start {
+    Cover,
+    Registration, // names typed
+    EmptyRegistration,
+    NoticeBox, // "Inserisci i tuoi dati."
+    Test,
+    TestChosen, // an answer highlighted
+    ConfirmBox,
+    SkipBox,
+    AttemptsOverBox,
+    LastConfirmBox, // at the 25th position
+    Result,
+};
+
+enum class Gesture {
+    Click,
+    DoubleClick,
+    Enter,
+    HeldEnter,
+    EnterTwice,
+    Space,
+    HeldSpace,
+    SpaceTwice,
+    AltKey,
+    HeldAltKey
+};
+
+// The plain gesture that the hurried one stands beside.
+Gesture plain(Gesture g)
+{
+    switch (g) {
+    case Gesture::DoubleClick:
+        return Gesture::Click;
+    case Gesture::HeldEnter:
+    case Gesture::EnterTwice:
+        return Gesture::Enter;
+    case Gesture::HeldSpace:
+    case Gesture::SpaceTwice:
+        return Gesture::Space;
+    case Gesture::HeldAltKey:
+        return Gesture::AltKey;
+    default:
+        return g;
+    }
+}
+
+// A candidate's key is held about as long as a beginner keeps it down.
+constexpr int heldMs = 1200;
+constexpr int twiceGapMs = 120;
+} // namespace
+
+Q_DECLARE_METATYPE(Start)
+Q_DECLARE_METATYPE(Gesture)
+
+class TestX11Gestures : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void hurriedGesture_actsAsThePlainOne_data();
+    void hurriedGesture_actsAsThePlainOne();
+
+private:
+    void setUp(X11Program &program, Start start);
+    void perform(X11Program &program, Gesture gesture, QWidget *target, char accessKey);
+};
+
+void TestX11Gestures::initTestCase()
+{
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    QVERIFY2(XInput().isOpen(), "no X display");
+}
+
+void TestX11Gestures::setUp(X11Program &p, Start start)
+{
+    switch (start) {
+    case Start::Cover:
+        break;
+    case Start::Registration:
+        p.toRegistration(QStringLiteral("Rossi"), QStringLiteral("Anna"));
+        break;
+    case Start::EmptyRegistration:
+        p.toRegistration(QString(), QString());
+        break;
+    case Start::NoticeBox:
+        p.toRegistration(QString(), QString());
+        static_cast<QAbstractButton *>(p.find(QStringLiteral("Dati/cmdavanti")))->click();
+        break;
+    case Start::Test:
+        p.toTest();
+        break;
+    case Start::TestChosen:
+        p.toTest();
+        p.test()->lblrisposta_Click(1);
+        break;
+    case Start::ConfirmBox:
+        p.toTest();
+        p.test()->lblrisposta_Click(1);
+        p.test()->cmdconferma_Click();
+        break;
+    case Start::SkipBox:
+        p.toTest();
+        p.test()->cmdannulla_Click();
+        break;
+    case Start::AttemptsOverBox: {
+        p.toTest();
+        p.test()->lblrisposta_Click(1);
+        // One confirmation refused: the next one is the last.
+        QTimer no;
+        connect(&no, &QTimer::timeout, &no, [&no] {
+            if (QMessageBox *open = X11Program::box(); open && open->button(QMessageBox::No)) {
+                no.stop();
+                open->button(QMessageBox::No)->click();
+            }
+        });
+        no.start(1);
+        p.test()->cmdconferma_Click();
+        p.test()->lblrisposta_Click(1);
+        p.test()->cmdconferma_Click();
+        break;
+    }
+    case Start::LastConfirmBox:
+        p.toTest();
+        p.skipTo(25);
+        p.test()->lblrisposta_Click(1);
+        p.test()->cmdconferma_Click();
+        break;
+    case Start::Result:
+        p.toResultByTimeOut();
+        break;
+    }
+}
+
+void TestX11Gestures::perform(X11Program &p, Gesture gesture, QWidget *, char accessKey)
+{
+    switch (gesture) {
+    case Gesture::Click:
+        p.input.click(1);
+        break;
+    case Gesture::DoubleClick:
+        p.input.click(2, 80);
+        break;
+    case Gesture::Enter:
+        p.input.tap(XInput::Return);
+        break;
+    case Gesture::HeldEnter:
+        p.input.hold(XInput::Return, heldMs);
+        break;
+    case Gesture::EnterTwice:
+        p.input.tap(XInput::Return, 2, twiceGapMs);
+        break;
+    case Gesture::Space:
+        p.input.tap(XInput::Space);
+        break;
+    case Gesture::HeldSpace:
+        p.input.hold(XInput::Space, heldMs);
+        break;
+    case Gesture::SpaceTwice:
+        p.input.tap(XInput::Space, 2, twiceGapMs);
+        break;
+    case Gesture::AltKey:
+        p.input.holdWithAlt(accessKey, 30);
+        break;
+    case Gesture::HeldAltKey:
+        p.input.holdWithAlt(accessKey, heldMs);
+        break;
+    }
+}
+
+// `under`: what lies beneath the control in the screen or box that its
+// plain gesture brings on view, the windows centred as the program centres
+// them; the table of places where a hurried gesture crosses a switch.
+void TestX11Gestures::hurriedGesture_actsAsThePlainOne_data()
+{
+    QTest::addColumn<Start>("start");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<char>("accessKey");
+    QTest::addColumn<Gesture>("gesture");
+    QTest::addColumn<QStringList>("under");
+
+    using G = Gesture;
+    const QStringList keys; // keys fall on the focus, wherever the pointer is
+    // Where a double-click's second half lands on something that acts.
+    // Other places overlap harmlessly: a box's "&Sì", "&No" or OK over an
+    // answer label, which takes a double-click as one click; the notice's
+    // OK over the surname box, which has the focus already.
+    QTest::addRow("double-click Ritorna, over the cover's Esci")
+            << Start::Result << "Risultato/cmdritorna" << 'r' << G::DoubleClick << QStringList{"cmdesci"};
+    QTest::addRow("double-click Inizia il Test, over Annulla")
+            << Start::Registration << "Dati/cmdavanti" << 'i' << G::DoubleClick
+            << QStringList{"cmdannulla", "cmdconferma"};
+
+    // Keys held down or pressed twice on every button that opens a box or
+    // changes the screen, and in every box.
+    struct Keys
+    {
+        const char *name;
+        Start start;
+        const char *target;
+        QList<G> gestures;
+    };
+    const Keys rows[] = {
+            {"Sì of the confirm box", Start::ConfirmBox, "box/&Sì", {G::EnterTwice}},
+            {"No of the confirm box", Start::ConfirmBox, "box/&No", {G::SpaceTwice}},
+            {"Sì of the skip box", Start::SkipBox, "box/&Sì", {G::EnterTwice}},
+            {"No of the skip box", Start::SkipBox, "box/&No", {G::SpaceTwice}},
+            {"the last Sì", Start::LastConfirmBox, "box/&Sì", {G::EnterTwice}},
+            {"Conferma", Start::TestChosen, "Test/cmdconferma", {G::HeldEnter, G::EnterTwice, G::SpaceTwice}},
+            {"Annulla", Start::Test, "Test/cmdannulla", {G::HeldEnter, G::EnterTwice, G::SpaceTwice}},
+            {"Inizia il Test unnamed",
+             Start::EmptyRegistration,
+             "Dati/cmdavanti",
+             {G::HeldEnter, G::EnterTwice, G::SpaceTwice}},
+            {"Inizia il Test", Start::Registration, "Dati/cmdavanti", {G::EnterTwice, G::SpaceTwice}},
+            {"Avanti", Start::Cover, "Copertina/cmdavanti", {G::SpaceTwice}},
+            {"Ritorna", Start::Result, "Risultato/cmdritorna", {G::EnterTwice, G::SpaceTwice}},
+    };
+    for (const Keys &row : rows) {
+        for (G g : row.gestures) {
+            const char *how = g == G::HeldEnter ? "Enter held"
+                    : g == G::EnterTwice        ? "Enter twice"
+                                                : "Space twice";
+            QTest::addRow("%s on %s", how, row.name) << row.start << row.target << ' ' << g << keys;
+        }
+    }
+}
+
+void TestX11Gestures::hurriedGesture_actsAsThePlainOne()
+{
+    QFETCH(Start, start);
+    QFETCH(QString, target);
+    QFETCH(char, accessKey);
+    QFETCH(Gesture, gesture);
+    QFETCH(QStringList, under);
+
+    // The plain gesture first: what it leaves, and what lies under the
+    // control once it has acted.
+    Seen expected;
+    QStringList foundUnder;
+    QPoint aimAt;
+    {
+        X11Program p;
+        QRect aimed;
+        QVERIFY(p.play([&] { setUp(p, start); }, target,
+                       [&](QWidget *aim) {
+                           aimed = QRect(aim->mapToGlobal(QPoint(0, 0)), aim->size());
+                           perform(p, plain(gesture), aim, accessKey);
+                       },
+                       [&] {
+                           expected = p.seen();
+                           foundUnder = p.controlsUnder(aimed);
+                           if (!under.isEmpty())
+                               aimAt = p.overlap(aimed, under.first()).center();
+                       }));
+    }
+    if (gesture == Gesture::DoubleClick)
+        QCOMPARE(foundUnder, under);
+
+    // The hurried one, aimed where the control lies over what acts.
+    Seen hurried;
+    {
+        X11Program p;
+        QVERIFY(p.play([&] { setUp(p, start); }, target,
+                       [&](QWidget *aim) { perform(p, gesture, aim, accessKey); },
+                       [&] { hurried = p.seen(); }, aimAt));
+    }
+    QVERIFY2(hurried == expected,
+             qPrintable(QStringLiteral("\nhurried: %1\nplain:   %2")
+                                .arg(hurried.toString(), expected.toString())));
+}
+
+QTEST_MAIN(TestX11Gestures)
+#include "tst_x11_gestures.moc"
