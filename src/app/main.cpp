@@ -4,13 +4,42 @@
 #include "../platform/messagebox.h"
 #include "../platform/picture.h"
 #include "../platform/randomsource.h"
+#include "../platform/resultsfile.h"
+#include "../platform/resultsrecord.h"
 #include "../platform/services.h"
 #include "../platform/windowsystem.h"
+#include "../result/resultrow.h"
 #include "../state/module1.h"
+#include "commandline.h"
+#include "resultsnotices.h"
+#include "screen.h"
 #include "screenflow.h"
 #include "screens.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+// The file the options name, or the default one, whose folder is made
+// when missing; or no record at all.
+std::unique_ptr<ResultsRecord> resultsRecord(const CommandLine::Options &options)
+{
+    if (options.resultsOff)
+        return std::make_unique<NoResultsRecord>();
+    QString path = options.resultsFile;
+    if (path.isEmpty()) {
+        path = ResultsFile::defaultPath();
+        QDir().mkpath(QFileInfo(path).absolutePath());
+    }
+    return std::make_unique<ResultsFile>(path, ResultRow::header());
+}
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -19,8 +48,20 @@ int main(int argc, char *argv[])
     if (choseX11)
         WindowSystem::forgetChoice();
     QApplication::setApplicationName(QStringLiteral("Quiz Informatica"));
+    QApplication::setApplicationVersion(QStringLiteral(QUIZ_VERSION));
     // The program ends from the cover only, never because a window closed.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Before the options, so that --help speaks Italian too.
+    Language::install();
+
+    QCommandLineParser parser;
+    CommandLine::describe(parser);
+    parser.process(app);
+    const CommandLine::Options options = CommandLine::read(parser);
+    if (!options.error.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(options.error));
+        return 1;
+    }
 
     // The first paint needs the fonts' configuration and the cover's
     // picture: both are read on worker threads while the cover is built and
@@ -28,20 +69,28 @@ int main(int argc, char *argv[])
     Fonts::prepare();
     Picture::preload(QStringLiteral(":/pictures/copertina.jpg"));
     Fonts::install();
-    Language::install();
 
     Module1 state;
     QtMessageBoxes messages;
     ClockRandomSource random;
     DesktopDocumentOpener documents;
-    Services services{messages, random, documents};
+    const std::unique_ptr<ResultsRecord> results = resultsRecord(options);
+    Services services{messages, random, documents, *results};
 
     ScreenFlow flow;
     registerScreens(flow, state, services);
     QObject::connect(&flow, &ScreenFlow::programEnded, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     flow.show(ScreenId::Copertina);
+    // The staff hear of a results file that cannot be written over the
+    // cover, before the first candidate.
+    QTimer::singleShot(0, &flow,
+                       [&] { ResultsNotices::atStart(services, flow.screen(ScreenId::Copertina)); });
     // The window is on its way to the screen; its first paint comes from
     // the event loop, after this.
     Fonts::awaitConfiguration();
-    return app.exec();
+    const int status = app.exec();
+    // A last chance for rows still waiting, when the session ends the
+    // program rather than the cover.
+    results->retry();
+    return status;
 }
