@@ -1,7 +1,12 @@
 #include "commandline.h"
 
+#include "../platform/resultsfile.h"
+#include "../platform/resultsrecord.h"
+#include "../result/resultrow.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QFileInfo>
 
 namespace CommandLine {
@@ -9,6 +14,7 @@ namespace CommandLine {
 namespace {
 const QString risultati = QStringLiteral("risultati");
 const QString senzaRisultati = QStringLiteral("senza-risultati");
+const QString help = QStringLiteral("help");
 } // namespace
 
 void describe(QCommandLineParser &parser)
@@ -16,7 +22,10 @@ void describe(QCommandLineParser &parser)
     parser.setApplicationDescription(
             QStringLiteral("Test di informatica a tempo. Ogni test finito è aggiunto, una riga per "
                            "candidato, al file dei risultati (CSV per un foglio di calcolo)."));
-    parser.addHelpOption();
+    // The toolkit's own help option speaks English, and its --help-all
+    // lists options that are the toolkit's, not the staff's.
+    parser.addOption(QCommandLineOption({QStringLiteral("h"), help},
+                                        QStringLiteral("Mostra questa guida alle opzioni.")));
     parser.addVersionOption();
     parser.addOption(QCommandLineOption(
             risultati,
@@ -29,6 +38,7 @@ void describe(QCommandLineParser &parser)
 Options read(const QCommandLineParser &parser)
 {
     Options options;
+    options.help = parser.isSet(help);
     options.resultsOff = parser.isSet(senzaRisultati);
     if (parser.isSet(risultati)) {
         const QString file = parser.value(risultati);
@@ -40,6 +50,18 @@ Options read(const QCommandLineParser &parser)
             options.resultsFile = QFileInfo(file).absoluteFilePath();
     }
     return options;
+}
+
+std::unique_ptr<ResultsRecord> resultsRecord(const Options &options)
+{
+    if (options.resultsOff)
+        return std::make_unique<NoResultsRecord>();
+    QString path = options.resultsFile;
+    if (path.isEmpty()) {
+        path = ResultsFile::defaultPath();
+        QDir().mkpath(QFileInfo(path).absolutePath());
+    }
+    return std::make_unique<ResultsFile>(path, ResultRow::header());
 }
 
 } // namespace CommandLine

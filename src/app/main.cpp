@@ -4,11 +4,9 @@
 #include "../platform/messagebox.h"
 #include "../platform/picture.h"
 #include "../platform/randomsource.h"
-#include "../platform/resultsfile.h"
 #include "../platform/resultsrecord.h"
 #include "../platform/services.h"
 #include "../platform/windowsystem.h"
-#include "../result/resultrow.h"
 #include "../state/module1.h"
 #include "commandline.h"
 #include "resultsnotices.h"
@@ -18,28 +16,10 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QDir>
-#include <QFileInfo>
 #include <QTimer>
 
 #include <cstdio>
 #include <memory>
-
-namespace {
-// The file the options name, or the default one, whose folder is made
-// when missing; or no record at all.
-std::unique_ptr<ResultsRecord> resultsRecord(const CommandLine::Options &options)
-{
-    if (options.resultsOff)
-        return std::make_unique<NoResultsRecord>();
-    QString path = options.resultsFile;
-    if (path.isEmpty()) {
-        path = ResultsFile::defaultPath();
-        QDir().mkpath(QFileInfo(path).absolutePath());
-    }
-    return std::make_unique<ResultsFile>(path, ResultRow::header());
-}
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -58,6 +38,8 @@ int main(int argc, char *argv[])
     CommandLine::describe(parser);
     parser.process(app);
     const CommandLine::Options options = CommandLine::read(parser);
+    if (options.help)
+        parser.showHelp();
     if (!options.error.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(options.error));
         return 1;
@@ -74,7 +56,7 @@ int main(int argc, char *argv[])
     QtMessageBoxes messages;
     ClockRandomSource random;
     DesktopDocumentOpener documents;
-    const std::unique_ptr<ResultsRecord> results = resultsRecord(options);
+    const std::unique_ptr<ResultsRecord> results = CommandLine::resultsRecord(options);
     Services services{messages, random, documents, *results};
 
     ScreenFlow flow;

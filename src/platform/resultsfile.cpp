@@ -47,6 +47,26 @@ void folderReachesDisk(const QString &path)
 #endif
 }
 
+// What the file holds already: nothing (or only the byte-order mark, as a
+// spreadsheet may save an empty sheet), or lines, the last one ended or not.
+enum class Holds { Nothing, EndedLines, UnendedLine };
+
+Holds holds(const QString &path, qint64 size)
+{
+    if (size == 0)
+        return Holds::Nothing;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Holds::EndedLines;
+    if (size <= byteOrderMark.size() && file.read(size) == byteOrderMark.left(size))
+        return size == byteOrderMark.size() ? Holds::Nothing : Holds::EndedLines;
+    if (!file.seek(size - 1))
+        return Holds::EndedLines;
+    // A last line saved without its line end would have the next row glued
+    // onto it.
+    return file.read(1) == "\n" ? Holds::EndedLines : Holds::UnendedLine;
+}
+
 QString lockProblem(const QLockFile &lock, const QString &lockPath)
 {
     const QString where = QDir::toNativeSeparators(lockPath);
@@ -103,8 +123,12 @@ QString ResultsFile::appendBytes(const QByteArray &bytes)
         return lockProblem(lock, lockPath);
 
     const qint64 before = file.size();
-    const bool isNew = before == 0;
-    const QByteArray data = isNew ? byteOrderMark + m_header + bytes : bytes;
+    const Holds held = holds(m_path, before);
+    QByteArray data = bytes;
+    if (held == Holds::Nothing)
+        data.prepend((before == 0 ? byteOrderMark : QByteArray()) + m_header);
+    else if (held == Holds::UnendedLine && !data.isEmpty())
+        data.prepend("\r\n");
     if (data.isEmpty())
         return QString();
 
@@ -131,7 +155,7 @@ QString ResultsFile::appendBytes(const QByteArray &bytes)
         reachDisk(file);
         return problem;
     }
-    if (isNew)
+    if (before == 0)
         folderReachesDisk(m_path);
     return QString();
 }

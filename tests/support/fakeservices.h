@@ -110,6 +110,8 @@ public:
     // Every write and check fails with `reason` until recover().
     void failWith(const QString &reason) { m_failure = reason; }
     void recover() { m_failure.clear(); }
+    // Runs at every attempt to write, before it succeeds or fails.
+    void onWrite(std::function<void()> probe) { m_onWrite = std::move(probe); }
 
     // Everything written, as it would stand in the file after its header.
     const QString &text() const { return m_text; }
@@ -120,6 +122,8 @@ protected:
     QString write(const QString &rows) override
     {
         ++m_attempts;
+        if (m_onWrite)
+            m_onWrite();
         if (m_failure.isEmpty())
             m_text += rows;
         return m_failure;
@@ -127,6 +131,7 @@ protected:
     QString open() override { return m_failure; }
 
 private:
+    std::function<void()> m_onWrite;
     QString m_failure;
     QString m_text;
     int m_attempts = 0;
