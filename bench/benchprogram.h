@@ -1,16 +1,20 @@
 #pragma once
 
 // The screens as the program builds them, on the system's own random source
-// and document opener, for the benchmarks of whole screens. Message boxes
-// answer Yes at once: a benchmark has nobody to read them. No screen is
-// shown yet.
+// and document opener and a real results file in a folder of its own, for
+// the benchmarks of whole screens. Message boxes answer Yes at once: a
+// benchmark has nobody to read them. No screen is shown yet.
 #include "app/screenflow.h"
 #include "app/screens.h"
 #include "platform/documentopener.h"
 #include "platform/messagebox.h"
 #include "platform/randomsource.h"
+#include "platform/resultsfile.h"
 #include "platform/services.h"
+#include "result/resultrow.h"
 #include "state/module1.h"
+
+#include <QTemporaryDir>
 
 class YesBoxes final : public MessageBoxes
 {
@@ -24,7 +28,9 @@ struct BenchProgram
     YesBoxes messages;
     ClockRandomSource random;
     DesktopDocumentOpener documents;
-    Services services{messages, random, documents};
+    QTemporaryDir folder;
+    ResultsFile results{folder.filePath(QStringLiteral("risultati.csv")), ResultRow::header()};
+    Services services{messages, random, documents, results};
     ScreenFlow flow;
 
     BenchProgram() { registerScreens(flow, quiz, services); }

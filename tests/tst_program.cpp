@@ -93,7 +93,8 @@ void TestProgram::init()
     m_state = std::make_unique<Module1>();
     m_fakes = std::make_unique<FakeServices>();
     m_boxes = std::make_unique<QtMessageBoxes>();
-    m_services = std::make_unique<Services>(Services{*m_boxes, m_fakes->random, m_fakes->documents});
+    m_services = std::make_unique<Services>(
+            Services{*m_boxes, m_fakes->random, m_fakes->documents, m_fakes->results});
     m_flow = std::make_unique<ScreenFlow>();
     m_seen.clear();
     registerScreens(*m_flow, *m_state, *m_services);

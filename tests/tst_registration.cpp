@@ -338,7 +338,7 @@ void TestRegistration::inizia_byAccessKeyButNotByEnter()
 void TestRegistration::emptyNames_realMessageBox()
 {
     QtMessageBoxes real;
-    Services services{real, m_fakes->random, m_fakes->documents};
+    Services services{real, m_fakes->random, m_fakes->documents, m_fakes->results};
     build(services);
     arrive();
     QTest::keyClicks(box("txtprovenienza"), QStringLiteral("Torino"));

@@ -226,7 +226,7 @@ void TestScreenFlow::screen_canUnloadItselfAsLastStepOfItsHandler()
 void TestScreenFlow::screen_unloadedBehindItsOpenBox_closesTheBoxAndOutlivesTheHandler()
 {
     QtMessageBoxes realBoxes;
-    Services real{realBoxes, m_fakes.random, m_fakes.documents};
+    Services real{realBoxes, m_fakes.random, m_fakes.documents, m_fakes.results};
     m_flow->setFactory(B, [this, &real](ScreenFlow &flow) {
         return std::make_unique<ProbeScreen>(Screen::Context{flow, m_state, real}, B, m_log);
     });

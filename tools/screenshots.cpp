@@ -10,6 +10,7 @@
 #include "platform/language.h"
 #include "platform/messagebox.h"
 #include "platform/randomsource.h"
+#include "platform/resultsrecord.h"
 #include "platform/services.h"
 #include "state/module1.h"
 #include "test/frmtest.h"
@@ -80,7 +81,8 @@ int main(int argc, char *argv[])
     YesBoxes messages;
     FixedRandomSource random;
     DesktopDocumentOpener documents;
-    Services services{messages, random, documents};
+    NoResultsRecord results;
+    Services services{messages, random, documents, results};
     ScreenFlow flow;
     registerScreens(flow, quiz, services);
     bool ok = true;

@@ -91,8 +91,12 @@ QByteArrayList BenchSession::environment() const
     QByteArrayList result{"DISPLAY=" + m_display, "QT_QPA_PLATFORM=xcb"};
     if (!m_busAddress.isEmpty())
         result.append("DBUS_SESSION_BUS_ADDRESS=" + m_busAddress);
-    if (!m_runtimeDir.isEmpty())
+    if (!m_runtimeDir.isEmpty()) {
         result.append("XDG_RUNTIME_DIR=" + m_runtimeDir);
+        // The program's results file goes to a folder of the session's own,
+        // not into the user's data.
+        result.append("XDG_DATA_HOME=" + m_runtimeDir + "/data");
+    }
     return result;
 }
 

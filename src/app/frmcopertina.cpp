@@ -2,9 +2,13 @@
 
 #include "../platform/captionlabel.h"
 #include "../platform/controls.h"
+#include "../platform/messagebox.h"
 #include "../platform/picture.h"
+#include "../platform/resultsrecord.h"
+#include "../platform/services.h"
 #include "../platform/systemcolours.h"
 #include "../platform/twips.h"
+#include "resultsnotices.h"
 #include "screenflow.h"
 
 #include <QPushButton>
@@ -47,8 +51,21 @@ void frmcopertina::cmdavanti_Click()
     flow().hide(ScreenId::Copertina);
 }
 
+// Rows the results file refused so far get a last chance here. Any still
+// left are never dropped behind the staff's back: they choose to try again,
+// to go back to the cover with the rows kept, or to leave without them.
 void frmcopertina::cmdesci_Click()
 {
+    ResultsRecord &results = services().results;
+    while (!results.retry()) {
+        const int reply
+                = msgBox(ResultsNotices::endText(results),
+                         MessageBoxes::YesNoCancel | MessageBoxes::Exclamation, ResultsNotices::title);
+        if (reply == MessageBoxes::No)
+            break;
+        if (reply != MessageBoxes::Yes)
+            return;
+    }
     flow().endProgram();
 }
 

@@ -4,14 +4,23 @@
 #include "../platform/messagebox.h"
 #include "../platform/picture.h"
 #include "../platform/randomsource.h"
+#include "../platform/resultsrecord.h"
 #include "../platform/services.h"
 #include "../platform/windowsystem.h"
 #include "../state/module1.h"
+#include "commandline.h"
 #include "inputguard.h"
+#include "resultsnotices.h"
+#include "screen.h"
 #include "screenflow.h"
 #include "screens.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
 
 int main(int argc, char *argv[])
 {
@@ -20,8 +29,22 @@ int main(int argc, char *argv[])
     if (choseX11)
         WindowSystem::forgetChoice();
     QApplication::setApplicationName(QStringLiteral("Quiz Informatica"));
+    QApplication::setApplicationVersion(QStringLiteral(QUIZ_VERSION));
     // The program ends from the cover only, never because a window closed.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Before the options, so that --help speaks Italian too.
+    Language::install();
+
+    QCommandLineParser parser;
+    CommandLine::describe(parser);
+    parser.process(app);
+    const CommandLine::Options options = CommandLine::read(parser);
+    if (options.help)
+        parser.showHelp();
+    if (!options.error.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(options.error));
+        return 1;
+    }
 
     // The first paint needs the fonts' configuration and the cover's
     // picture: both are read on worker threads while the cover is built and
@@ -29,13 +52,13 @@ int main(int argc, char *argv[])
     Fonts::prepare();
     Picture::preload(QStringLiteral(":/pictures/copertina.jpg"));
     Fonts::install();
-    Language::install();
 
     Module1 state;
     QtMessageBoxes messages;
     ClockRandomSource random;
     DesktopDocumentOpener documents;
-    Services services{messages, random, documents};
+    const std::unique_ptr<ResultsRecord> results = CommandLine::resultsRecord(options);
+    Services services{messages, random, documents, *results};
 
     // Before any screen exists, so it sees every switch there is.
     InputGuard guard;
@@ -43,8 +66,16 @@ int main(int argc, char *argv[])
     registerScreens(flow, state, services);
     QObject::connect(&flow, &ScreenFlow::programEnded, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     flow.show(ScreenId::Copertina);
+    // The staff hear of a results file that cannot be written over the
+    // cover, before the first candidate.
+    QTimer::singleShot(0, &flow,
+                       [&] { ResultsNotices::atStart(services, flow.screen(ScreenId::Copertina)); });
     // The window is on its way to the screen; its first paint comes from
     // the event loop, after this.
     Fonts::awaitConfiguration();
-    return app.exec();
+    const int status = app.exec();
+    // A last chance for rows still waiting, when the session ends the
+    // program rather than the cover.
+    results->retry();
+    return status;
 }

@@ -3,6 +3,7 @@
 class DocumentOpener;
 class MessageBoxes;
 class RandomSource;
+class ResultsRecord;
 
 // What the screens need from the system besides the toolkit itself.
 struct Services
@@ -10,4 +11,5 @@ struct Services
     MessageBoxes &messages;
     RandomSource &random;
     DocumentOpener &documents;
+    ResultsRecord &results;
 };

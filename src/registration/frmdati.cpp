@@ -170,6 +170,7 @@ void frmdati::cmdavanti_Click()
     const QLocale locale;
     state().cognome = locale.toUpper(txtcognome->text());
     state().nome = locale.toUpper(txtnome->text());
+    state().provenienza = txtprovenienza->text();
     flow().show(ScreenId::Test);
     flow().hide(ScreenId::Dati);
 }

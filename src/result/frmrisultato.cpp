@@ -5,11 +5,15 @@
 #include "../platform/controls.h"
 #include "../platform/fonts.h"
 #include "../platform/picture.h"
+#include "../platform/resultsrecord.h"
+#include "../platform/services.h"
 #include "../platform/systemcolours.h"
 #include "../platform/twips.h"
 #include "../state/module1.h"
 #include "punteggio.h"
+#include "resultrow.h"
 
+#include <QDateTime>
 #include <QLocale>
 #include <QPushButton>
 #include <QTimer>
@@ -106,6 +110,10 @@ void frmrisultato::Load()
     // beside it.
     lblpercentuale->setAccessibleName(Label1->shownText() + u' ' + lblpercentuale->shownText());
     lblnumesatte->setAccessibleName(Label3->shownText() + u' ' + lblnumesatte->shownText());
+    // The staff's record of the test is on the disk before the result is
+    // on view, so neither "Ritorna" nor a power cut can lose it. A record
+    // that cannot be written keeps the row for later and shows nothing here.
+    services().results.append(ResultRow::row(quiz, esito, QDateTime::currentDateTime()));
 }
 
 // Plain look; the label re-wraps its text at the new size by itself.

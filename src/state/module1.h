@@ -29,4 +29,6 @@ struct Module1
     QString nome;
     qint16 minutirimasti = 0;
     qint16 domandesvolte = 0;
+    // The origin as typed at registration; only the results file reads it.
+    QString provenienza;
 };

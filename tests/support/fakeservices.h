@@ -3,6 +3,7 @@
 #include "platform/documentopener.h"
 #include "platform/messagebox.h"
 #include "platform/randomsource.h"
+#include "platform/resultsrecord.h"
 #include "platform/services.h"
 
 #include <QList>
@@ -101,10 +102,46 @@ private:
     QStringList m_opened;
 };
 
+// A results record in memory: what reached it, in the order it came, and a
+// switch that makes it fail as an unwritable file would.
+class ScriptedResultsRecord final : public ResultsRecord
+{
+public:
+    // Every write and check fails with `reason` until recover().
+    void failWith(const QString &reason) { m_failure = reason; }
+    void recover() { m_failure.clear(); }
+    // Runs at every attempt to write, before it succeeds or fails.
+    void onWrite(std::function<void()> probe) { m_onWrite = std::move(probe); }
+
+    // Everything written, as it would stand in the file after its header.
+    const QString &text() const { return m_text; }
+    int attempts() const { return m_attempts; }
+    QString location() const override { return QStringLiteral("/prova/risultati.csv"); }
+
+protected:
+    QString write(const QString &rows) override
+    {
+        ++m_attempts;
+        if (m_onWrite)
+            m_onWrite();
+        if (m_failure.isEmpty())
+            m_text += rows;
+        return m_failure;
+    }
+    QString open() override { return m_failure; }
+
+private:
+    std::function<void()> m_onWrite;
+    QString m_failure;
+    QString m_text;
+    int m_attempts = 0;
+};
+
 struct FakeServices
 {
     ScriptedMessageBoxes messages;
     FedRandomSource random;
     RecordingDocumentOpener documents;
-    Services services{messages, random, documents};
+    ScriptedResultsRecord results;
+    Services services{messages, random, documents, results};
 };

@@ -71,8 +71,8 @@ protected:
     {
         m_state = std::make_unique<Module1>();
         m_fakes = std::make_unique<FakeServices>();
-        m_realServices
-                = std::make_unique<Services>(Services{m_realBoxes, m_fakes->random, m_fakes->documents});
+        m_realServices = std::make_unique<Services>(
+                Services{m_realBoxes, m_fakes->random, m_fakes->documents, m_fakes->results});
         m_flow = std::make_unique<ScreenFlow>();
         m_result = {};
         registerScreens(*m_flow, *m_state, m_fakes->services);

@@ -82,7 +82,7 @@ public:
     Module1 state;
     FakeServices fakes;
     QtMessageBoxes boxes;
-    Services services{boxes, fakes.random, fakes.documents};
+    Services services{boxes, fakes.random, fakes.documents, fakes.results};
     InputGuard guard;
     std::unique_ptr<ScreenFlow> flow;
     XInput input;

@@ -1,0 +1,67 @@
+#include "commandline.h"
+
+#include "../platform/resultsfile.h"
+#include "../platform/resultsrecord.h"
+#include "../result/resultrow.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+
+namespace CommandLine {
+
+namespace {
+const QString risultati = QStringLiteral("risultati");
+const QString senzaRisultati = QStringLiteral("senza-risultati");
+const QString help = QStringLiteral("help");
+} // namespace
+
+void describe(QCommandLineParser &parser)
+{
+    parser.setApplicationDescription(
+            QStringLiteral("Test di informatica a tempo. Ogni test finito è aggiunto, una riga per "
+                           "candidato, al file dei risultati (CSV per un foglio di calcolo)."));
+    // The toolkit's own help option speaks English, and its --help-all
+    // lists options that are the toolkit's, not the staff's.
+    parser.addOption(QCommandLineOption({QStringLiteral("h"), help},
+                                        QStringLiteral("Mostra questa guida alle opzioni.")));
+    parser.addVersionOption();
+    parser.addOption(QCommandLineOption(
+            risultati,
+            QStringLiteral("Scrive i risultati nel FILE indicato invece che in risultati.csv nella "
+                           "cartella dei dati del programma."),
+            QStringLiteral("FILE")));
+    parser.addOption(QCommandLineOption(senzaRisultati, QStringLiteral("Non scrive i risultati.")));
+}
+
+Options read(const QCommandLineParser &parser)
+{
+    Options options;
+    options.help = parser.isSet(help);
+    options.resultsOff = parser.isSet(senzaRisultati);
+    if (parser.isSet(risultati)) {
+        const QString file = parser.value(risultati);
+        if (file.isEmpty())
+            options.error = QStringLiteral("--risultati vuole il nome di un file.");
+        else if (options.resultsOff)
+            options.error = QStringLiteral("--risultati e --senza-risultati non vanno insieme.");
+        else
+            options.resultsFile = QFileInfo(file).absoluteFilePath();
+    }
+    return options;
+}
+
+std::unique_ptr<ResultsRecord> resultsRecord(const Options &options)
+{
+    if (options.resultsOff)
+        return std::make_unique<NoResultsRecord>();
+    QString path = options.resultsFile;
+    if (path.isEmpty()) {
+        path = ResultsFile::defaultPath();
+        QDir().mkpath(QFileInfo(path).absolutePath());
+    }
+    return std::make_unique<ResultsFile>(path, ResultRow::header());
+}
+
+} // namespace CommandLine

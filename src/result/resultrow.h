@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+class QDateTime;
+struct Module1;
+namespace Punteggio {
+struct Esito;
+}
+
+// One finished test as a line of the staff's results file: CSV for a
+// spreadsheet set to Italian (';' between fields, decimal comma, quoting as
+// in RFC 4180, CRLF at the end). The text is built here, without any file,
+// so that every hostile name can be tried on it directly.
+namespace ResultRow {
+
+// Columns before the 25 positions; each position then has two, the bank's
+// question number and the answer given.
+inline constexpr int fixedColumns = 12;
+inline constexpr int columns = fixedColumns + 2 * 25;
+
+// The header line of a new file, CRLF included.
+QString header();
+
+// The line for the test just scored: `esito` as the result screen shows it,
+// the names as stored, the origin as typed (blanks at the ends trimmed),
+// the time `when` with its offset from UTC. CRLF included.
+QString row(const Module1 &quiz, const Punteggio::Esito &esito, const QDateTime &when);
+
+// A field as the line carries it. Text that a spreadsheet would run as a
+// formula (a leading '=', '+', '-', '@', tab or carriage return) gets a
+// leading apostrophe; a field with a separator, a quote or a line break is
+// quoted, its quotes doubled.
+QString field(const QString &text);
+
+// "2025-03-14T09:05:00+01:00": local time to the second, the offset always
+// written out, "+00:00" included.
+QString timestamp(const QDateTime &when);
+
+} // namespace ResultRow

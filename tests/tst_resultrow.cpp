@@ -1,0 +1,291 @@
+// The line of the results file, built without any file: hostile names,
+// the figures of every kind of test end, the header and the time.
+#include "result/punteggio.h"
+#include "result/resultrow.h"
+#include "state/module1.h"
+#include "support/csvreader.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QTest>
+#include <QTimeZone>
+
+#include <memory>
+
+namespace {
+// A test whose positions hold `right` right answers, then `wrong` wrong
+// ones, then skips; `passed` of them passed before `left` minutes remained.
+std::unique_ptr<Module1> test(int right, int wrong, int left, int passed = 25)
+{
+    auto quiz = std::make_unique<Module1>();
+    for (int q = 1; q <= Module1::numeroDomande; ++q)
+        quiz->esatte[q] = qint16(q % 4);
+    for (int i = 1; i <= Module1::domandePerTest; ++i) {
+        quiz->estratte[i] = qint16(Module1::numeroDomande + 1 - i * 4);
+        const qint16 key = quiz->esatte[quiz->estratte[i]];
+        quiz->rispostedate[i] = i <= right ? key : i <= right + wrong ? qint16((key + 1) % 4) : qint16(-1);
+    }
+    quiz->minutirimasti = qint16(left);
+    quiz->domandesvolte = qint16(passed);
+    return quiz;
+}
+
+const QDateTime when(QDate(2025, 3, 14), QTime(9, 5, 7), QTimeZone(3600));
+
+QStringList cells(const QString &line)
+{
+    const CsvTable t = readCsv(line);
+    if (!t.error.isEmpty() || t.rows.size() != 1)
+        return {QStringLiteral("unreadable: ") + t.error};
+    return t.rows.first();
+}
+} // namespace
+
+class TestResultRow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void header_namesEveryColumnInItalian();
+    void field_guardsAndQuotes_data();
+    void field_guardsAndQuotes();
+    void hostileText_staysInItsCellAndRunsNothing_data();
+    void hostileText_staysInItsCellAndRunsNothing();
+    void figures_asTheResultScreenShowsThem_data();
+    void figures_asTheResultScreenShowsThem();
+    void positions_questionAndAnswerUpToWhereTheTestGot();
+    void percentage_italianWhateverThePcSettings();
+    void timestamp_localTimeWithItsOffset_data();
+    void timestamp_localTimeWithItsOffset();
+};
+
+void TestResultRow::header_namesEveryColumnInItalian()
+{
+    QStringList expected{QStringLiteral("Data e ora"),
+                         QStringLiteral("Cognome"),
+                         QStringLiteral("Nome"),
+                         QStringLiteral("Provenienza"),
+                         QStringLiteral("Esito"),
+                         QStringLiteral("Punteggio"),
+                         QStringLiteral("Percentuale"),
+                         QStringLiteral("Risposte esatte"),
+                         QStringLiteral("Risposte errate"),
+                         QStringLiteral("Risposte saltate"),
+                         QStringLiteral("Fine del test"),
+                         QStringLiteral("Minuti usati")};
+    for (int i = 1; i <= 25; ++i)
+        expected << QStringLiteral("Domanda %1").arg(i) << QStringLiteral("Risposta %1").arg(i);
+    QCOMPARE(cells(ResultRow::header()), expected);
+    QCOMPARE(expected.size(), ResultRow::columns);
+    QVERIFY(ResultRow::header().endsWith(QStringLiteral("Risposta 25\r\n")));
+}
+
+void TestResultRow::field_guardsAndQuotes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("field");
+    QTest::addRow("plain") << QStringLiteral("ROSSI") << QStringLiteral("ROSSI");
+    QTest::addRow("empty") << QString() << QString();
+    QTest::addRow("formula") << QStringLiteral("=1+1") << QStringLiteral("'=1+1");
+    QTest::addRow("plus") << QStringLiteral("+39 333") << QStringLiteral("'+39 333");
+    QTest::addRow("minus, the classic command")
+            << QStringLiteral("-2+3+cmd|' /C calc'!A0") << QStringLiteral("'-2+3+cmd|' /C calc'!A0");
+    QTest::addRow("at") << QStringLiteral("@SUM(A1)") << QStringLiteral("'@SUM(A1)");
+    QTest::addRow("tab") << QStringLiteral("\t=1") << QStringLiteral("'\t=1");
+    QTest::addRow("carriage return") << QStringLiteral("\r=1") << QStringLiteral("\"'\r=1\"");
+    QTest::addRow("an equals sign further in") << QStringLiteral("A=B") << QStringLiteral("A=B");
+    QTest::addRow("an apostrophe already") << QStringLiteral("'=1") << QStringLiteral("'=1");
+    QTest::addRow("quotes") << QStringLiteral("D\"ARCO \"IL\"") << QStringLiteral("\"D\"\"ARCO \"\"IL\"\"\"");
+    QTest::addRow("separator") << QStringLiteral("A;B") << QStringLiteral("\"A;B\"");
+    QTest::addRow("line feed") << QStringLiteral("A\nB") << QStringLiteral("\"A\nB\"");
+    QTest::addRow("formula and quotes") << QStringLiteral("=HYPERLINK(\"http://x\";\"y\")")
+                                        << QStringLiteral("\"'=HYPERLINK(\"\"http://x\"\";\"\"y\"\")\"");
+    QTest::addRow("comma stays unquoted") << QStringLiteral("Roma, Lazio") << QStringLiteral("Roma, Lazio");
+}
+
+void TestResultRow::field_guardsAndQuotes()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, field);
+    QCOMPARE(ResultRow::field(text), field);
+}
+
+void TestResultRow::hostileText_staysInItsCellAndRunsNothing_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("cell"); // what a spreadsheet reads back
+    QTest::addColumn<QString>("originCell"); // the origin loses its blanks at the ends first
+    // Most texts read back the same in all three cells.
+    auto add = [](const char *name, const QString &typed, const QString &cell,
+                  const QString &origin = QString()) {
+        QTest::addRow("%s", name) << typed << cell << (origin.isNull() ? cell : origin);
+    };
+    add("leading tab", QStringLiteral("\t@A1"), QStringLiteral("'\t@A1"), QStringLiteral("'@A1"));
+    add("leading carriage return", QStringLiteral("\r=1+1"), QStringLiteral("'\r=1+1"),
+        QStringLiteral("'=1+1"));
+    add("blanks, then a formula", QStringLiteral("  =1+1 "), QStringLiteral("  =1+1 "),
+        QStringLiteral("'=1+1"));
+    add("formula", QStringLiteral("=1+1"), QStringLiteral("'=1+1"));
+    add("at", QStringLiteral("@SUM(A1)"), QStringLiteral("'@SUM(A1)"));
+    add("plus", QStringLiteral("+1"), QStringLiteral("'+1"));
+    add("minus", QStringLiteral("-1-1"), QStringLiteral("'-1-1"));
+    add("tab inside", QStringLiteral("A\t=1"), QStringLiteral("A\t=1"));
+    add("quotes and separators", QStringLiteral("\";\";\""), QStringLiteral("\";\";\""));
+    add("line breaks", QStringLiteral("UNO\r\nDUE\nTRE\rQUATTRO"),
+        QStringLiteral("UNO\r\nDUE\nTRE\rQUATTRO"));
+    add("emoji", QStringLiteral(u"ROSSI 😀👩‍💻"), QStringLiteral(u"ROSSI 😀👩‍💻"));
+    add("right to left", QStringLiteral(u"\u202Eمحمد עברית"), QStringLiteral(u"\u202Eمحمد עברית"));
+    add("markup", QStringLiteral("<b>ROSSI</b><script>x()</script>"),
+        QStringLiteral("<b>ROSSI</b><script>x()</script>"));
+    add("10,000 characters", QString(10000, u'\u00C0'), QString(10000, u'\u00C0'));
+    add("10,000 characters of formula", u'=' + QString(9999, u'1'),
+        QStringLiteral("'=") + QString(9999, u'1'));
+}
+
+// The same text as surname, name and origin: each comes back in its own
+// cell, guarded, and the line still has its 62 cells.
+void TestResultRow::hostileText_staysInItsCellAndRunsNothing()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, cell);
+    QFETCH(QString, originCell);
+    auto quiz = test(20, 0, 5);
+    quiz->cognome = typed;
+    quiz->nome = typed;
+    quiz->provenienza = typed;
+    const QStringList read = cells(ResultRow::row(*quiz, Punteggio::calcola(*quiz), when));
+    QCOMPARE(read.size(), ResultRow::columns);
+    QCOMPARE(read.at(1), cell);
+    QCOMPARE(read.at(2), cell);
+    QCOMPARE(read.at(3), originCell);
+    QCOMPARE(read.at(4), QStringLiteral("superato"));
+    QCOMPARE(read.last(), QStringLiteral("saltata"));
+}
+
+void TestResultRow::figures_asTheResultScreenShowsThem_data()
+{
+    QTest::addColumn<int>("right");
+    QTest::addColumn<int>("wrong");
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("passed");
+    QTest::addColumn<QStringList>("figures"); // Esito .. Minuti usati
+    auto f = [](const char *esito, int punteggio, const char *percentuale, int esatte, int errate,
+                int saltate, const char *fine, int minuti) {
+        return QStringList{QLatin1StringView(esito),       QString::number(punteggio),
+                           QLatin1StringView(percentuale), QString::number(esatte),
+                           QString::number(errate),        QString::number(saltate),
+                           QLatin1StringView(fine),        QString::number(minuti)};
+    };
+    QTest::addRow("all right") << 25 << 0 << 6 << 25
+                               << f("superato", 250, "100,00%", 25, 0, 0, "25 domande", 9);
+    QTest::addRow("19 right, 1 wrong")
+            << 19 << 1 << 1 << 25 << f("non superato", 185, "74,00%", 19, 1, 5, "25 domande", 14);
+    QTest::addRow("19 right") << 19 << 0 << 3 << 25
+                              << f("superato", 190, "76,00%", 19, 0, 6, "25 domande", 12);
+    QTest::addRow("20 right, 2 wrong")
+            << 20 << 2 << 3 << 25 << f("superato", 190, "76,00%", 20, 2, 3, "25 domande", 12);
+    QTest::addRow("all wrong") << 0 << 25 << 2 << 25
+                               << f("non superato", -125, "-50,00%", 0, 25, 0, "25 domande", 13);
+    QTest::addRow("all skipped, within the first minute")
+            << 0 << 0 << 15 << 25 << f("non superato", 0, "0,00%", 0, 0, 25, "25 domande", 0);
+    QTest::addRow("time out after ten right")
+            << 10 << 0 << 0 << 10 << f("non superato", 100, "40,00%", 10, 0, 0, "tempo scaduto", 15);
+    QTest::addRow("time out after 10 right, 2 wrong, 3 skipped")
+            << 10 << 2 << 0 << 15 << f("non superato", 90, "36,00%", 10, 2, 3, "tempo scaduto", 15);
+    QTest::addRow("time out before any position")
+            << 0 << 0 << 0 << 0 << f("non superato", 0, "0,00%", 0, 0, 0, "tempo scaduto", 15);
+    QTest::addRow("time out at the 25th position, 24 right")
+            << 24 << 0 << 0 << 24 << f("superato", 240, "96,00%", 24, 0, 0, "tempo scaduto", 15);
+}
+
+void TestResultRow::figures_asTheResultScreenShowsThem()
+{
+    QFETCH(int, right);
+    QFETCH(int, wrong);
+    QFETCH(int, left);
+    QFETCH(int, passed);
+    QFETCH(QStringList, figures);
+    auto quiz = test(right, wrong, left, passed);
+    const Punteggio::Esito esito = Punteggio::calcola(*quiz);
+    const QStringList read = cells(ResultRow::row(*quiz, esito, when));
+    QCOMPARE(read.size(), ResultRow::columns);
+    QCOMPARE(read.mid(4, 8), figures);
+    // The same figures as the screen's captions, in Italian.
+    QCOMPARE(read.at(6),
+             Punteggio::testoPercentuale(Punteggio::percentuale(esito.punteggio),
+                                         QLocale(QLocale::Italian, QLocale::Italy)));
+    QCOMPARE(read.at(7), Punteggio::testoNumesatte(esito.numesatte));
+}
+
+// Every position passed names its bank question and the answer's letter
+// as shown, top to bottom; a skip says so; a position the clock never
+// reached is empty, even though an earlier candidate's answer is still in
+// the state there.
+void TestResultRow::positions_questionAndAnswerUpToWhereTheTestGot()
+{
+    auto quiz = test(0, 0, 0, 5);
+    for (int i = 1; i <= 25; ++i)
+        quiz->rispostedate[i] = qint16(i % 5 - 1); // 0, 1, 2, 3, -1, 0, ...
+    const QStringList read = cells(ResultRow::row(*quiz, Punteggio::calcola(*quiz), when));
+    QCOMPARE(read.size(), ResultRow::columns);
+    const QStringList letters{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
+                              QStringLiteral("D"), QStringLiteral("saltata")};
+    for (int i = 1; i <= 25; ++i) {
+        const QString domanda = read.at(ResultRow::fixedColumns + 2 * (i - 1));
+        const QString risposta = read.at(ResultRow::fixedColumns + 2 * (i - 1) + 1);
+        if (i <= 4) {
+            QCOMPARE(domanda, QString::number(quiz->estratte[i]));
+            QCOMPARE(risposta, letters.at(i - 1));
+        } else if (i == 5) {
+            QCOMPARE(domanda, QString::number(quiz->estratte[5]));
+            QCOMPARE(risposta, QStringLiteral("saltata"));
+        } else {
+            QCOMPARE(domanda, QString());
+            QCOMPARE(risposta, QString());
+        }
+    }
+    // Ended in time, all 25 positions count.
+    quiz->minutirimasti = 1;
+    const QStringList all = cells(ResultRow::row(*quiz, Punteggio::calcola(*quiz), when));
+    QCOMPARE(all.at(ResultRow::columns - 2), QString::number(quiz->estratte[25]));
+    QCOMPARE(all.at(ResultRow::columns - 1), QStringLiteral("saltata"));
+}
+
+// The screen follows the PC's settings; the file is for an Italian
+// spreadsheet, so its decimals always take a comma.
+void TestResultRow::percentage_italianWhateverThePcSettings()
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    auto quiz = test(19, 0, 3);
+    const QStringList read = cells(ResultRow::row(*quiz, Punteggio::calcola(*quiz), when));
+    QLocale::setDefault(before);
+    QCOMPARE(read.at(6), QStringLiteral("76,00%"));
+}
+
+void TestResultRow::timestamp_localTimeWithItsOffset_data()
+{
+    QTest::addColumn<QDateTime>("time");
+    QTest::addColumn<QString>("text");
+    QTest::addRow("winter in Italy") << when << QStringLiteral("2025-03-14T09:05:07+01:00");
+    QTest::addRow("UTC") << QDateTime(QDate(2025, 6, 1), QTime(23, 59, 59), QTimeZone::utc())
+                         << QStringLiteral("2025-06-01T23:59:59+00:00");
+    QTest::addRow("west, half an hour")
+            << QDateTime(QDate(2025, 1, 2), QTime(0, 0), QTimeZone(-(3 * 3600 + 1800)))
+            << QStringLiteral("2025-01-02T00:00:00-03:30");
+    QTest::addRow("Kathmandu") << QDateTime(QDate(2025, 12, 31), QTime(12, 30), QTimeZone(5 * 3600 + 45 * 60))
+                               << QStringLiteral("2025-12-31T12:30:00+05:45");
+}
+
+void TestResultRow::timestamp_localTimeWithItsOffset()
+{
+    QFETCH(QDateTime, time);
+    QFETCH(QString, text);
+    QCOMPARE(ResultRow::timestamp(time), text);
+    auto quiz = test(1, 1, 1);
+    QCOMPARE(cells(ResultRow::row(*quiz, Punteggio::calcola(*quiz), time)).first(), text);
+    QCOMPARE(QDateTime::fromString(text, Qt::ISODate), time);
+}
+
+QTEST_GUILESS_MAIN(TestResultRow)
+#include "tst_resultrow.moc"
