@@ -1,12 +1,23 @@
-# make run            installs what is missing, builds and starts the program
-# make test           installs what is missing, builds and runs every test
+# make run            installs what building and running need, builds and starts the program
+# make test           also what the tests need; builds everything and runs every test
 # make test-sanitize  the same tests, built with AddressSanitizer and UBSan
-# make bench          the benchmark table (start-up, memory, micro-benchmarks)
-# make package        the Debian package, in build-package/
+# make bench          also what the benchmarks need; the benchmark table
+# make package        also the packaging tools; the Debian package in build-package/, checked by lintian
 BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
 PACKAGE_DIR ?= build-package
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+
+# Each target installs the groups of packages it needs, those missing only.
+DEPS = ./scripts/install-deps.sh
+
+# Warnings stop the build where the project's own checks run (make test,
+# make test-sanitize, and so CI), not where someone only builds the program to
+# run or package it, whom a newer compiler's new warning must not stop. run,
+# bench and test share $(BUILD_DIR): going from one setting to the other
+# rebuilds our libraries once.
+CHECKED = -DQUIZ_WARNINGS_AS_ERRORS=ON
+UNCHECKED = -DQUIZ_WARNINGS_AS_ERRORS=OFF
 
 # Leaks are errors too; the suppressions file names what is the toolkit's.
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
@@ -17,38 +28,52 @@ SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
 
 all: build
 
+# What every target below installs.
 deps:
-	@./scripts/install-deps.sh
+	@$(DEPS) run test bench package
 
-configure: deps
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DQUIZ_WARNINGS_AS_ERRORS=ON
+configure:
+	@$(DEPS) run
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(UNCHECKED)
 
 build: configure
 	cmake --build $(BUILD_DIR) --parallel $(JOBS)
 
-run: build
+run: configure
+	cmake --build $(BUILD_DIR) --parallel $(JOBS) --target quiz-informatica
 	./$(BUILD_DIR)/quiz-informatica
 
-test: build
+test:
+	@$(DEPS) run test
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(CHECKED) -DBUILD_TESTING=ON
+	cmake --build $(BUILD_DIR) --parallel $(JOBS)
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel $(JOBS)
 
-test-sanitize: deps
-	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIZ_WARNINGS_AS_ERRORS=ON \
-		-DQUIZ_SANITIZE=ON -DQUIZ_BUILD_BENCHMARKS=OFF
+test-sanitize:
+	@$(DEPS) run test
+	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CHECKED) -DBUILD_TESTING=ON \
+		-DQUIZ_SANITIZE=ON -DQUIZ_BUILD_BENCHMARKS=OFF -DQUIZ_BUILD_TOOLS=OFF
 	cmake --build $(SANITIZE_DIR) --parallel $(JOBS)
 	cd $(SANITIZE_DIR) && QT_QPA_PLATFORM=offscreen $(SANITIZER_ENV) \
 		ctest --output-on-failure --parallel $(JOBS)
 
-bench: build
+bench:
+	@$(DEPS) run bench
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(UNCHECKED) -DQUIZ_BUILD_BENCHMARKS=ON
+	cmake --build $(BUILD_DIR) --parallel $(JOBS) --target bench_table
 	./$(BUILD_DIR)/bench/bench_table
 
 # Configured for /usr, where the package installs, so that the program looks
-# for the guide where the package puts its folder.
-package: deps
-	cmake -S . -B $(PACKAGE_DIR) -DCMAKE_BUILD_TYPE=Release -DQUIZ_WARNINGS_AS_ERRORS=ON \
-		-DCMAKE_INSTALL_PREFIX=/usr -DBUILD_TESTING=OFF -DQUIZ_BUILD_BENCHMARKS=OFF
+# for the guide where the package puts its folder. lintian fails the target
+# on any error or warning; its informational tags are shown too.
+package:
+	@$(DEPS) run package
+	cmake -S . -B $(PACKAGE_DIR) -DCMAKE_BUILD_TYPE=Release $(UNCHECKED) \
+		-DCMAKE_INSTALL_PREFIX=/usr -DBUILD_TESTING=OFF -DQUIZ_BUILD_BENCHMARKS=OFF -DQUIZ_BUILD_TOOLS=OFF
 	cmake --build $(PACKAGE_DIR) --parallel $(JOBS)
+	rm -f $(PACKAGE_DIR)/*.deb
 	cd $(PACKAGE_DIR) && cpack -G DEB
+	lintian --fail-on error,warning --display-info $(PACKAGE_DIR)/*.deb
 	@ls -1 $(PACKAGE_DIR)/*.deb
 
 clean:

@@ -1,20 +1,63 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the program, its tests and its benchmarks need,
-# but only those that are missing. Uses sudo when not run as root.
+# Installs the Debian packages of the groups named on the command line, but
+# only those that are missing. Uses sudo when not run as root.
+#
+#   scripts/install-deps.sh run          building and running the program
+#   scripts/install-deps.sh run test     ... and running the tests
+#
+# Each make target names the groups it needs (make run: run; make test: run
+# and test; make bench: run and bench; make package: run and package). A new
+# group is one more array below, named group_<name>.
 set -euo pipefail
 
-packages=(
+# Building and running the program.
+group_run=(
     cmake make g++ pkg-config
     qt6-base-dev libxcb1-dev libfontconfig-dev qt6-translations-l10n
     fonts-liberation fonts-dancingscript fonts-dejavu-core
+    # the guide opens with the desktop's viewer, through xdg-open
     xdg-utils
-    # the benchmarks: Google Benchmark, and a private desktop session in which
-    # the start-up is watched through X DAMAGE
-    libbenchmark-dev libxcb-damage0-dev xvfb openbox dbus-daemon
-    # the package: CPack's .deb generator asks dpkg-shlibdeps for the
-    # libraries; the menu entry is checked by the tests
-    dpkg-dev desktop-file-utils
 )
+
+# The tests: the tools that check what is installed beside the program (the
+# menu entry, the AppStream metadata, the manual pages); an X display of the
+# tests' own with a window manager, real input through XTest, and a headless
+# Wayland compositor with the toolkit's Wayland platform for the fallback.
+group_test=(
+    desktop-file-utils appstream man-db
+    xvfb openbox x11-utils libxcb-xtest0-dev weston qt6-wayland
+)
+
+# The benchmarks: Google Benchmark, and a private desktop session in which
+# the start-up is watched through X DAMAGE.
+group_bench=(
+    libbenchmark-dev libxcb-damage0-dev xvfb openbox dbus-daemon
+)
+
+# The Debian package: CPack's .deb generator asks file and dpkg-shlibdeps
+# about the program; lintian checks the package.
+group_package=(
+    dpkg-dev file lintian
+)
+
+usage() {
+    local groups
+    groups=$(compgen -A variable group_ | sed 's/^group_//' | tr '\n' ' ')
+    echo "usage: $0 GROUP... (groups: ${groups% })" >&2
+    exit 2
+}
+
+[ $# -gt 0 ] || usage
+packages=()
+for group in "$@"; do
+    if ! declare -p "group_$group" >/dev/null 2>&1; then
+        echo "$0: no group $group" >&2
+        usage
+    fi
+    declare -n members="group_$group"
+    packages+=("${members[@]}")
+    unset -n members
+done
 
 missing=()
 for p in "${packages[@]}"; do
