@@ -4,6 +4,7 @@
 #include "app/inputguard.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -56,6 +57,7 @@ void tap(QWindow *w, int k, Qt::KeyboardModifiers mods = {})
 // A key held down: its first press, then the pairs the system repeats.
 void hold(QWindow *w, int k, Qt::KeyboardModifiers mods = {})
 {
+    QTest::qWait(5); // a new press never comes at the moment of a release
     key(w, QEvent::KeyPress, k, mods);
     for (int i = 0; i < 5; ++i) {
         key(w, QEvent::KeyRelease, k, mods, true);
@@ -90,6 +92,7 @@ private Q_SLOTS:
     void releaseOfADroppedPress_isDroppedToo();
     void heldKeys_pressNothingAnswerNoBoxButStillEditText();
     void heldAccessKey_clicksOnce();
+    void unmarkedRepeat_atTheMomentOfTheRelease_isARepeat();
     void secondClickOfAGestureAimedAtAWindowThatWent_isDropped();
     void doubleClickOnAButton_isOneClick();
 
@@ -183,6 +186,9 @@ void TestInputGuard::heldKeys_pressNothingAnswerNoBoxButStillEditText()
         reply = box.exec();
     });
     m_a->button->setFocus();
+    // A new press, not one at the moment of the last release, which is how
+    // a repeat looks.
+    QTest::qWait(5);
     key(m_a->window(), QEvent::KeyPress, Qt::Key_Space);
     key(m_a->window(), QEvent::KeyRelease, Qt::Key_Space);
     QCOMPARE(reply, 0);
@@ -207,6 +213,25 @@ void TestInputGuard::heldAccessKey_clicksOnce()
         QCOMPARE(clicks.count(), 1);
         QCOMPARE(m_a->text->text(), QString());
     }
+}
+
+// X11 marks a repeat only when its press has come in with its release; the
+// pair it could not mark still shares one moment.
+void TestInputGuard::unmarkedRepeat_atTheMomentOfTheRelease_isARepeat()
+{
+    KeyGuard keys(0);
+    const auto admits = [&keys](QEvent::Type type, quint64 at) {
+        QKeyEvent e(type, Qt::Key_Return, Qt::NoModifier);
+        e.setTimestamp(at);
+        return keys.admits(e, false);
+    };
+    QVERIFY(admits(QEvent::KeyPress, 1000));
+    QVERIFY(admits(QEvent::KeyRelease, 1600));
+    QVERIFY(!admits(QEvent::ShortcutOverride, 1600));
+    QVERIFY(!admits(QEvent::KeyPress, 1600));
+    QVERIFY(admits(QEvent::KeyRelease, 1640));
+    // A press of its own, a moment later, is the candidate's.
+    QVERIFY(admits(QEvent::KeyPress, 1700));
 }
 
 void TestInputGuard::secondClickOfAGestureAimedAtAWindowThatWent_isDropped()

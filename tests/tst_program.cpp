@@ -1,5 +1,6 @@
 // Whole candidates through the real screens and the real message boxes,
 // answered with the keyboard and the mouse as a candidate would.
+#include "app/inputguard.h"
 #include "app/screen.h"
 #include "app/screenflow.h"
 #include "app/screens.h"
@@ -315,7 +316,9 @@ void TestProgram::timeRunsOutWithABoxOpen()
         t->Tempodisponibile_Timer();
     QCOMPARE(caption(ScreenId::Test, QStringLiteral("lbltempo"))->caption(), QStringLiteral("1:00"));
 
-    // The last minute ends while the candidate looks at the confirm box.
+    // The last minute ends while the candidate looks at the confirm box,
+    // with the program's guard on the input, as it runs for a candidate.
+    InputGuard guard;
     choose(0);
     bool boxWasOpen = false;
     auto *poll = new QTimer(this);
@@ -340,8 +343,10 @@ void TestProgram::timeRunsOutWithABoxOpen()
              QStringLiteral("12,00%"));
     QCOMPARE(caption(ScreenId::Risultato, QStringLiteral("lblnumesatte"))->caption(), QStringLiteral("3"));
     QCOMPARE(QApplication::focusWidget(), control(ScreenId::Risultato, QStringLiteral("cmdritorna")));
-    // The Space meant for the vanished box does not press "Ritorna".
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    // The Space meant for the vanished box, coming through the window as the
+    // system's keys do, does not press "Ritorna".
+    QVERIFY(guard.keys().isHolding());
+    QTest::keyClick(screen(ScreenId::Risultato)->windowHandle(), Qt::Key_Space);
     QTest::qWait(150);
     QVERIFY(m_flow->isLoaded(ScreenId::Risultato));
     QTRY_VERIFY(t.isNull());

@@ -38,13 +38,27 @@ bool KeyGuard::isHolding() const
     return m_sinceSwitch.isValid() && !m_sinceSwitch.hasExpired(m_holdMs);
 }
 
-bool KeyGuard::admits(const QKeyEvent &event, bool toTextBox)
+// The system marks the repeats of a held key, but X11 can only tell a
+// repeat by the press that follows its release at the same moment; when
+// that press had not come in yet, the pair arrives unmarked. A press at
+// the very moment of the last release of its key is such a repeat.
+bool KeyGuard::repeats(const QKeyEvent &event) const
 {
     if (event.isAutoRepeat())
+        return true;
+    return event.type() != QEvent::KeyRelease && event.timestamp() != 0 && event.key() == m_releasedKey
+            && event.timestamp() == m_releasedAt;
+}
+
+bool KeyGuard::admits(const QKeyEvent &event, bool toTextBox)
+{
+    if (repeats(event))
         return toTextBox && editsText(event);
 
     switch (event.type()) {
     case QEvent::KeyRelease:
+        m_releasedKey = event.key();
+        m_releasedAt = event.timestamp();
         return !m_droppedPresses.remove(event.key());
     case QEvent::KeyPress:
         if (isHolding()) {

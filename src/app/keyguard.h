@@ -29,7 +29,13 @@ public:
     bool admits(const QKeyEvent &event, bool toTextBox);
 
 private:
+    bool repeats(const QKeyEvent &event) const;
+
     QElapsedTimer m_sinceSwitch;
     int m_holdMs;
+    // The last release, by its key and the window system's time: a held key
+    // repeats as a release and a press of one same moment.
+    int m_releasedKey = 0;
+    quint64 m_releasedAt = 0;
     QSet<int> m_droppedPresses; // keys still down whose press was dropped
 };
