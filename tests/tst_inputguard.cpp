@@ -98,6 +98,14 @@ private Q_SLOTS:
 
 private:
     void waitUntilFree() { QTRY_VERIFY(!m_guard->keys().isHolding()); }
+    // B takes A's place, its button focused: a switch.
+    bool switchToB()
+    {
+        m_b->widget.show();
+        m_a->widget.hide();
+        m_b->button->setFocus();
+        return QTest::qWaitForWindowExposed(&m_b->widget);
+    }
 
     std::unique_ptr<InputGuard> m_guard;
     std::unique_ptr<Window> m_a;
@@ -124,10 +132,7 @@ void TestInputGuard::cleanup()
 void TestInputGuard::keysRightAfterASwitch_areDroppedThenDeliveredOnceTheHoldEnds()
 {
     QSignalSpy clicks(m_b->button, &QPushButton::clicked);
-    m_b->widget.show();
-    m_a->widget.hide();
-    QVERIFY(QTest::qWaitForWindowExposed(&m_b->widget));
-    m_b->button->setFocus();
+    QVERIFY(switchToB());
     QVERIFY(m_guard->keys().isHolding());
     tap(m_b->window(), Qt::Key_Space);
     tap(m_b->window(), Qt::Key_V, Qt::AltModifier);
@@ -146,10 +151,7 @@ void TestInputGuard::keysRightAfterASwitch_areDroppedThenDeliveredOnceTheHoldEnd
 void TestInputGuard::releaseOfADroppedPress_isDroppedToo()
 {
     QSignalSpy clicks(m_b->button, &QPushButton::clicked);
-    m_b->widget.show();
-    m_a->widget.hide();
-    QVERIFY(QTest::qWaitForWindowExposed(&m_b->widget));
-    m_b->button->setFocus();
+    QVERIFY(switchToB());
     key(m_b->window(), QEvent::KeyPress, Qt::Key_Space);
     waitUntilFree();
     // The button was never pressed down, nor is it now by the release.

@@ -12,6 +12,20 @@ for tool in Xvfb openbox xprop; do
 done
 
 work=$(mktemp -d)
+# Waits up to ten seconds for a condition, showing `log` if it never holds.
+wait_for() {
+    log=$1
+    shift
+    i=0
+    until "$@"; do
+        i=$((i + 1))
+        if [ $i -gt 200 ]; then
+            cat "$log" >&2
+            exit 1
+        fi
+        sleep 0.05
+    done
+}
 cleanup() {
     [ -n "${wm:-}" ] && kill "$wm" 2>/dev/null || true
     [ -n "${server:-}" ] && kill "$server" 2>/dev/null || true
@@ -22,29 +36,16 @@ trap cleanup EXIT INT TERM
 # The server picks a free display and writes its number on fd 3.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 server=$!
-i=0
-while [ ! -s "$work/display" ]; do
-    i=$((i + 1))
-    if [ $i -gt 200 ]; then
-        cat "$work/xvfb.log" >&2
-        exit 1
-    fi
-    sleep 0.05
-done
+wait_for "$work/xvfb.log" test -s "$work/display"
 DISPLAY=:$(cat "$work/display")
 export DISPLAY
 
 # openbox with its own empty settings, not the user's.
 HOME="$work" XDG_CONFIG_HOME="$work/config" openbox --sm-disable >"$work/openbox.log" 2>&1 &
 wm=$!
-i=0
-until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-    i=$((i + 1))
-    if [ $i -gt 200 ]; then
-        cat "$work/openbox.log" >&2
-        exit 1
-    fi
-    sleep 0.05
-done
+wm_ready() {
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+wait_for "$work/openbox.log" wm_ready
 
 QT_QPA_PLATFORM=xcb "$@"
