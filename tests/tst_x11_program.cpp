@@ -87,8 +87,8 @@ bool TestX11Program::walk(X11Program &p, const QList<Step> &steps)
     QTimer report;
     connect(&report, &QTimer::timeout, &report, [&] {
         if (next < steps.size())
-            qWarning("at step %d (%s): %s", int(next), qPrintable(steps.at(next).target()),
-                     qPrintable(p.seen().toString()));
+            qWarning("at step %d (%s: %s): %s", int(next), qPrintable(steps.at(next).target()),
+                     qPrintable(p.whyNotReadyAt(steps.at(next).target())), qPrintable(p.seen().toString()));
     });
     report.start(5000);
     if (QTest::qWaitFor([&] { return next == steps.size() && p.input.isIdle(); }, 90000))

@@ -106,13 +106,27 @@ QWidget *X11Program::find(const QString &path) const
 
 bool X11Program::isReadyAt(const QString &path) const
 {
+    return whyNotReadyAt(path).isEmpty();
+}
+
+QString X11Program::whyNotReadyAt(const QString &path) const
+{
     QWidget *target = find(path);
     if (!target || !target->isVisible() || !target->isEnabled())
-        return false;
+        return QStringLiteral("not on view");
     QWidget *window = target->window();
-    // Placed by the window manager: framed, and centred in its frame.
-    return window->isActiveWindow() && window->windowHandle() && window->windowHandle()->isExposed()
-            && window->frameGeometry().size() != window->size() && !guard.keys().isHolding();
+    if (!window->isActiveWindow())
+        return QStringLiteral("its window is not active");
+    if (!window->windowHandle() || !window->windowHandle()->isExposed())
+        return QStringLiteral("its window is not exposed");
+    // A screen is placed once the window manager has framed it: it is
+    // centred again in its frame then. (A box is placed over its screen by
+    // the toolkit, and the toolkit may learn of the box's frame late.)
+    if (!qobject_cast<QMessageBox *>(window) && window->frameGeometry().size() == window->size())
+        return QStringLiteral("its window is not framed");
+    if (guard.keys().isHolding())
+        return QStringLiteral("keys are held back");
+    return QString();
 }
 
 Seen X11Program::seen() const

@@ -57,6 +57,7 @@ public:
     // active window, the window manager has placed it, and the last switch
     // no longer holds keys back.
     bool isReadyAt(const QString &path) const;
+    QString whyNotReadyAt(const QString &path) const; // empty when ready
 
     Seen seen() const;
     // The controls that take input in the window on view under `globalRect`,
