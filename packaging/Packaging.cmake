@@ -1,6 +1,11 @@
 # What `cmake --install` puts beside the program, and the Debian package that
 # CPack makes of it (cpack -G DEB). Included from the top-level CMakeLists.txt,
-# so that CPack sees these settings.
+# so that CPack sees these settings. On Windows the program's folder gets its
+# libraries instead, and the installer is made by NSIS (packaging/windows/).
+if(WIN32)
+    include("${CMAKE_CURRENT_LIST_DIR}/windows/Deploy.cmake")
+    return()
+endif()
 
 # The menu entry and its icon, in the places every desktop looks.
 install(FILES "${CMAKE_CURRENT_LIST_DIR}/quiz-informatica.desktop"
