@@ -43,6 +43,7 @@ VIAddVersionKey /LANG=1040 "LegalCopyright" "${PRODUCT}"
 
 !define MUI_WELCOMEPAGE_TEXT "Questa procedura installa ${PRODUCT} ${VERSION}, il test a tempo di informatica per i candidati.$\r$\n$\r$\nIl programma sarà disponibile nel menu Start per tutti gli utenti del computer.$\r$\n$\r$\n$_CLICK"
 !define MUI_FINISHPAGE_TEXT "${PRODUCT} è stato installato.$\r$\n$\r$\nLa guida al test va copiata nella cartella ${GUIDE_FOLDER} con il nome «Guida all’uso del Test.pps»: la schermata di registrazione la apre con un doppio clic sul riquadro della guida."
+!define MUI_FINISHPAGE_TEXT_LARGE
 !define MUI_FINISHPAGE_RUN "$INSTDIR\quiz-informatica.exe"
 !define MUI_FINISHPAGE_RUN_TEXT "Avvia ${PRODUCT}"
 

@@ -100,10 +100,10 @@ fi
 after=$(drive_listing)
 expected=$listing_with_guide
 # Nothing else differs from before the install, but the guide and its folder.
-leftover=$(comm -13 <(printf '%s\n' "$before" | grep -v '^./GuidaAlQuellora' || true) \
+leftover=$(LC_ALL=C comm -13 <(printf '%s\n' "$before" | grep -v '^./GuidaAlQuellora' || true) \
     <(printf '%s\n' "$after" | grep -v '^./GuidaAlQuellora' || true))
 [ -z "$leftover" ] || fail "left behind: $leftover"
-missing=$(comm -23 <(printf '%s\n' "$expected" | grep -v '^./Program Files/Quiz Informatica' \
+missing=$(LC_ALL=C comm -23 <(printf '%s\n' "$expected" | grep -v '^./Program Files/Quiz Informatica' \
     | grep -v 'Start Menu/Programs/Quiz Informatica.lnk' || true) <(printf '%s\n' "$after"))
 [ -z "$missing" ] || fail "removed what was not ours: $missing"
 
