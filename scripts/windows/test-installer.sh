@@ -73,6 +73,8 @@ done
 [ -f "$shortcut" ] || fail "no Start-menu entry"
 [ -d "$guide_folder" ] || fail "no guide folder"
 run reg query "$key" /v DisplayName | grep -q 'Quiz Informatica' || fail "not in Apps and Features"
+run reg query "$key" /v UninstallString | grep -qF 'C:\Program Files\Quiz Informatica\Disinstalla Quiz Informatica.exe' \
+    || fail "Apps and Features does not name the uninstaller"
 
 echo "Starting the installed program from its Start-menu entry"
 QUIZ_SHORTCUT=$shortcut_windows test_program || fail "the installed program did not start and end as it should"

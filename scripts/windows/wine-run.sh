@@ -4,6 +4,11 @@
 # variables of the host from its programs, so that a Linux Qt's settings do
 # not reach a Windows Qt, and hands on WINEQT_* as QT_* instead.
 set -euo pipefail
+if [ -z "${WINEPREFIX:-}" ]; then
+    # Never the user's own Wine (~/.wine).
+    echo "wine-run.sh: no WINEPREFIX; start Wine with wine_start from scripts/windows/wine.sh" >&2
+    exit 1
+fi
 for name in $(compgen -e); do
     case $name in
         QT_*) export "WINE$name=${!name}" ;;
