@@ -54,10 +54,12 @@ compiler_version() {
     dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix
 }
 
-# The options, the toolchain and the compiler's identity decide the build.
+# The source's Debian version (a security update rebuilds), the options, the
+# toolchain and the compiler's identity decide the build.
 qt_key() {
     local hash
     hash=$({
+        qt_version
         printf '%s\n' "${qt_options[@]}"
         cat "$toolchain_file"
         compiler_version
