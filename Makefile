@@ -3,9 +3,12 @@
 # make test-sanitize  the same tests, built with AddressSanitizer and UBSan
 # make bench          also what the benchmarks need; the benchmark table
 # make package        also the packaging tools; the Debian package in build-package/, checked by lintian
+# make windows        the Windows build, tested under Wine, with its installer
+#                     and portable archive, in build-windows/
 BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
 PACKAGE_DIR ?= build-package
+WINDOWS_DIR ?= build-windows
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 # Each target installs the groups of packages it needs, those missing only.
@@ -24,7 +27,7 @@ SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all deps configure build run test test-sanitize bench package clean
+.PHONY: all deps configure build run test test-sanitize bench package windows clean
 
 all: build
 
@@ -76,5 +79,10 @@ package:
 	lintian --fail-on error,warning --display-info $(PACKAGE_DIR)/*.deb
 	@ls -1 $(PACKAGE_DIR)/*.deb
 
+# Cross-built with MinGW-w64; the Qt for Windows it needs is built once and
+# kept in the user's cache folder (scripts/windows/build.sh).
+windows:
+	JOBS=$(JOBS) WINDOWS_BUILD_DIR=$(CURDIR)/$(WINDOWS_DIR) ./scripts/windows/build.sh
+
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(PACKAGE_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(PACKAGE_DIR) $(WINDOWS_DIR)

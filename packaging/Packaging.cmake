@@ -1,6 +1,8 @@
 # What `cmake --install` puts beside the program, and the Debian package that
 # CPack makes of it (cpack -G DEB). Included from the top-level CMakeLists.txt
 # after src/, so that CPack sees these settings and the guide's path is known.
+# On Windows the program's folder gets its libraries instead, and the
+# installer is made by NSIS (packaging/windows/).
 
 # The project's own names and addresses, each said once. The component id is
 # what software centres know the program by, and the menu entry's file name;
@@ -21,6 +23,16 @@ quiz_read_news("${PROJECT_SOURCE_DIR}/NEWS" quiz_news_version quiz_news_date)
 set(quiz_packaging_dir "${PROJECT_BINARY_DIR}/packaging")
 set(quiz_doc_dir "${CMAKE_INSTALL_DATAROOTDIR}/doc/quiz-informatica")
 
+# The licences travel with the program, the embedded fonts' among them.
+configure_file("${CMAKE_CURRENT_LIST_DIR}/copyright.in" "${quiz_packaging_dir}/copyright" @ONLY)
+
+if(WIN32)
+    include("${CMAKE_CURRENT_LIST_DIR}/windows/Deploy.cmake")
+    install(FILES "${quiz_packaging_dir}/copyright" DESTINATION "${QUIZ_INSTALL_BINDIR}" RENAME copyright.txt)
+    install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION "${QUIZ_INSTALL_BINDIR}" RENAME LICENSE.txt)
+    return()
+endif()
+
 # The menu entry and its icon, in the places every desktop looks.
 install(FILES "${CMAKE_CURRENT_LIST_DIR}/${QUIZ_APP_ID}.desktop"
     DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
@@ -36,8 +48,6 @@ install(FILES "${PROJECT_SOURCE_DIR}/assets/src/quiz-informatica.svg"
 # the program ships none.
 install(DIRECTORY DESTINATION "${CMAKE_INSTALL_DATADIR}/quiz-informatica")
 
-# The licences travel with the program, the embedded fonts' among them.
-configure_file("${CMAKE_CURRENT_LIST_DIR}/copyright.in" "${quiz_packaging_dir}/copyright" @ONLY)
 install(FILES "${quiz_packaging_dir}/copyright" DESTINATION "${quiz_doc_dir}")
 
 # What software centres (GNOME Software, KDE Discover) show of the program.

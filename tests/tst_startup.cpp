@@ -167,7 +167,12 @@ void TestStartup::windowSystem_x11OnlyOnWaylandWithXWaylandAndNoChoice()
     QCOMPARE(after, result.isNull() ? platform : result);
     QCOMPARE(forgotten, chosen || platform.isNull());
 #else
+    // Other systems have no such choice: nothing is chosen, nothing changed.
+    Q_UNUSED(chosen);
+    Q_UNUSED(result);
+    Q_UNUSED(forgotten);
     QVERIFY(!chose);
+    QCOMPARE(after, platform);
 #endif
 }
 

@@ -1,7 +1,10 @@
 // Takes the README's pictures: the program's four screens, with their
-// window frames, on a real X display with a window manager. It drives the
+// window frames, on a real display with a window manager. It drives the
 // screens as a candidate would, answering every box with "Sì", so that the
 // test in progress shows a highlighted answer and the result is a pass.
+// With --boxes it also takes the test screen's three message boxes, shown
+// for real over the screen: the confirmation (answered No), the notice that
+// the attempts are over, and the skip (answered No).
 #include "app/screen.h"
 #include "app/screenflow.h"
 #include "app/screens.h"
@@ -15,22 +18,62 @@
 #include "state/module1.h"
 #include "test/frmtest.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 #include <cstdio>
+#include <utility>
 
 namespace {
-class YesBoxes final : public MessageBoxes
+bool shoot(QWidget *window, const QString &path);
+
+// Answers "Sì" at once, except for a box it was asked to picture: that one
+// is shown for real, pictured over its screen, and answered as asked.
+class ShootingBoxes final : public MessageBoxes
 {
 public:
-    int msgBox(QWidget *, const QString &, int, const QString &) override { return Yes; }
+    void pictureNext(const QString &path, int reply)
+    {
+        m_path = path;
+        m_reply = reply;
+    }
+    bool allSaved() const { return m_allSaved; }
+
+    int msgBox(QWidget *parent, const QString &text, int flags, const QString &title) override
+    {
+        if (m_path.isEmpty())
+            return Yes;
+        const QString path = std::exchange(m_path, QString());
+        const int reply = m_reply;
+        QTimer::singleShot(0, parent, [this, parent, path, reply] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box) {
+                m_allSaved = false;
+                return;
+            }
+            m_allSaved &= shoot(parent, path);
+            const auto button = reply == Yes ? QMessageBox::Yes
+                    : reply == No            ? QMessageBox::No
+                                             : QMessageBox::Ok;
+            box->button(button)->click();
+        });
+        return m_real.msgBox(parent, text, flags, title);
+    }
+
+private:
+    QtMessageBoxes m_real;
+    QString m_path;
+    int m_reply = Yes;
+    bool m_allSaved = true;
 };
 
 // The same draw every time, so the pictures stay the same.
@@ -74,11 +117,13 @@ int main(int argc, char *argv[])
     Fonts::install();
     Language::install();
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs/screenshots");
+    QStringList arguments = app.arguments().mid(1);
+    const bool boxes = arguments.removeAll(QStringLiteral("--boxes")) > 0;
+    const QString folder = arguments.value(0, QStringLiteral("docs/screenshots"));
     QDir().mkpath(folder);
 
     Module1 quiz;
-    YesBoxes messages;
+    ShootingBoxes messages;
     FixedRandomSource random;
     DesktopDocumentOpener documents;
     NoResultsRecord results;
@@ -109,7 +154,21 @@ int main(int argc, char *argv[])
     test->lblrisposta_Click(right(7));
     ok &= shoot(test, folder + QStringLiteral("/test.png"));
 
-    for (int position = 7; position <= 25; ++position) {
+    int first = 7;
+    if (boxes) {
+        // No to the confirmation uses up the attempt, so the next "Conferma"
+        // says so and records the highlighted answer; a No to "Annulla"
+        // costs nothing.
+        messages.pictureNext(folder + QStringLiteral("/conferma.png"), MessageBoxes::No);
+        test->cmdconferma_Click();
+        messages.pictureNext(folder + QStringLiteral("/tentativi.png"), MessageBoxes::Ok);
+        test->cmdconferma_Click();
+        messages.pictureNext(folder + QStringLiteral("/annulla.png"), MessageBoxes::No);
+        test->cmdannulla_Click();
+        ok &= messages.allSaved();
+        first = 8;
+    }
+    for (int position = first; position <= 25; ++position) {
         if (position > 7)
             test->lblrisposta_Click(right(position));
         test->cmdconferma_Click();

@@ -47,8 +47,8 @@ int main(int argc, char *argv[])
     }
 
     // The first paint needs the fonts' configuration and the cover's
-    // picture: both are read on worker threads while the cover is built and
-    // shown, and the window manager frames it.
+    // picture: on Linux both are read on worker threads while the cover is
+    // built and shown, and the window manager frames it.
     Fonts::prepare();
     Picture::preload(QStringLiteral(":/pictures/copertina.jpg"));
     Fonts::install();

@@ -3,8 +3,11 @@
 #include "captionlabel.h"
 #include "fonts.h"
 
+#include <QColor>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleFactory>
 
 namespace {
 class EnterPresses final : public QObject
@@ -58,4 +61,15 @@ QPushButton *Controls::pushButton(QWidget *parent, const QString &caption)
 void Controls::pressOnEnter(QAbstractButton *button)
 {
     new EnterPresses(button);
+}
+
+void Controls::setFixedColour(QWidget *control, QPalette::ColorRole role, const QColor &colour)
+{
+    if (QStyle *classic = QStyleFactory::create(QStringLiteral("Windows"))) {
+        classic->setParent(control);
+        control->setStyle(classic);
+    }
+    QPalette palette = control->palette();
+    palette.setColor(role, colour);
+    control->setPalette(palette);
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QPalette>
 #include <QString>
 
 class CaptionLabel;
 class QAbstractButton;
+class QColor;
 class QPushButton;
 class QWidget;
 
@@ -21,5 +23,13 @@ QPushButton *pushButton(QWidget *parent, const QString &caption);
 // Makes Enter (Return or the keypad's Enter) press `button` while it has
 // the focus, as the system's own buttons do outside dialogs.
 void pressOnEnter(QAbstractButton *button);
+
+// Gives `control` the colour `colour` for `role` (QPalette::Button for a push
+// button's face, QPalette::Window for a frame's fill) so that it shows as
+// given on every platform. The native styles of Windows and macOS draw
+// buttons from the system's theme whatever their palette, and Fusion shades
+// them, so the control is drawn in the classic Windows look, which paints
+// with the palette's colours as they are.
+void setFixedColour(QWidget *control, QPalette::ColorRole role, const QColor &colour);
 
 } // namespace Controls

@@ -44,12 +44,23 @@ Picture *Picture::commonBackground(QWidget *screen)
     return picture;
 }
 
+// Decoding the cover ahead brings its first paint 3 to 4 ms (about 7 %)
+// earlier on Linux, measured with bench_table against the same program
+// without it. On Windows the thread is not worth its risk: with MinGW-w64,
+// winpthreads frees a thread's thread_local storage before it runs their
+// destructors, and Qt's image loading there matches the plugins' file names
+// with a regular expression, whose thread_local JIT stack was then destroyed
+// from freed memory as the thread ended, crashing the program at start.
 void Picture::preload(const QString &resource)
 {
+#ifdef Q_OS_LINUX
     Preloaded &ahead = preloaded();
     ahead.resource = resource;
     // QImage, unlike QPixmap, may be made on any thread.
     ahead.image = std::async(std::launch::async, [resource] { return QImage(resource); });
+#else
+    Q_UNUSED(resource);
+#endif
 }
 
 // A pixmap is made from the decoded image exactly as when it is loaded from

@@ -21,11 +21,12 @@ public:
     // own size from the top-left corner, under every other control.
     static Picture *commonBackground(QWidget *screen);
 
-    // Starts decoding `resource` on a worker thread. The next Picture built
-    // from it takes the decoded image when its window is first exposed, so
-    // the decoding runs while the window is being built, shown and framed,
-    // rather than before. For the first screen's picture. Call after the
-    // application object exists.
+    // On Linux, starts decoding `resource` on a worker thread. The next
+    // Picture built from it takes the decoded image when its window is first
+    // exposed, so the decoding runs while the window is being built, shown
+    // and framed, rather than before. For the first screen's picture. Call
+    // after the application object exists. Elsewhere it does nothing, and
+    // the picture decodes its resource when it is built.
     static void preload(const QString &resource);
 
 protected:

@@ -18,8 +18,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
-#include <QStyle>
-#include <QStyleFactory>
 
 #include <algorithm>
 #include <tuple>
@@ -112,14 +110,8 @@ frmdati::frmdati(const Context &context)
     Frame1->setObjectName(QStringLiteral("Frame1"));
     // The classic etched frame over a plain fill: other styles tint the
     // inside of a group box, and the lavender must show as it is.
-    if (QStyle *classic = QStyleFactory::create(QStringLiteral("Windows"))) {
-        classic->setParent(Frame1);
-        Frame1->setStyle(classic);
-    }
+    Controls::setFixedColour(Frame1, QPalette::Window, QColor(192, 192, 255));
     Frame1->setFont(Fonts::font(u"MS Sans Serif", 12));
-    QPalette lavender = Frame1->palette();
-    lavender.setColor(QPalette::Window, QColor(192, 192, 255));
-    Frame1->setPalette(lavender);
     Frame1->setAutoFillBackground(true);
     Twips::place(Frame1, 720, 2040, 6855, 3255);
 

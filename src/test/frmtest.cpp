@@ -88,9 +88,7 @@ void frmtest::buildLayout()
     for (int i = 0; i <= 3; ++i) {
         auto *button = new PictureButton(QStringLiteral(":/pictures/pulsante.png"), this);
         button->setObjectName(QStringLiteral("cmdpulsante(%1)").arg(i));
-        QPalette white = button->palette();
-        white.setColor(QPalette::Button, Qt::white);
-        button->setPalette(white);
+        Controls::setFixedColour(button, QPalette::Button, Qt::white);
         Twips::place(button, 360, rowTops[std::size_t(i)], 975, 855);
         cmdpulsante[std::size_t(i)] = button;
     }

@@ -1,0 +1,98 @@
+; The installer of Quiz Informatica for 64-bit Windows, in Italian. Built by
+; scripts/windows/package.sh with NSIS (makensis -INPUTCHARSET UTF8), from
+; the folder that `cmake --install` fills:
+;   VERSION     the program's version
+;   STAGE       that folder
+;   FILES       a list of "Delete"/"RMDir" lines for exactly those files
+;   ICON        the program's icon (.ico)
+;   OUTFILE     the installer to write
+; It installs for all users, puts "Quiz Informatica" in the Start menu and
+; in Apps and Features, and makes the guide's folder for the staff. The
+; uninstaller removes exactly what the installer put, and leaves whatever
+; the staff put in the guide's folder.
+
+Unicode true
+Target amd64-unicode
+ManifestDPIAware true
+
+!include "MUI2.nsh"
+
+!define PRODUCT "Quiz Informatica"
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\QuizInformatica"
+!define UNINSTALLER "Disinstalla Quiz Informatica.exe"
+; The folder the program opens the guide from, "Guida all’uso del Test.pps".
+!define GUIDE_FOLDER "C:\GuidaAlQuellora"
+
+Name "${PRODUCT}"
+OutFile "${OUTFILE}"
+InstallDir "$PROGRAMFILES64\${PRODUCT}"
+RequestExecutionLevel admin
+SetCompressor /SOLID lzma
+BrandingText "${PRODUCT} ${VERSION}"
+
+VIProductVersion "${VERSION}.0"
+VIAddVersionKey /LANG=1040 "ProductName" "${PRODUCT}"
+VIAddVersionKey /LANG=1040 "FileDescription" "Installazione di ${PRODUCT}"
+VIAddVersionKey /LANG=1040 "FileVersion" "${VERSION}"
+VIAddVersionKey /LANG=1040 "ProductVersion" "${VERSION}"
+VIAddVersionKey /LANG=1040 "LegalCopyright" "${PRODUCT}"
+
+!define MUI_ICON "${ICON}"
+!define MUI_UNICON "${ICON}"
+!define MUI_ABORTWARNING
+
+!define MUI_WELCOMEPAGE_TEXT "Questa procedura installa ${PRODUCT} ${VERSION}, il test a tempo di informatica per i candidati.$\r$\n$\r$\nIl programma sarà disponibile nel menu Start per tutti gli utenti del computer.$\r$\n$\r$\n$_CLICK"
+!define MUI_FINISHPAGE_TEXT "${PRODUCT} è stato installato.$\r$\n$\r$\nLa guida al test va copiata nella cartella ${GUIDE_FOLDER} con il nome «Guida all’uso del Test.pps»: la schermata di registrazione la apre con un doppio clic sul riquadro della guida."
+!define MUI_FINISHPAGE_TEXT_LARGE
+!define MUI_FINISHPAGE_RUN "$INSTDIR\quiz-informatica.exe"
+!define MUI_FINISHPAGE_RUN_TEXT "Avvia ${PRODUCT}"
+
+!insertmacro MUI_PAGE_WELCOME
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!insertmacro MUI_PAGE_FINISH
+
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+
+!insertmacro MUI_LANGUAGE "Italian"
+
+Section "${PRODUCT}"
+    SetShellVarContext all
+    SetRegView 64
+    SetOutPath "$INSTDIR"
+    File /r "${STAGE}/*"
+    WriteUninstaller "$INSTDIR\${UNINSTALLER}"
+
+    CreateShortCut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\quiz-informatica.exe" "" \
+        "$INSTDIR\quiz-informatica.exe" 0 SW_SHOWNORMAL "" "${PRODUCT}"
+
+    ; The staff put the guide here; the installer ships none.
+    CreateDirectory "${GUIDE_FOLDER}"
+
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "${PRODUCT}"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\quiz-informatica.exe,0"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\${UNINSTALLER}"'
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\${UNINSTALLER}" /S'
+    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
+    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+SectionEnd
+
+Section "Uninstall"
+    SetShellVarContext all
+    SetRegView 64
+    Delete "$SMPROGRAMS\${PRODUCT}.lnk"
+
+    ; Only the files the installer put: the folder may hold other things.
+    !include "${FILES}"
+    Delete "$INSTDIR\${UNINSTALLER}"
+    RMDir "$INSTDIR"
+
+    ; The guide's folder goes only if nothing was put in it.
+    RMDir "${GUIDE_FOLDER}"
+
+    DeleteRegKey HKLM "${UNINSTALL_KEY}"
+SectionEnd

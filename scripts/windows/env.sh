@@ -1,0 +1,76 @@
+# Sourced by the Windows build scripts: where things are, and the name of the
+# Qt build in the cache. The name carries the Qt version, the compiler's
+# version and a hash of the options, so that a change in any of them builds
+# a new Qt beside the old one instead of reusing a wrong one.
+windows_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+repo_dir=$(cd "$windows_dir/../.." && pwd)
+toolchain_file=$windows_dir/mingw-w64-x86_64.cmake
+cache_root=${QUIZ_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/quiz-informatica}
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
+
+# Only what the program uses: Core, Gui, Widgets and Test, the windows and
+# offscreen platforms, Qt's own copies of the third-party libraries.
+qt_options=(
+    -DCMAKE_BUILD_TYPE=Release
+    -DBUILD_SHARED_LIBS=ON
+    -DQT_BUILD_EXAMPLES=OFF
+    -DQT_BUILD_TESTS=OFF
+    -DQT_HOST_PATH=/usr
+    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
+    -DFEATURE_sql=OFF
+    -DFEATURE_network=OFF
+    -DFEATURE_dbus=OFF
+    -DFEATURE_xml=OFF
+    -DFEATURE_concurrent=OFF
+    -DFEATURE_printsupport=OFF
+    # The windows platform does not compile with OpenGL switched on here.
+    -DINPUT_opengl=no
+    -DFEATURE_opengl=OFF
+    -DFEATURE_opengl_dynamic=OFF
+    -DFEATURE_dynamicgl=OFF
+    # Switched off together, or qwindows.dll does not link.
+    -DFEATURE_direct2d=OFF
+    -DFEATURE_directwrite3=OFF
+    # Debian's source carries no wintab header.
+    -DFEATURE_tabletevent=OFF
+    # Never the host's .pc files.
+    -DFEATURE_pkg_config=OFF
+    -DFEATURE_system_zlib=OFF
+    -DFEATURE_system_pcre2=OFF
+    -DFEATURE_system_png=OFF
+    -DFEATURE_system_jpeg=OFF
+    -DFEATURE_system_harfbuzz=OFF
+    -DFEATURE_system_freetype=OFF
+    -DFEATURE_system_doubleconversion=OFF
+    -DFEATURE_system_libb2=OFF
+)
+
+qt_version() {
+    dpkg-query -W -f='${source:Version}' qt6-base-dev
+}
+
+# Debian's package version: the compiler's own says only "12-posix".
+compiler_version() {
+    dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix
+}
+
+# The source's Debian version (a security update rebuilds), the options, the
+# toolchain and the compiler's identity decide the build.
+qt_key() {
+    local hash
+    hash=$({
+        qt_version
+        printf '%s\n' "${qt_options[@]}"
+        cat "$toolchain_file"
+        compiler_version
+    } | sha256sum | cut -c1-12)
+    local v
+    v=$(qt_version)
+    local c
+    c=$(compiler_version)
+    printf 'qt-%s-mingw-gcc%s-%s' "${v%%+*}" "${c%%-*}" "$hash"
+}
+
+qt_prefix() {
+    printf '%s/%s' "$cache_root" "$(qt_key)"
+}

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Makes the installer and the portable archive of a Windows build:
+#   scripts/windows/package.sh [build folder]      (default build-windows)
+# Both hold the same files: what `cmake --install` puts in the program's
+# folder (the program, its Qt libraries and plugins, the compiler's runtime).
+set -eEuo pipefail
+trap 'echo "$(basename "$0"): failed at line $LINENO: $BASH_COMMAND" >&2' ERR
+source "$(dirname "$0")/env.sh"
+build=$(realpath "${1:-$repo_dir/build-windows}")
+
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+stage=$build/stage
+rm -rf "$stage"
+cmake --install "$build" --prefix "$stage" >/dev/null
+# Symbols are of no use on a school PC, and the compiler's runtime comes
+# with its debugging information: a tenth of the size without them.
+find "$stage" \( -name '*.dll' -o -name '*.exe' \) -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
+
+# The uninstaller removes exactly these, files first, then the folders from
+# the deepest up.
+files=$build/uninstall-files.nsh
+{
+    (cd "$stage" && find . -type f | sort) | while read -r f; do
+        f=${f#./}
+        printf 'Delete "$INSTDIR\\%s"\n' "${f//\//\\}"
+    done
+    (cd "$stage" && find . -mindepth 1 -type d | sort -r) | while read -r d; do
+        d=${d#./}
+        printf 'RMDir "$INSTDIR\\%s"\n' "${d//\//\\}"
+    done
+} >"$files"
+
+setup=$build/quiz-informatica-$version-setup.exe
+makensis -V2 -INPUTCHARSET UTF8 \
+    "-DVERSION=$version" "-DSTAGE=$stage" "-DFILES=$files" \
+    "-DICON=$repo_dir/packaging/icons/quiz-informatica.ico" "-DOUTFILE=$setup" \
+    "$repo_dir/packaging/windows/quiz-informatica.nsi"
+
+# The portable archive unpacks to one folder, "Quiz Informatica".
+archive=$build/quiz-informatica-$version-windows-x64.zip
+rm -f "$archive"
+portable=$build/portable
+rm -rf "$portable"
+mkdir -p "$portable"
+cp -a "$stage" "$portable/Quiz Informatica"
+(cd "$portable" && zip -qr -X "$archive" "Quiz Informatica")
+rm -rf "$portable"
+
+ls -l "$setup" "$archive"

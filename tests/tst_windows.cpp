@@ -1,0 +1,232 @@
+// The Windows build as a user meets it, on the windows platform: the program
+// started, its icon, and the guide handed to the program Windows has for
+// slide shows. The program is the one just built, or an installed one: set
+// QUIZ_SHORTCUT to its Start-menu entry (or QUIZ_PROGRAM to its path).
+#include "app/screen.h"
+#include "guidedocument.h"
+#include "platform/documentopener.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <objbase.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
+namespace {
+struct Program
+{
+    QString path;
+    QString shortcut; // the Start-menu entry it was found through, if any
+    QString shortcutIcon;
+    int shortcutIconIndex = 0;
+    bool installed = false;
+};
+
+// What a shell link (.lnk) starts, and the icon it shows.
+bool readShortcut(const QString &link, Program *program)
+{
+    bool ok = false;
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    IShellLinkW *shellLink = nullptr;
+    if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                   reinterpret_cast<void **>(&shellLink)))) {
+        IPersistFile *file = nullptr;
+        if (SUCCEEDED(shellLink->QueryInterface(IID_IPersistFile, reinterpret_cast<void **>(&file)))) {
+            const std::wstring name = QDir::toNativeSeparators(link).toStdWString();
+            wchar_t target[MAX_PATH] = {};
+            wchar_t icon[MAX_PATH] = {};
+            int index = 0;
+            if (SUCCEEDED(file->Load(name.c_str(), STGM_READ))
+                && SUCCEEDED(shellLink->GetPath(target, MAX_PATH, nullptr, SLGP_RAWPATH))
+                && SUCCEEDED(shellLink->GetIconLocation(icon, MAX_PATH, &index))) {
+                program->path = QString::fromWCharArray(target);
+                program->shortcutIcon = QString::fromWCharArray(icon);
+                program->shortcutIconIndex = index;
+                ok = true;
+            }
+            file->Release();
+        }
+        shellLink->Release();
+    }
+    if (SUCCEEDED(com))
+        CoUninitialize();
+    return ok;
+}
+
+Program programUnderTest()
+{
+    Program program;
+    program.shortcut = qEnvironmentVariable("QUIZ_SHORTCUT");
+    if (!program.shortcut.isEmpty()) {
+        program.installed = true;
+        if (!readShortcut(program.shortcut, &program))
+            program.path.clear();
+        return program;
+    }
+    program.path = qEnvironmentVariable("QUIZ_PROGRAM");
+    program.installed = !program.path.isEmpty();
+    if (!program.installed)
+        program.path = QStringLiteral(QUIZ_BUILT_PROGRAM);
+    return program;
+}
+
+struct WindowSearch
+{
+    DWORD process;
+    HWND found;
+};
+
+BOOL CALLBACK findVisibleWindow(HWND window, LPARAM param)
+{
+    auto *search = reinterpret_cast<WindowSearch *>(param);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == search->process && IsWindowVisible(window)) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The first visible top-level window of `process`: at start, its cover.
+HWND visibleWindowOf(qint64 process)
+{
+    WindowSearch search{DWORD(process), nullptr};
+    EnumWindows(findVisibleWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+QString titleOf(HWND window)
+{
+    wchar_t title[512] = {};
+    const int length = GetWindowTextW(window, title, 512);
+    return QString::fromWCharArray(title, length);
+}
+
+QString readUtf8(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+} // namespace
+
+class TestWindows : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void program_startsOnItsCoverAndEndsWithIt();
+    void program_carriesItsIcon();
+    void guide_opensWithTheProgramRegisteredForPps();
+};
+
+// The cover comes up on the windows platform and closing it ends the
+// program normally. A worker thread that ended at start crashed the program
+// in about one start-up out of four under Wine, so it is started twenty
+// times.
+void TestWindows::program_startsOnItsCoverAndEndsWithIt()
+{
+    const Program program = programUnderTest();
+    QVERIFY2(QFileInfo::exists(program.path), qPrintable(program.path + program.shortcut));
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"QT_QPA_PLATFORM", "QT_PLUGIN_PATH", "QT_QPA_PLATFORM_PLUGIN_PATH"})
+        environment.remove(QLatin1StringView(name));
+    if (program.installed) {
+        // An installed program brings its own libraries and plugins: with
+        // only the system's folders on the path, a missing one shows.
+        const QString windows = qEnvironmentVariable("SystemRoot");
+        environment.insert(QStringLiteral("PATH"), windows + QStringLiteral("\\system32;") + windows);
+    }
+
+    for (int start = 1; start <= 20; ++start) {
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(QFileInfo(program.path).absolutePath());
+        process.start(program.path, QStringList());
+        QVERIFY2(process.waitForStarted(30000), qPrintable(process.errorString()));
+        HWND cover = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((cover = visibleWindowOf(process.processId())) != nullptr
+                                         || process.state() == QProcess::NotRunning,
+                                 60000);
+        QVERIFY2(cover,
+                 qPrintable(QStringLiteral("start %1 ended before its cover showed, exit code 0x%2")
+                                    .arg(start)
+                                    .arg(uint(process.exitCode()), 0, 16)));
+        QCOMPARE(titleOf(cover), screenTitle(2, 152));
+
+        PostMessageW(cover, WM_CLOSE, 0, 0);
+        QVERIFY(process.waitForFinished(30000));
+        QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
+                 qPrintable(QStringLiteral("start %1 ended with 0x%2")
+                                    .arg(start)
+                                    .arg(uint(process.exitCode()), 0, 16)));
+    }
+}
+
+// The executable carries the icon, and a Start-menu entry shows that one.
+void TestWindows::program_carriesItsIcon()
+{
+    const Program program = programUnderTest();
+    const std::wstring path = QDir::toNativeSeparators(program.path).toStdWString();
+    QVERIFY(ExtractIconExW(path.c_str(), -1, nullptr, nullptr, 0) >= 1);
+    if (!program.shortcut.isEmpty()) {
+        QVERIFY2(program.shortcutIcon.isEmpty() || QFileInfo(program.shortcutIcon) == QFileInfo(program.path),
+                 qPrintable(program.shortcutIcon));
+        QCOMPARE(program.shortcutIconIndex, 0);
+    }
+}
+
+// The guide's path reaches Windows in UTF-16, typographic apostrophe and
+// all, and Windows opens it with whatever program is registered for .pps.
+// Registering one, and writing the guide's folder, is only done in a Windows
+// kept for the tests (QUIZ_WINDOWS_FOR_TESTS=1, as in the Wine prefix that
+// scripts/windows/build.sh makes).
+void TestWindows::guide_opensWithTheProgramRegisteredForPps()
+{
+    const QString guide = QString::fromUtf8(QByteArray::fromHex(QUIZ_GUIDE_DOCUMENT_UTF8_HEX));
+#if QUIZ_GUIDE_DOCUMENT_IS_DEFAULT
+    QCOMPARE(guide, QStringLiteral(u"C:\\GuidaAlQuellora\\Guida all\u2019uso del Test.pps"));
+#endif
+    if (qEnvironmentVariable("QUIZ_WINDOWS_FOR_TESTS") != QLatin1StringView("1"))
+        QSKIP("registers a program for .pps: set QUIZ_WINDOWS_FOR_TESTS=1 in a Windows kept for tests");
+
+    const QString recorder
+            = QDir::toNativeSeparators(QFileInfo(QStringLiteral(QUIZ_ARGS_RECORDER)).absoluteFilePath());
+    QSettings classes(QStringLiteral("HKEY_CLASSES_ROOT"), QSettings::NativeFormat);
+    classes.setValue(QStringLiteral(".pps/Default"), QStringLiteral("QuizInformatica.TestSlideShow"));
+    classes.setValue(QStringLiteral("QuizInformatica.TestSlideShow/shell/open/command/Default"),
+                     QStringLiteral("\"%1\" \"%2\"").arg(recorder, QStringLiteral("%1")));
+    classes.sync();
+    QCOMPARE(classes.status(), QSettings::NoError);
+
+    // The staff's guide, if there is one, stays as it is.
+    QVERIFY(QDir().mkpath(QFileInfo(guide).absolutePath()));
+    if (!QFileInfo::exists(guide)) {
+        QFile document(guide);
+        QVERIFY(document.open(QIODevice::WriteOnly));
+        document.write("stands in for the school's slide show\r\n");
+    }
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString record = QDir::toNativeSeparators(folder.filePath(QStringLiteral("record.txt")));
+    qputenv("QUIZ_RECORD_FILE", record.toUtf8());
+    QVERIFY(DesktopDocumentOpener().open(guide));
+    QTRY_COMPARE_WITH_TIMEOUT(readUtf8(record), guide + u'\n', 60000);
+}
+
+QTEST_MAIN(TestWindows)
+#include "tst_windows.moc"

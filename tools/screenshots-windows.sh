@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Saves the pictures of the Windows build in docs/screenshots/windows/: the
+# four screens and the test screen's three message boxes, on the windows
+# platform under Wine, on a private X display with a window manager. Needs
+# `make windows` first (the build in build-windows/ and its Wine prefix).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/windows/env.sh
+source scripts/windows/wine.sh
+build=$(realpath "${WINDOWS_BUILD_DIR:-build-windows}")
+[ -f "$build/quiz_screenshots.exe" ] || { echo "no Windows build in $build: run make windows" >&2; exit 1; }
+
+trap wine_stop EXIT
+wine_display
+wine_start "$build/wine"
+export WINEPATH=$(wine_path_for "$(qt_prefix)")
+mkdir -p docs/screenshots/windows
+QT_QPA_PLATFORM=windows "$windows_dir/wine-run.sh" "$build/quiz_screenshots.exe" --boxes \
+    "$(wine_windows_path "$PWD/docs/screenshots/windows")"
