@@ -122,7 +122,13 @@ QString ResultsFile::appendBytes(const QByteArray &bytes)
     if (!lock.tryLock(lockWaitMs))
         return lockProblem(lock, lockPath);
 
+    // Only now is the end of the file ours. Windows knows no appending
+    // writes: the toolkit places the file's position at its end when it
+    // opens it, which another copy may have moved since, so the position is
+    // set again under the lock (on POSIX every write appends anyway).
     const qint64 before = file.size();
+    if (!file.seek(before))
+        return file.errorString();
     const Holds held = holds(m_path, before);
     QByteArray data = bytes;
     if (held == Holds::Nothing)
