@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # make run            installs what building and running need, builds and starts the program
 # make test           also what the tests need; builds everything and runs every test
 # make test-sanitize  the same tests, built with AddressSanitizer and UBSan

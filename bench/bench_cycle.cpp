@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The result's arithmetic, one click on an answer, and what an afternoon of
 // candidates does to the program's memory.
 #include "benchprogram.h"

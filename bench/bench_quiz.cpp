@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Micro-benchmarks of the work a test start and every question do:
 // loading the bank into the quiz state and laying out captions.
 #include "bank/questionbank.h"

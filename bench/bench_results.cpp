@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The staff's record of a finished test: the line alone, and its append to
 // the file, lock, write and flush to the disk included, which the result
 // screen waits for before it appears.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The work of a test start: the draw of 25 questions alone, and the whole
 // start of a test screen, from its show to its first question on view.
 #include "benchprogram.h"

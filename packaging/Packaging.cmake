@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What `cmake --install` puts beside the program, and the Debian package that
 # CPack makes of it (cpack -G DEB). Included from the top-level CMakeLists.txt
 # after src/, so that CPack sees these settings and the guide's path is known.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Renders the program's icon, assets/src/quiz-informatica.svg, at the hicolor
 # theme's sizes into packaging/icons/, and gathers the sizes Windows uses into
 # the executable's icon, quiz-informatica.ico. Needs rsvg-convert

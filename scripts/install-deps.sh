@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages of the groups named on the command line, but
 # only those that are missing. Uses sudo when not run as root.
 #

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a candidate who cannot see the screen gets from a screen reader: on
 // every screen, each control that takes the focus has a name of its own,
 // and every text a sighted candidate reads is in the reader's tree.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An afternoon of candidates on one PC: a thousand of them back to back,
 // from the cover to "Ritorna", leave nothing behind.
 #include "app/screen.h"

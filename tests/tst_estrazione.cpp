@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/randomsource.h"
 #include "state/module1.h"
 #include "support/fakeservices.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The test screen: its layout, the start of a test, the choice of an answer
 // and what a screen reader finds.
 #include "support/frmtestfixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The test screen: confirming and skipping answers, the end of a test and
 // the fifteen minutes.
 #include "support/frmtestfixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The input guard's rules, with events sent through the windows as the
 // system sends them (timestamps, auto-repeat flags and all). The same
 // rules on a real X display, with real hands, are in tst_x11_*.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/captionlabel.h"
 #include "platform/captionlayout.h"
 #include "platform/fonts.h"

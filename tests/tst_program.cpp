@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole candidates through the real screens and the real message boxes,
 // answered with the keyboard and the mouse as a candidate would.
 #include "app/inputguard.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A candidate who does anything at all, at random but reproducibly: clicks
 // on every control, keys, replies to boxes, the clock ticking at any moment
 // (also while a box is open), close boxes on every screen. After every event

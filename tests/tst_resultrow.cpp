@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The line of the results file, built without any file: hostile names,
 // the figures of every kind of test end, the header and the time.
 #include "result/punteggio.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The results file on a real disk: what a new file and an old one look
 // like after an append, rows that wait while the file cannot be written,
 // and what only other processes can show: copies of the program appending

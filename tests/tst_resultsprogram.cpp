@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The results file seen from the whole program: one line per finished test,
 // written before the result appears; nothing different for the candidate
 // when the file fails; the staff's boxes at start-up and at the end; the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a room of candidates can throw at the program: names no school would
 // expect, and the close box at awkward moments.
 #include "app/screen.h"

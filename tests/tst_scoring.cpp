@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "result/punteggio.h"
 #include "state/module1.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Windows build as a user meets it, on the windows platform: the program
 // started, its icon, and the guide handed to the program Windows has for
 // slide shows. The program is the one just built, or an installed one: set

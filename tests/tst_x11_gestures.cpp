@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A hurried candidate's hands on a real X display with a window manager:
 // double-clicks, held keys and keys pressed twice, on every control whose
 // second half of a gesture could land on the screen or box that replaces

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What only a window system shows about the whole program: a candidate
 // from the cover to "&Ritorna" with the real window manager framing and
 // activating the windows, the activation given back when a box closes with

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Saves the pictures of the Windows build in docs/screenshots/windows/: the
 # four screens and the test screen's three message boxes, on the windows
 # platform under Wine, on a private X display with a window manager. Needs

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Takes the README's pictures: the program's four screens, with their
 // window frames, on a real display with a window manager. It drives the
 // screens as a candidate would, answering every box with "Sì", so that the

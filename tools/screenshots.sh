@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Saves a picture of each of the four screens in docs/screenshots/, taken on
 # a private X display (Xvfb) with a window manager (openbox), so the windows
 # have their frames. Needs a build (make build) and the packages xvfb and

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Regenerates the pictures in assets/ from the SVG drawings in assets/src/.
 #
 # Needs rsvg-convert (librsvg2-bin) and ImageMagick's convert.  The outputs

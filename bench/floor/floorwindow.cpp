@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor that the program's start-up is measured against: the least a Qt
 // Widgets program can do to put a window like our cover on the screen. One
 // fixed-size tool window of the cover's size, with the screens' window flags,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Prints the program's benchmark table: start-up and peak memory against the
 // floor program, measured from outside on a private X display, then every
 // Google Benchmark micro-benchmark of quiz_bench. Targets are reported here,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What a Windows PC needs beside quiz-informatica.exe, installed into the
 # program's folder by `cmake --install`: the Qt libraries, the plugins Qt
 # loads at run time (the windows platform, the native style, the JPEG

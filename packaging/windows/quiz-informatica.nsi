@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: GPL-3.0-or-later
 ; The installer of Quiz Informatica for 64-bit Windows, in Italian. Built by
 ; scripts/windows/package.sh with NSIS (makensis -INPUTCHARSET UTF8), from
 ; the folder that `cmake --install` fills:

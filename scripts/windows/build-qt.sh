@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds Qt for Windows from Debian's own qt6-base source, the version of the
 # host Qt, into the user's cache. A finished build is reused; a build that was
 # interrupted is started again from a clean folder. Prints the prefix.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # `make windows`: the program for 64-bit Windows, cross-built on Debian with
 # MinGW-w64 against a Qt built for Windows from Debian's own source, tested
 # under Wine, and packed as an installer and a portable archive.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the Windows build scripts: where things are, and the name of the
 # Qt build in the cache. The name carries the Qt version, the compiler's
 # version and a hash of the options, so that a change in any of them builds

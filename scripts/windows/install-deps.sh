@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what the Windows build needs on Debian, only what is missing: the
 # MinGW-w64 cross compiler, Wine to run the tests (with its own faces for the
 # system's texts: message boxes, title bars), NSIS and zip for the

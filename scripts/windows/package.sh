@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the installer and the portable archive of a Windows build:
 #   scripts/windows/package.sh [build folder]      (default build-windows)
 # Both hold the same files: what `cmake --install` puts in the program's

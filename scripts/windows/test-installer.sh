@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Tests the installer and the portable archive of a Windows build under Wine:
 #   scripts/windows/test-installer.sh [build folder]     (default build-windows)
 # A silent install; the program started from the Start-menu entry's target on

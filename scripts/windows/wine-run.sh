@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a Windows program under Wine with the caller's Qt settings (CTest runs
 # every test of the Windows build through this). Wine keeps the QT_*
 # variables of the host from its programs, so that a Linux Qt's settings do

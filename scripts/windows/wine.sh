@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the Windows build scripts: a Wine of our own to run the Windows
 # build in. Its prefix lives in the build folder, so the user's Wine (~/.wine)
 # is left alone; one wineserver serves every test, so that CTest does not

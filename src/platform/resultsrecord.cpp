@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "resultsrecord.h"
 
 void ResultsRecord::append(const QString &row)

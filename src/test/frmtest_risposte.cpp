@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The test screen's answers: highlighting one, confirming or skipping it.
 #include "frmtest.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stands in for the presentation program that Windows opens a guide with: it
 // writes the command line it was given, in UTF-8, to the file named by
 // QUIZ_RECORD_FILE, so a test can see which document the system handed on,

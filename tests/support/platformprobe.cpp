@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starts the toolkit as the program does, with its choice of window
 // system, and prints the platform it got.
 #include "platform/windowsystem.h"

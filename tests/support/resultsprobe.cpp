@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A separate process around the real results code, for what one test
 // process cannot show alone: several programs appending to one file at
 // once, a program killed with its result on view, a disk that fills up, a

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a test on an X display of its own, with the openbox window manager,
 # as a candidate's desktop is: windows framed, activated and focused by a
 # window manager, real double-clicks and key auto-repeat. The display is
