@@ -52,13 +52,7 @@ double residentKb()
 
 void BM_Scoring(benchmark::State &state)
 {
-    auto quiz = std::make_unique<Module1>();
-    ClockRandomSource random;
-    preparaelenco(*quiz);
-    estraidomande(*quiz, random);
-    for (int i = 1; i <= 25; ++i)
-        quiz->rispostedate[i] = qint16(i % 5 - 1);
-    quiz->minutirimasti = 3;
+    const auto quiz = finishedTest();
     for (auto _ : state) {
         const Punteggio::Esito esito = Punteggio::calcola(*quiz);
         benchmark::DoNotOptimize(

@@ -2,6 +2,8 @@
 // The staff's record of a finished test: the line alone, and its append to
 // the file, lock, write and flush to the disk included, which the result
 // screen waits for before it appears.
+#include "benchprogram.h"
+
 #include "platform/randomsource.h"
 #include "platform/resultsfile.h"
 #include "result/punteggio.h"
@@ -17,15 +19,9 @@
 #include <memory>
 
 namespace {
-std::unique_ptr<Module1> finishedTest()
+std::unique_ptr<Module1> namedTest()
 {
-    auto quiz = std::make_unique<Module1>();
-    ClockRandomSource random;
-    preparaelenco(*quiz);
-    estraidomande(*quiz, random);
-    for (int i = 1; i <= 25; ++i)
-        quiz->rispostedate[i] = qint16(i % 5 - 1);
-    quiz->minutirimasti = 3;
+    auto quiz = finishedTest();
     quiz->cognome = QStringLiteral("ROSSI");
     quiz->nome = QStringLiteral("MARIA");
     quiz->provenienza = QStringLiteral("Liceo di Varnelo");
@@ -34,7 +30,7 @@ std::unique_ptr<Module1> finishedTest()
 
 void BM_ResultRow(benchmark::State &state)
 {
-    const auto quiz = finishedTest();
+    const auto quiz = namedTest();
     const Punteggio::Esito esito = Punteggio::calcola(*quiz);
     const QDateTime when = QDateTime::currentDateTime();
     for (auto _ : state)
@@ -48,7 +44,7 @@ BENCHMARK(BM_ResultRow)->Unit(benchmark::kMicrosecond);
 // free).
 void BM_AppendRow(benchmark::State &state)
 {
-    const auto quiz = finishedTest();
+    const auto quiz = namedTest();
     const QString row = ResultRow::row(*quiz, Punteggio::calcola(*quiz), QDateTime::currentDateTime());
     QTemporaryDir folder;
     ResultsFile file(folder.filePath(QStringLiteral("risultati.csv")), ResultRow::header());

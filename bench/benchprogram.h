@@ -14,8 +14,25 @@
 #include "platform/services.h"
 #include "result/resultrow.h"
 #include "state/module1.h"
+#include "test/estrazione.h"
 
 #include <QTemporaryDir>
+
+#include <memory>
+
+// A test as it stands when its 25th position is passed: a fresh draw, the
+// answers a mix of right, wrong and skipped, three minutes left.
+inline std::unique_ptr<Module1> finishedTest()
+{
+    auto quiz = std::make_unique<Module1>();
+    ClockRandomSource random;
+    preparaelenco(*quiz);
+    estraidomande(*quiz, random);
+    for (int i = 1; i <= 25; ++i)
+        quiz->rispostedate[i] = qint16(i % 5 - 1);
+    quiz->minutirimasti = 3;
+    return quiz;
+}
 
 class YesBoxes final : public MessageBoxes
 {
