@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
@@ -130,6 +131,21 @@ QString X11Program::whyNotReadyAt(const QString &path) const
     return QString();
 }
 
+bool X11Program::isSettled() const
+{
+    if (QMessageBox *open = box())
+        return open->isActiveWindow();
+    QWidget *onView = nullptr;
+    for (const auto &[id, name] : screenNames) {
+        if (screen(id) && screen(id)->isVisible()) {
+            if (onView)
+                return false;
+            onView = screen(id);
+        }
+    }
+    return !onView || onView->isActiveWindow();
+}
+
 Seen X11Program::seen() const
 {
     Seen s;
@@ -198,6 +214,7 @@ bool X11Program::play(std::function<void()> setUp, const QString &target,
     QObject scene;
     bool started = false;
     bool done = false;
+    QElapsedTimer sent;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &scene, [&] {
         if (started || !isReadyAt(target))
@@ -213,13 +230,18 @@ bool X11Program::play(std::function<void()> setUp, const QString &target,
         QObject::connect(look, &QTimer::timeout, &scene, [&, look] {
             if (!input.isIdle())
                 return;
+            if (!sent.isValid())
+                sent.start();
+            // Looks once the program has had its moment after the gesture
+            // and the window on view has the activation, which a busy
+            // window manager may give it late.
+            if (!sent.hasExpired(settleMs) || (!isSettled() && !sent.hasExpired(settleMs + 5000)))
+                return;
             look->stop();
-            QTimer::singleShot(settleMs, &scene, [&] {
-                after();
-                done = true;
-                if (QMessageBox *open = box())
-                    open->done(0);
-            });
+            after();
+            done = true;
+            if (QMessageBox *open = box())
+                open->done(0);
         });
         look->start(10);
     });

@@ -60,6 +60,9 @@ public:
     bool isReadyAt(const QString &path) const;
     QString whyNotReadyAt(const QString &path) const; // empty when ready
 
+    // One window on view (a box over its screen counts as the box) and it
+    // has the activation.
+    bool isSettled() const;
     Seen seen() const;
     // The controls that take input in the window on view under `globalRect`,
     // and where one of them, by name, lies under it.
