@@ -31,18 +31,7 @@ enum class Start {
     Result,
 };
 
-enum class Gesture {
-    Click,
-    DoubleClick,
-    Enter,
-    HeldEnter,
-    EnterTwice,
-    Space,
-    HeldSpace,
-    SpaceTwice,
-    AltKey,
-    HeldAltKey
-};
+enum class Gesture { Click, DoubleClick, Enter, HeldEnter, EnterTwice, Space, SpaceTwice };
 
 // The plain gesture that the hurried one stands beside.
 Gesture plain(Gesture g)
@@ -53,11 +42,8 @@ Gesture plain(Gesture g)
     case Gesture::HeldEnter:
     case Gesture::EnterTwice:
         return Gesture::Enter;
-    case Gesture::HeldSpace:
     case Gesture::SpaceTwice:
         return Gesture::Space;
-    case Gesture::HeldAltKey:
-        return Gesture::AltKey;
     default:
         return g;
     }
@@ -82,7 +68,7 @@ private Q_SLOTS:
 
 private:
     void setUp(X11Program &program, Start start);
-    void perform(X11Program &program, Gesture gesture, QWidget *target, char accessKey);
+    void perform(X11Program &program, Gesture gesture);
 };
 
 void TestX11Gestures::initTestCase()
@@ -151,7 +137,7 @@ void TestX11Gestures::setUp(X11Program &p, Start start)
     }
 }
 
-void TestX11Gestures::perform(X11Program &p, Gesture gesture, QWidget *, char accessKey)
+void TestX11Gestures::perform(X11Program &p, Gesture gesture)
 {
     switch (gesture) {
     case Gesture::Click:
@@ -172,17 +158,8 @@ void TestX11Gestures::perform(X11Program &p, Gesture gesture, QWidget *, char ac
     case Gesture::Space:
         p.input.tap(XInput::Space);
         break;
-    case Gesture::HeldSpace:
-        p.input.hold(XInput::Space, heldMs);
-        break;
     case Gesture::SpaceTwice:
         p.input.tap(XInput::Space, 2, twiceGapMs);
-        break;
-    case Gesture::AltKey:
-        p.input.holdWithAlt(accessKey, 30);
-        break;
-    case Gesture::HeldAltKey:
-        p.input.holdWithAlt(accessKey, heldMs);
         break;
     }
 }
@@ -194,7 +171,6 @@ void TestX11Gestures::hurriedGesture_actsAsThePlainOne_data()
 {
     QTest::addColumn<Start>("start");
     QTest::addColumn<QString>("target");
-    QTest::addColumn<char>("accessKey");
     QTest::addColumn<Gesture>("gesture");
     QTest::addColumn<QStringList>("under");
 
@@ -205,9 +181,9 @@ void TestX11Gestures::hurriedGesture_actsAsThePlainOne_data()
     // answer label, which takes a double-click as one click; the notice's
     // OK over the surname box, which has the focus already.
     QTest::addRow("double-click Ritorna, over the cover's Esci")
-            << Start::Result << "Risultato/cmdritorna" << 'r' << G::DoubleClick << QStringList{"cmdesci"};
+            << Start::Result << "Risultato/cmdritorna" << G::DoubleClick << QStringList{"cmdesci"};
     QTest::addRow("double-click Inizia il Test, over Annulla")
-            << Start::Registration << "Dati/cmdavanti" << 'i' << G::DoubleClick
+            << Start::Registration << "Dati/cmdavanti" << G::DoubleClick
             << QStringList{"cmdannulla", "cmdconferma"};
 
     // Keys held down or pressed twice on every button that opens a box or
@@ -240,7 +216,7 @@ void TestX11Gestures::hurriedGesture_actsAsThePlainOne_data()
             const char *how = g == G::HeldEnter ? "Enter held"
                     : g == G::EnterTwice        ? "Enter twice"
                                                 : "Space twice";
-            QTest::addRow("%s on %s", how, row.name) << row.start << row.target << ' ' << g << keys;
+            QTest::addRow("%s on %s", how, row.name) << row.start << row.target << g << keys;
         }
     }
 }
@@ -249,7 +225,6 @@ void TestX11Gestures::hurriedGesture_actsAsThePlainOne()
 {
     QFETCH(Start, start);
     QFETCH(QString, target);
-    QFETCH(char, accessKey);
     QFETCH(Gesture, gesture);
     QFETCH(QStringList, under);
 
@@ -264,7 +239,7 @@ void TestX11Gestures::hurriedGesture_actsAsThePlainOne()
         QVERIFY(p.play([&] { setUp(p, start); }, target,
                        [&](QWidget *aim) {
                            aimed = QRect(aim->mapToGlobal(QPoint(0, 0)), aim->size());
-                           perform(p, plain(gesture), aim, accessKey);
+                           perform(p, plain(gesture));
                        },
                        [&] {
                            expected = p.seen();
@@ -280,8 +255,7 @@ void TestX11Gestures::hurriedGesture_actsAsThePlainOne()
     Seen hurried;
     {
         X11Program p;
-        QVERIFY(p.play([&] { setUp(p, start); }, target,
-                       [&](QWidget *aim) { perform(p, gesture, aim, accessKey); },
+        QVERIFY(p.play([&] { setUp(p, start); }, target, [&](QWidget *) { perform(p, gesture); },
                        [&] { hurried = p.seen(); }, aimAt));
     }
     QVERIFY2(hurried == expected,
