@@ -3,15 +3,15 @@
 // candidates does to the program's memory.
 #include "benchprogram.h"
 
-#include "app/screen.h"
-#include "app/screenflow.h"
-#include "app/screens.h"
-#include "platform/captionlabel.h"
-#include "platform/randomsource.h"
-#include "result/punteggio.h"
-#include "state/module1.h"
-#include "test/estrazione.h"
-#include "test/frmtest.h"
+#include "screens/screen.h"
+#include "screens/screenflow.h"
+#include "screens/screens.h"
+#include "widgets/captionlabel.h"
+#include "core/randomsource.h"
+#include "core/punteggio.h"
+#include "core/module1.h"
+#include "core/estrazione.h"
+#include "screens/frmtest.h"
 
 #include <QApplication>
 #include <QFile>

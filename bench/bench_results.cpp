@@ -4,12 +4,12 @@
 // screen waits for before it appears.
 #include "benchprogram.h"
 
-#include "platform/randomsource.h"
-#include "platform/resultsfile.h"
-#include "result/punteggio.h"
-#include "result/resultrow.h"
-#include "state/module1.h"
-#include "test/estrazione.h"
+#include "core/randomsource.h"
+#include "results/resultsfile.h"
+#include "core/punteggio.h"
+#include "results/resultrow.h"
+#include "core/module1.h"
+#include "core/estrazione.h"
 
 #include <QDateTime>
 #include <QTemporaryDir>

@@ -5,16 +5,16 @@
 // and document opener and a real results file in a folder of its own, for
 // the benchmarks of whole screens. Message boxes answer Yes at once: a
 // benchmark has nobody to read them. No screen is shown yet.
-#include "app/screenflow.h"
-#include "app/screens.h"
+#include "screens/screenflow.h"
+#include "screens/screens.h"
 #include "platform/documentopener.h"
-#include "platform/messagebox.h"
-#include "platform/randomsource.h"
-#include "platform/resultsfile.h"
-#include "platform/services.h"
-#include "result/resultrow.h"
-#include "state/module1.h"
-#include "test/estrazione.h"
+#include "widgets/messagebox.h"
+#include "platform/clockrandomsource.h"
+#include "results/resultsfile.h"
+#include "screens/services.h"
+#include "results/resultrow.h"
+#include "core/module1.h"
+#include "core/estrazione.h"
 
 #include <QTemporaryDir>
 

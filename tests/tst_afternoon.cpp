@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // An afternoon of candidates on one PC: a thousand of them back to back,
 // from the cover to "Ritorna", leave nothing behind.
-#include "app/screen.h"
-#include "app/screenflow.h"
-#include "app/screens.h"
+#include "screens/screen.h"
+#include "screens/screenflow.h"
+#include "screens/screens.h"
 #include "platform/fonts.h"
-#include "state/module1.h"
+#include "core/module1.h"
 #include "support/fakeservices.h"
-#include "test/frmtest.h"
+#include "screens/frmtest.h"
 
 #include <QApplication>
 #include <QLineEdit>

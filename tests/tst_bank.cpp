@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "bank/questionbank.h"
-#include "platform/captionlayout.h"
+#include "core/questionbank.h"
+#include "widgets/captionlayout.h"
 #include "platform/fonts.h"
-#include "state/module1.h"
+#include "core/module1.h"
 
 #include <QFontInfo>
 #include <QFontMetricsF>

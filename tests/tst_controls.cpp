@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/screen.h"
-#include "platform/captionlabel.h"
-#include "platform/controls.h"
+#include "screens/screen.h"
+#include "widgets/captionlabel.h"
+#include "widgets/controls.h"
 #include "platform/fonts.h"
 #include "support/wholeprogram.h"
 

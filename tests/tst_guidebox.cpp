@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/fonts.h"
-#include "platform/guidebox.h"
+#include "widgets/guidebox.h"
 #include "support/fakeservices.h"
 
 #include <QApplication>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/captionlabel.h"
-#include "platform/captionlayout.h"
+#include "widgets/captionlabel.h"
+#include "widgets/captionlayout.h"
 #include "platform/fonts.h"
-#include "platform/messagebox.h"
-#include "platform/randomsource.h"
-#include "platform/twips.h"
+#include "widgets/messagebox.h"
+#include "platform/clockrandomsource.h"
+#include "widgets/twips.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -2,16 +2,16 @@
 // Whole candidates through the real screens and the real message boxes,
 // answered with the keyboard and the mouse as a candidate would.
 #include "app/inputguard.h"
-#include "app/screen.h"
-#include "app/screenflow.h"
-#include "app/screens.h"
-#include "platform/captionlabel.h"
+#include "screens/screen.h"
+#include "screens/screenflow.h"
+#include "screens/screens.h"
+#include "widgets/captionlabel.h"
 #include "platform/fonts.h"
 #include "platform/language.h"
-#include "platform/messagebox.h"
-#include "state/module1.h"
+#include "widgets/messagebox.h"
+#include "core/module1.h"
 #include "support/fakeservices.h"
-#include "test/frmtest.h"
+#include "screens/frmtest.h"
 
 #include <QApplication>
 #include <QLineEdit>

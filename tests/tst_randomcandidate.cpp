@@ -5,15 +5,15 @@
 // the rules of the program must still hold.
 //
 // QUIZ_RANDOM_SEED picks the session, QUIZ_RANDOM_EVENTS its length.
-#include "app/screen.h"
-#include "app/screenflow.h"
-#include "app/screens.h"
-#include "platform/captionlabel.h"
+#include "screens/screen.h"
+#include "screens/screenflow.h"
+#include "screens/screens.h"
+#include "widgets/captionlabel.h"
 #include "platform/fonts.h"
-#include "result/frmrisultato.h"
-#include "state/module1.h"
+#include "screens/frmrisultato.h"
+#include "core/module1.h"
 #include "support/fakeservices.h"
-#include "test/frmtest.h"
+#include "screens/frmtest.h"
 
 #include <QApplication>
 #include <QKeySequence>

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/screen.h"
-#include "app/screenflow.h"
-#include "app/screens.h"
+#include "screens/screen.h"
+#include "screens/screenflow.h"
+#include "screens/screens.h"
 #include "guidedocument.h"
-#include "platform/captionlabel.h"
-#include "platform/captionlayout.h"
+#include "widgets/captionlabel.h"
+#include "widgets/captionlayout.h"
 #include "platform/fonts.h"
-#include "platform/guidebox.h"
+#include "widgets/guidebox.h"
 #include "platform/language.h"
-#include "platform/messagebox.h"
-#include "state/module1.h"
+#include "widgets/messagebox.h"
+#include "core/module1.h"
 #include "support/fakeservices.h"
 
 #include <QAbstractButton>

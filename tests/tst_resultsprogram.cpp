@@ -4,19 +4,19 @@
 // when the file fails; the staff's boxes at start-up and at the end; the
 // options that choose the file.
 #include "app/commandline.h"
-#include "app/resultsnotices.h"
-#include "app/screen.h"
-#include "app/screenflow.h"
-#include "app/screens.h"
-#include "platform/captionlabel.h"
+#include "results/resultsnotices.h"
+#include "screens/screen.h"
+#include "screens/screenflow.h"
+#include "screens/screens.h"
+#include "widgets/captionlabel.h"
 #include "platform/fonts.h"
 #include "platform/language.h"
-#include "platform/messagebox.h"
-#include "platform/resultsfile.h"
-#include "result/resultrow.h"
+#include "widgets/messagebox.h"
+#include "results/resultsfile.h"
+#include "results/resultrow.h"
 #include "support/csvreader.h"
 #include "support/wholeprogram.h"
-#include "test/frmtest.h"
+#include "screens/frmtest.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

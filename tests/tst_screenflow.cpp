@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/screen.h"
-#include "app/screenflow.h"
-#include "platform/messagebox.h"
-#include "state/module1.h"
+#include "screens/screen.h"
+#include "screens/screenflow.h"
+#include "widgets/messagebox.h"
+#include "core/module1.h"
 #include "support/fakeservices.h"
 
 #include <QApplication>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/screen.h"
-#include "app/screenflow.h"
-#include "app/screens.h"
-#include "platform/captionlabel.h"
+#include "screens/screen.h"
+#include "screens/screenflow.h"
+#include "screens/screens.h"
+#include "widgets/captionlabel.h"
 #include "platform/fonts.h"
-#include "state/module1.h"
+#include "core/module1.h"
 #include "support/fakeservices.h"
 #include "support/wholeprogram.h"
 

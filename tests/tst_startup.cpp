@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/fonts.h"
-#include "platform/picture.h"
+#include "widgets/picture.h"
 #include "platform/windowsystem.h"
 
 #include <QApplication>

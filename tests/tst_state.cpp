@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "state/module1.h"
+#include "core/module1.h"
 
 #include <QProcess>
 #include <QTest>

@@ -3,7 +3,7 @@
 // started, its icon, and the guide handed to the program Windows has for
 // slide shows. The program is the one just built, or an installed one: set
 // QUIZ_SHORTCUT to its Start-menu entry (or QUIZ_PROGRAM to its path).
-#include "app/screen.h"
+#include "screens/screen.h"
 #include "guidedocument.h"
 #include "platform/documentopener.h"
 

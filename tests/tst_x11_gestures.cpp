@@ -7,7 +7,7 @@
 // exactly alike.
 #include "support/x11program.h"
 
-#include "test/frmtest.h"
+#include "screens/frmtest.h"
 
 #include <QAbstractButton>
 #include <QApplication>

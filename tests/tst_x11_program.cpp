@@ -6,8 +6,8 @@
 // choice of window system on a Wayland session.
 #include "support/x11program.h"
 
-#include "result/frmrisultato.h"
-#include "test/frmtest.h"
+#include "screens/frmrisultato.h"
+#include "screens/frmtest.h"
 
 #include <QApplication>
 #include <QDir>

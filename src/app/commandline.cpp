@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "commandline.h"
+#include "app/commandline.h"
 
-#include "../platform/resultsfile.h"
-#include "../platform/resultsrecord.h"
-#include "../result/resultrow.h"
+#include "results/resultsfile.h"
+#include "results/resultsrecord.h"
+#include "results/resultrow.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "inputguard.h"
+#include "app/inputguard.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "keyguard.h"
+#include "app/keyguard.h"
 
 #include <QList>
 #include <QObject>

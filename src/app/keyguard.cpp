@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "keyguard.h"
+#include "app/keyguard.h"
 
 #include <QKeyEvent>
 

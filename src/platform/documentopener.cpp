@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "documentopener.h"
+#include "platform/documentopener.h"
 
 #include <QDesktopServices>
 #include <QUrl>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "systemcolours.h"
+#include "platform/systemcolours.h"
 
 #include <QGuiApplication>
 #include <QPalette>

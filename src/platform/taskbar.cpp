@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "taskbar.h"
+#include "platform/taskbar.h"
 
 #include <QGuiApplication>
 #include <QWidget>

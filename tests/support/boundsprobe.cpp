@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Makes one out-of-range access to an array of the quiz state, named by its
 // argument, so a test can watch the program stop.
-#include "state/module1.h"
+#include "core/module1.h"
 
 #include <QByteArray>
 

@@ -2,10 +2,10 @@
 #pragma once
 
 #include "platform/documentopener.h"
-#include "platform/messagebox.h"
-#include "platform/randomsource.h"
-#include "platform/resultsrecord.h"
-#include "platform/services.h"
+#include "widgets/messagebox.h"
+#include "core/randomsource.h"
+#include "results/resultsrecord.h"
+#include "screens/services.h"
 
 #include <QList>
 #include <QQueue>

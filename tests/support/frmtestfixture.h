@@ -3,17 +3,17 @@
 
 // A test screen on view, its quiz state and its scripted services, for the
 // tests of the test screen.
-#include "app/screen.h"
-#include "app/screenflow.h"
-#include "app/screens.h"
-#include "platform/captionlabel.h"
+#include "screens/screen.h"
+#include "screens/screenflow.h"
+#include "screens/screens.h"
+#include "widgets/captionlabel.h"
 #include "platform/fonts.h"
 #include "platform/language.h"
-#include "platform/messagebox.h"
-#include "result/frmrisultato.h"
-#include "state/module1.h"
+#include "widgets/messagebox.h"
+#include "screens/frmrisultato.h"
+#include "core/module1.h"
 #include "support/fakeservices.h"
-#include "test/frmtest.h"
+#include "screens/frmtest.h"
 
 #include <QApplication>
 #include <QMessageBox>

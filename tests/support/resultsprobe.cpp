@@ -9,19 +9,19 @@
 //   resultsprobe check --risultati FILE              opens the file, appends a line
 //   resultsprobe full --risultati FILE               a line against a size limit (POSIX)
 #include "app/commandline.h"
-#include "app/screen.h"
-#include "app/screenflow.h"
-#include "app/screens.h"
-#include "platform/captionlabel.h"
+#include "screens/screen.h"
+#include "screens/screenflow.h"
+#include "screens/screens.h"
+#include "widgets/captionlabel.h"
 #include "platform/documentopener.h"
-#include "platform/messagebox.h"
-#include "platform/randomsource.h"
-#include "platform/resultsrecord.h"
-#include "platform/services.h"
-#include "result/punteggio.h"
-#include "result/resultrow.h"
-#include "state/module1.h"
-#include "test/frmtest.h"
+#include "widgets/messagebox.h"
+#include "platform/clockrandomsource.h"
+#include "results/resultsrecord.h"
+#include "screens/services.h"
+#include "core/punteggio.h"
+#include "results/resultrow.h"
+#include "core/module1.h"
+#include "screens/frmtest.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

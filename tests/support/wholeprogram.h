@@ -4,10 +4,10 @@
 // The four screens as the program builds them, over a fresh quiz state and
 // scripted services, with the cover on view: what a test of whole screens
 // starts from. Members go in reverse order, the screens before what they use.
-#include "app/screen.h"
-#include "app/screenflow.h"
-#include "app/screens.h"
-#include "state/module1.h"
+#include "screens/screen.h"
+#include "screens/screenflow.h"
+#include "screens/screens.h"
+#include "core/module1.h"
 #include "support/fakeservices.h"
 
 #include <QString>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "x11program.h"
 
-#include "app/screens.h"
-#include "platform/captionlabel.h"
+#include "screens/screens.h"
+#include "widgets/captionlabel.h"
 #include "platform/fonts.h"
 #include "platform/language.h"
-#include "test/frmtest.h"
+#include "screens/frmtest.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -8,10 +8,10 @@
 // out by timers in whatever event loop runs, and the test function only
 // waits for its end.
 #include "app/inputguard.h"
-#include "app/screen.h"
-#include "app/screenflow.h"
-#include "platform/messagebox.h"
-#include "state/module1.h"
+#include "screens/screen.h"
+#include "screens/screenflow.h"
+#include "widgets/messagebox.h"
+#include "core/module1.h"
 #include "support/fakeservices.h"
 #include "support/xinput.h"
 

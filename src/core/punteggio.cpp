@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/punteggio.h"
+
+#include "core/module1.h"
+
+#include <QLocale>
+
+namespace Punteggio {
+
+Esito calcola(const Module1 &state)
+{
+    qint16 punteggio = 0;
+    float numesatte = 0.0f;
+    // When the clock ran out, only the positions passed were answered in
+    // this test; the bound is read once, before the loop.
+    const int ultima = state.minutirimasti != 0 ? Module1::domandePerTest : state.domandesvolte;
+    for (int i = 1; i <= ultima; ++i) {
+        const qint16 data = state.rispostedate[i];
+        if (data == -1)
+            continue;
+        if (state.esatte[state.estratte[i]] == data) {
+            punteggio += 10;
+            numesatte += 1.0f;
+        } else {
+            punteggio -= 5;
+        }
+    }
+    return {punteggio, numesatte, punteggio >= soglia};
+}
+
+double percentuale(int punteggio)
+{
+    return (100 * punteggio) / double(massimo);
+}
+
+QString verdetto(const Esito &esito, const QString &cognome, const QString &nome)
+{
+    if (esito.superato) {
+        return QStringLiteral("Bravo ") + cognome + u' ' + nome
+                + QStringLiteral(" hai superato il test. Ritira il tuo premio");
+    }
+    return QStringLiteral("Rafforza ancora le tue conoscenze informatiche e riprova.");
+}
+
+QString testoPercentuale(double percentuale, const QLocale &locale)
+{
+    return locale.toString(percentuale, 'f', 2) + u'%';
+}
+
+QString testoNumesatte(float numesatte)
+{
+    return QString::number(qRound(numesatte));
+}
+
+} // namespace Punteggio

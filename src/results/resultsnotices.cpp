@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "results/resultsnotices.h"
+
+#include "widgets/messagebox.h"
+#include "results/resultsrecord.h"
+#include "screens/services.h"
+
+namespace ResultsNotices {
+
+void atStart(Services &services, QWidget *cover)
+{
+    if (services.results.check())
+        return;
+    services.messages.msgBox(cover, startText(services.results),
+                             MessageBoxes::OkOnly | MessageBoxes::Information, title);
+}
+
+QString startText(const ResultsRecord &results)
+{
+    return QStringLiteral("Impossibile scrivere i risultati in %1: %2")
+            .arg(results.location(), results.problem());
+}
+
+QString endText(const ResultsRecord &results)
+{
+    const qsizetype n = results.unwritten();
+    const QString what = n == 1 ? QStringLiteral("1 risultato non è stato scritto")
+                                : QStringLiteral("%1 risultati non sono stati scritti").arg(n);
+    return QStringLiteral("%1 in %2: %3.\n\n"
+                          "Riprovare adesso? Con \u00ABNo\u00BB il programma si chiude e %4; "
+                          "con \u00ABAnnulla\u00BB si torna alla copertina.")
+            .arg(what, results.location(), results.problem(),
+                 n == 1 ? QStringLiteral("questo risultato va perso")
+                        : QStringLiteral("questi risultati vanno persi"));
+}
+
+} // namespace ResultsNotices

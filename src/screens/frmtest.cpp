@@ -1,0 +1,189 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "screens/frmtest.h"
+
+#include "screens/screenflow.h"
+#include "core/questionbank.h"
+#include "widgets/captionlabel.h"
+#include "widgets/controls.h"
+#include "platform/fonts.h"
+#include "widgets/picture.h"
+#include "widgets/picturebutton.h"
+#include "screens/services.h"
+#include "platform/systemcolours.h"
+#include "widgets/twips.h"
+#include "core/estrazione.h"
+
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+// Tops of the four answer rows, button and label alike, top to bottom.
+constexpr std::array<int, 4> rowTops = {1800, 2880, 3960, 5040};
+
+const QColor highlightColour(192, 192, 255);
+
+CaptionLabel *label(QWidget *parent, const char *name, QStringView face, qreal points, bool bold = false)
+{
+    auto *l = new CaptionLabel(parent);
+    l->setObjectName(QLatin1StringView(name));
+    l->setFont(Fonts::font(face, points, bold));
+    return l;
+}
+} // namespace
+
+frmtest::frmtest(const Context &context)
+    : Screen(context, {screenTitle(2, 155), 9750, 7740, SystemColours::buttonFace()})
+{
+    buildLayout();
+
+    Tempodisponibile = new QTimer(this);
+    Tempodisponibile->setObjectName(QStringLiteral("Tempodisponibile"));
+    Tempodisponibile->setInterval(60000);
+    // Fifteen minutes are fifteen minutes: a coarse timer may run 5 % late.
+    Tempodisponibile->setTimerType(Qt::PreciseTimer);
+
+    for (int i = 0; i <= 3; ++i) {
+        connect(cmdpulsante[std::size_t(i)], &QPushButton::clicked, this,
+                [this, i] { cmdpulsante_Click(i); });
+        connect(lblrisposta[std::size_t(i)], &CaptionLabel::clicked, this,
+                [this, i] { lblrisposta_Click(i); });
+    }
+    connect(cmdconferma, &QPushButton::clicked, this, &frmtest::cmdconferma_Click);
+    connect(cmdannulla, &QPushButton::clicked, this, &frmtest::cmdannulla_Click);
+    connect(Tempodisponibile, &QTimer::timeout, this, &frmtest::Tempodisponibile_Timer);
+}
+
+// Built from the bottom of the stacking order up.
+void frmtest::buildLayout()
+{
+    Image1 = Picture::commonBackground(this);
+
+    lblnumdom = label(this, "lblnumdom", u"Arial", 12.75);
+    lblnumdom->setBorder(true);
+    lblnumdom->setAlignment(CaptionLabel::Alignment::Centre);
+    Twips::place(lblnumdom, 120, 240, 735, 375);
+
+    lbldomanda = label(this, "lbldomanda", u"Arial", 18);
+    Twips::place(lbldomanda, 1440, 240, 8055, 1215);
+
+    for (int i = 0; i <= 3; ++i) {
+        const QString name = QStringLiteral("lblrisposta(%1)").arg(i);
+        CaptionLabel *answer = label(this, "", u"Arial", 15.75);
+        answer->setObjectName(name);
+        answer->setBorder(true);
+        answer->setBackColour(highlightColour);
+        Twips::place(answer, 1560, rowTops[std::size_t(i)], 7815, 855);
+        lblrisposta[std::size_t(i)] = answer;
+    }
+
+    Label1 = label(this, "Label1", u"MS Sans Serif", 9.75);
+    Label1->setCaption(QStringLiteral("Tempo rimanente"));
+    Twips::place(Label1, 120, 6960, 975, 495);
+
+    lbltempo = label(this, "lbltempo", u"MS Sans Serif", 12, true);
+    lbltempo->setBorder(true);
+    lbltempo->setAlignment(CaptionLabel::Alignment::Centre);
+    Twips::place(lbltempo, 1200, 6960, 975, 495);
+
+    for (int i = 0; i <= 3; ++i) {
+        auto *button = new PictureButton(QStringLiteral(":/pictures/pulsante.png"), this);
+        button->setObjectName(QStringLiteral("cmdpulsante(%1)").arg(i));
+        Controls::setFixedColour(button, QPalette::Button, Qt::white);
+        Twips::place(button, 360, rowTops[std::size_t(i)], 975, 855);
+        cmdpulsante[std::size_t(i)] = button;
+    }
+
+    cmdannulla = Controls::pushButton(this, QStringLiteral("&Annulla"));
+    cmdannulla->setObjectName(QStringLiteral("cmdannulla"));
+    Twips::place(cmdannulla, 8160, 6120, 1215, 615);
+
+    cmdconferma = Controls::pushButton(this, QStringLiteral("&Conferma"));
+    cmdconferma->setObjectName(QStringLiteral("cmdconferma"));
+    Twips::place(cmdconferma, 6840, 6120, 1215, 615);
+
+    scorrimento = new QProgressBar(this);
+    scorrimento->setObjectName(QStringLiteral("scorrimento"));
+    scorrimento->setRange(0, 15);
+    scorrimento->setValue(0);
+    scorrimento->setTextVisible(false);
+    scorrimento->setAccessibleName(QStringLiteral("Minuti trascorsi"));
+    Twips::place(scorrimento, 2280, 6960, 4575, 495);
+
+    // The whole tab order, labels included: a label's access key hands the
+    // focus to the control after it.
+    const QList<QWidget *> tabOrder
+            = {lblnumdom,      lbldomanda,     cmdpulsante[0], lblrisposta[0], cmdpulsante[1],
+               cmdpulsante[2], cmdpulsante[3], lblrisposta[1], lblrisposta[2], lblrisposta[3],
+               cmdannulla,     cmdconferma,    scorrimento,    Label1,         lbltempo};
+    for (qsizetype i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
+}
+
+void frmtest::Load()
+{
+    Module1 &quiz = state();
+    Tempodisponibile->start();
+    cmdconferma->setEnabled(false);
+    quiz.domandesvolte = 0;
+    m_minutitrascorsi = 0;
+    scorrimento->setValue(0);
+    quiz.minutirimasti = 15;
+    showClock();
+    preparaelenco(quiz);
+    caricadomande(quiz.domande);
+    caricarisposte(quiz.risposte);
+    caricaesatte(quiz.esatte);
+    estraidomande(quiz, services().random);
+    m_tentativi = 0;
+    m_numdom = 1;
+    showPosition();
+    mostradomanda(quiz.estratte, quiz.domande, quiz.risposte);
+}
+
+void frmtest::mostradomanda(const Module1::Posizioni &estratte, const Module1::Domande &domande,
+                            const Module1::Risposte &risposte)
+{
+    const qint16 q = estratte[m_numdom];
+    lbldomanda->setCaption(domande[q]);
+    for (int a = 0; a <= 3; ++a) {
+        lblrisposta[std::size_t(a)]->setCaption(risposte(q, a));
+        // A screen reader has only this to tell which answer a button picks.
+        cmdpulsante[std::size_t(a)]->setAccessibleName(QStringLiteral("Risposta %1: ").arg(a + 1)
+                                                       + lblrisposta[std::size_t(a)]->shownText());
+    }
+}
+
+// The clock and the position, with names that say what they show.
+void frmtest::showClock()
+{
+    lbltempo->setCaption(QString::number(state().minutirimasti) + QStringLiteral(":00"));
+    lbltempo->setAccessibleName(QStringLiteral("Tempo rimanente ") + lbltempo->shownText());
+}
+
+void frmtest::showPosition()
+{
+    lblnumdom->setCaption(QString::number(m_numdom) + QStringLiteral("/25"));
+    lblnumdom->setAccessibleName(QStringLiteral("Domanda %1 di 25").arg(m_numdom));
+}
+
+void frmtest::Tempodisponibile_Timer()
+{
+    Module1 &quiz = state();
+    ++m_minutitrascorsi;
+    --quiz.minutirimasti;
+    scorrimento->setValue(m_minutitrascorsi);
+    showClock();
+    if (quiz.minutirimasti == 0) {
+        Tempodisponibile->stop();
+        endTest();
+    }
+}
+
+// The result screen scores the test while it loads, so everything of the
+// test is in the quiz state before it is shown; only then does this screen go.
+void frmtest::endTest()
+{
+    flow().show(ScreenId::Risultato);
+    flow().unload(ScreenId::Test);
+}

@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "screens/screen.h"
+#include "core/module1.h"
+
+#include <array>
+
+class CaptionLabel;
+class Picture;
+class QProgressBar;
+class PictureButton;
+class QPushButton;
+class QTimer;
+
+// The test screen: one per test. It draws 25 questions, shows them one at a
+// time, takes the candidate's answers and keeps the fifteen minutes.
+class frmtest : public Screen
+{
+    Q_OBJECT
+
+public:
+    explicit frmtest(const Context &context);
+
+    void Load() override;
+
+    void cmdpulsante_Click(int index);
+    void lblrisposta_Click(int index);
+    void cmdconferma_Click();
+    void cmdannulla_Click();
+    void Tempodisponibile_Timer();
+
+    qint16 tentativi() const { return m_tentativi; }
+    qint16 numdom() const { return m_numdom; }
+    qint16 scelta() const { return m_scelta; }
+    qint16 minutitrascorsi() const { return m_minutitrascorsi; }
+
+    // The close box is refused (the default): a test ends only after its
+    // 25th position or when its time is up.
+
+private:
+    void buildLayout();
+    void mostradomanda(const Module1::Posizioni &estratte, const Module1::Domande &domande,
+                       const Module1::Risposte &risposte);
+    void azzerascelte();
+    void showChoice();
+    void showClock();
+    void showPosition();
+    void highlight(int index);
+    void clearOthers(int index);
+    void backToChoosing();
+    void nextPosition();
+    void endTest();
+
+    // Members of the test, all set by Load() or before they are read.
+    qint16 m_tentativi = 0; // confirmations refused at this position, 0 or 1
+    qint16 m_numdom = 1; // the current position; 26 once the 25th is passed
+    qint16 m_scelta = 0; // index of the answer highlighted last
+    qint16 m_minutitrascorsi = 0;
+
+    QTimer *Tempodisponibile;
+    Picture *Image1;
+    CaptionLabel *lblnumdom;
+    CaptionLabel *lbldomanda;
+    std::array<CaptionLabel *, 4> lblrisposta;
+    CaptionLabel *Label1;
+    CaptionLabel *lbltempo;
+    std::array<PictureButton *, 4> cmdpulsante;
+    QPushButton *cmdannulla;
+    QPushButton *cmdconferma;
+    QProgressBar *scorrimento;
+};

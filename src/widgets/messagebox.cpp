@@ -1,0 +1,129 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "widgets/messagebox.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QList>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <utility>
+
+namespace {
+using Button = std::pair<QMessageBox::StandardButton, int>;
+
+QList<Button> buttonsFor(int flags)
+{
+    using B = QMessageBox;
+    switch (flags & 7) {
+    case MessageBoxes::OkCancel:
+        return {{B::Ok, MessageBoxes::Ok}, {B::Cancel, MessageBoxes::Cancel}};
+    case MessageBoxes::AbortRetryIgnore:
+        return {{B::Abort, MessageBoxes::Abort},
+                {B::Retry, MessageBoxes::Retry},
+                {B::Ignore, MessageBoxes::Ignore}};
+    case MessageBoxes::YesNoCancel:
+        return {{B::Yes, MessageBoxes::Yes}, {B::No, MessageBoxes::No}, {B::Cancel, MessageBoxes::Cancel}};
+    case MessageBoxes::YesNo:
+        return {{B::Yes, MessageBoxes::Yes}, {B::No, MessageBoxes::No}};
+    case MessageBoxes::RetryCancel:
+        return {{B::Retry, MessageBoxes::Retry}, {B::Cancel, MessageBoxes::Cancel}};
+    default:
+        return {{B::Ok, MessageBoxes::Ok}};
+    }
+}
+
+QMessageBox::Icon iconFor(int flags)
+{
+    switch (flags & 0x70) {
+    case MessageBoxes::Critical:
+        return QMessageBox::Critical;
+    case MessageBoxes::Question:
+        return QMessageBox::Question;
+    case MessageBoxes::Exclamation:
+        return QMessageBox::Warning;
+    case MessageBoxes::Information:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+// A box whose buttons are the only way out, as the flags word promises for
+// Yes/No and Abort/Retry/Ignore: neither Escape nor the close box answers
+// it. A box with an OK-only or a Cancel button lets both answer with it.
+class AnswerBox final : public QMessageBox
+{
+public:
+    AnswerBox(QWidget *parent, bool escapable)
+        : QMessageBox(parent)
+        , m_escapable(escapable)
+    {
+    }
+
+    // Once the box is set up (setting it up gives the title bar its close
+    // box again), a box that cannot be escaped shows no close box.
+    int exec() override
+    {
+        if (!m_escapable)
+            setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        return QMessageBox::exec();
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (!m_escapable && event->matches(QKeySequence::Cancel))
+            return;
+        QMessageBox::keyPressEvent(event);
+    }
+
+    void closeEvent(QCloseEvent *event) override
+    {
+        if (!m_escapable) {
+            event->ignore();
+            return;
+        }
+        QMessageBox::closeEvent(event);
+    }
+
+private:
+    bool m_escapable;
+};
+
+bool escapable(int flags)
+{
+    switch (flags & 7) {
+    case MessageBoxes::YesNo:
+    case MessageBoxes::AbortRetryIgnore:
+        return false;
+    default:
+        return true;
+    }
+}
+} // namespace
+
+int QtMessageBoxes::msgBox(QWidget *parent, const QString &text, int flags, const QString &title)
+{
+    AnswerBox box(parent, escapable(flags));
+    box.setWindowTitle(title);
+    box.setTextFormat(Qt::PlainText); // what the program shows is never markup
+    box.setText(text);
+    box.setIcon(iconFor(flags));
+    box.setWindowModality(Qt::ApplicationModal);
+
+    const QList<Button> buttons = buttonsFor(flags);
+    QList<QPushButton *> made;
+    for (const Button &b : buttons)
+        made.append(box.addButton(b.first));
+
+    const qsizetype defaultIndex = std::min<qsizetype>((flags >> 8) & 3, made.size() - 1);
+    box.setDefaultButton(made.at(defaultIndex));
+
+    box.exec();
+    // Escape and the close box answer with Cancel or the only button, where
+    // there is one; a box with no button pressed at all was closed by the
+    // program, which is no answer.
+    const qsizetype pressed = made.indexOf(qobject_cast<QPushButton *>(box.clickedButton()));
+    return pressed >= 0 ? buttons.at(pressed).second : MessageBoxes::None;
+}
