@@ -6,7 +6,7 @@
 // the benchmarks of whole screens. Message boxes answer Yes at once: a
 // benchmark has nobody to read them. No screen is shown yet.
 #include "screens/screenflow.h"
-#include "screens/screens.h"
+#include "app/program.h"
 #include "platform/documentopener.h"
 #include "widgets/messagebox.h"
 #include "platform/clockrandomsource.h"
@@ -42,14 +42,13 @@ public:
 
 struct BenchProgram
 {
-    Module1 quiz;
     YesBoxes messages;
     ClockRandomSource random;
     DesktopDocumentOpener documents;
     QTemporaryDir folder;
     ResultsFile results{folder.filePath(QStringLiteral("risultati.csv")), ResultRow::header()};
     Services services{messages, random, documents, results};
-    ScreenFlow flow;
-
-    BenchProgram() { registerScreens(flow, quiz, services); }
+    Program program{services, Program::Guard::Off};
+    Module1 &quiz = program.state();
+    ScreenFlow &flow = program.flow();
 };

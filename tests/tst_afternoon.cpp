@@ -3,7 +3,7 @@
 // from the cover to "Ritorna", leave nothing behind.
 #include "screens/screen.h"
 #include "screens/screenflow.h"
-#include "screens/screens.h"
+#include "app/program.h"
 #include "platform/fonts.h"
 #include "core/module1.h"
 #include "support/fakeservices.h"
@@ -63,10 +63,9 @@ void TestAfternoon::thousandCandidates_leaveNothingBehind()
     const int candidates = qEnvironmentVariableIsSet("QUIZ_CANDIDATES")
             ? qEnvironmentVariableIntValue("QUIZ_CANDIDATES")
             : 1000;
-    auto quiz = std::make_unique<Module1>();
     FakeServices fakes;
-    ScreenFlow flow;
-    registerScreens(flow, *quiz, fakes.services);
+    Program program(fakes.services, Program::Guard::Off);
+    ScreenFlow &flow = program.flow();
     flow.show(ScreenId::Copertina);
 
     Census first;

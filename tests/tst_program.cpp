@@ -4,7 +4,7 @@
 #include "app/inputguard.h"
 #include "screens/screen.h"
 #include "screens/screenflow.h"
-#include "screens/screens.h"
+#include "app/program.h"
 #include "widgets/captionlabel.h"
 #include "platform/fonts.h"
 #include "platform/language.h"
@@ -75,11 +75,12 @@ private:
     void skipWith(Reply reply);
     void waitUntilBoxGone();
 
-    std::unique_ptr<Module1> m_state;
     std::unique_ptr<FakeServices> m_fakes;
     std::unique_ptr<QtMessageBoxes> m_boxes;
     std::unique_ptr<Services> m_services;
-    std::unique_ptr<ScreenFlow> m_flow;
+    std::unique_ptr<Program> m_program;
+    Module1 *m_state = nullptr;
+    ScreenFlow *m_flow = nullptr;
     QList<SeenBox> m_seen;
 };
 
@@ -92,20 +93,20 @@ void TestProgram::initTestCase()
 
 void TestProgram::init()
 {
-    m_state = std::make_unique<Module1>();
     m_fakes = std::make_unique<FakeServices>();
     m_boxes = std::make_unique<QtMessageBoxes>();
     m_services = std::make_unique<Services>(
             Services{*m_boxes, m_fakes->random, m_fakes->documents, m_fakes->results});
-    m_flow = std::make_unique<ScreenFlow>();
+    m_program = std::make_unique<Program>(*m_services, Program::Guard::Off);
+    m_state = &m_program->state();
+    m_flow = &m_program->flow();
     m_seen.clear();
-    registerScreens(*m_flow, *m_state, *m_services);
     m_flow->show(ScreenId::Copertina);
 }
 
 void TestProgram::cleanup()
 {
-    m_flow.reset();
+    m_program.reset();
 }
 
 void TestProgram::expectOnView(ScreenId id)

@@ -7,7 +7,7 @@
 // QUIZ_RANDOM_SEED picks the session, QUIZ_RANDOM_EVENTS its length.
 #include "screens/screen.h"
 #include "screens/screenflow.h"
-#include "screens/screens.h"
+#include "app/program.h"
 #include "widgets/captionlabel.h"
 #include "platform/fonts.h"
 #include "screens/frmrisultato.h"
@@ -100,9 +100,10 @@ private:
     }
 
     std::mt19937 m_random;
-    std::unique_ptr<Module1> m_state;
     std::unique_ptr<FakeServices> m_fakes;
-    std::unique_ptr<ScreenFlow> m_flow;
+    std::unique_ptr<Program> m_program;
+    Module1 *m_state = nullptr;
+    ScreenFlow *m_flow = nullptr;
     QStringList m_events;
     QPointer<frmtest> m_test;
     int m_resultsOfThisTest = 0;
@@ -119,8 +120,10 @@ void TestRandomCandidate::initTestCase()
 
 void TestRandomCandidate::startProgram()
 {
-    m_flow = std::make_unique<ScreenFlow>();
-    registerScreens(*m_flow, *m_state, m_fakes->services);
+    // The school starts the program again: a new program, a new state.
+    m_program = std::make_unique<Program>(m_fakes->services, Program::Guard::Off);
+    m_state = &m_program->state();
+    m_flow = &m_program->flow();
     m_flow->setFactory(ScreenId::Risultato, [this](ScreenFlow &flow) {
         ++m_resultsOfThisTest;
         ++m_results;
@@ -149,7 +152,6 @@ void TestRandomCandidate::randomSession()
             ? qEnvironmentVariableIntValue("QUIZ_RANDOM_EVENTS")
             : 20000;
     m_random.seed(seed);
-    m_state = std::make_unique<Module1>();
     m_fakes = std::make_unique<FakeServices>();
     m_fakes->random.feed({0.3f, 0.8f, 0.55f, 0.1f, 0.97f, 0.42f});
     startProgram();

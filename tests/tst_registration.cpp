@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "screens/screen.h"
 #include "screens/screenflow.h"
-#include "screens/screens.h"
+#include "app/program.h"
 #include "guidedocument.h"
 #include "widgets/captionlabel.h"
 #include "widgets/captionlayout.h"
@@ -80,14 +80,20 @@ private:
     }
     void build(Services &services)
     {
-        m_flow = std::make_unique<ScreenFlow>();
-        registerScreens(*m_flow, *m_state, services);
+        m_program.reset();
+        m_program = std::make_unique<Program>(services, Program::Guard::Off);
+        m_state = &m_program->state();
+        m_flow = &m_program->flow();
+        // The previous candidate's names, which a registration replaces.
+        m_state->cognome = QStringLiteral("VERDI");
+        m_state->nome = QStringLiteral("GIUSEPPE");
         m_flow->show(ScreenId::Copertina);
     }
 
-    std::unique_ptr<Module1> m_state;
     std::unique_ptr<FakeServices> m_fakes;
-    std::unique_ptr<ScreenFlow> m_flow;
+    std::unique_ptr<Program> m_program;
+    Module1 *m_state = nullptr;
+    ScreenFlow *m_flow = nullptr;
 };
 
 void TestRegistration::initTestCase()
@@ -99,10 +105,6 @@ void TestRegistration::initTestCase()
 void TestRegistration::init()
 {
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-    m_state = std::make_unique<Module1>();
-    // The previous candidate's names, which a registration replaces.
-    m_state->cognome = QStringLiteral("VERDI");
-    m_state->nome = QStringLiteral("GIUSEPPE");
     m_fakes = std::make_unique<FakeServices>();
     build(m_fakes->services);
     arrive();
@@ -110,7 +112,7 @@ void TestRegistration::init()
 
 void TestRegistration::cleanup()
 {
-    m_flow.reset();
+    m_program.reset();
 }
 
 void TestRegistration::controlsAsLaidOut_data()
@@ -369,7 +371,7 @@ void TestRegistration::emptyNames_realMessageBox()
     QCOMPARE(dati()->focusWidget(), box("txtcognome"));
     QCOMPARE(box("txtprovenienza")->text(), QStringLiteral("Torino"));
     QCOMPARE(m_state->cognome, QStringLiteral("VERDI"));
-    m_flow.reset(); // before the boxes it was built with go
+    m_program.reset(); // before the boxes it was built with go
 }
 
 // After a test and the result, the cover shows the same screen again,

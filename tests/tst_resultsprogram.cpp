@@ -16,6 +16,7 @@
 #include "results/resultrow.h"
 #include "support/csvreader.h"
 #include "support/wholeprogram.h"
+#include "screens/frmcopertina.h"
 #include "screens/frmtest.h"
 
 #include <QApplication>
@@ -231,13 +232,21 @@ void TestResultsProgram::fileFails_candidateSeesNothingAndLinesWaitInOrder()
 
 void TestResultsProgram::startUp_noticeOnlyWhenTheFileCannotBeOpened()
 {
-    WholeProgram &p = *m_program;
-    ResultsNotices::atStart(p.fakes.services, screen(ScreenId::Copertina));
-    QVERIFY(p.fakes.messages.shown().isEmpty());
+    {
+        FakeServices fakes;
+        Program program(fakes.services, Program::Guard::Off);
+        program.start();
+        QVERIFY(QTest::qWaitForWindowExposed(program.screen(ScreenId::Copertina)));
+        QCoreApplication::processEvents();
+        QVERIFY(fakes.messages.shown().isEmpty());
+    }
 
+    // As main starts it: the box comes over the cover once it is on view,
+    // through the cover's own boxes.
+    WholeProgram &p = *m_program;
     p.fakes.results.failWith(refused);
     p.fakes.messages.answerNext(MessageBoxes::Ok);
-    ResultsNotices::atStart(p.fakes.services, screen(ScreenId::Copertina));
+    static_cast<frmcopertina *>(screen(ScreenId::Copertina))->tellStaffAboutResults();
     QCOMPARE(p.fakes.messages.shown().size(), 1);
     const ScriptedMessageBoxes::Shown box = p.fakes.messages.shown().first();
     QCOMPARE(box.text,
@@ -264,10 +273,11 @@ void TestResultsProgram::startUp_realFileTellsTheSystemsReason()
     FakeServices fakes;
     Services services{fakes.messages, fakes.random, fakes.documents, file};
     fakes.messages.answerNext(MessageBoxes::Ok);
-    ResultsNotices::atStart(services, screen(ScreenId::Copertina));
+    Program program(services, Program::Guard::Off);
+    program.start();
+    QTRY_COMPARE(fakes.messages.shown().size(), 1);
     QFile same(where);
     QVERIFY(!same.open(QIODevice::Append));
-    QCOMPARE(fakes.messages.shown().size(), 1);
     QCOMPARE(fakes.messages.shown().first().text,
              QStringLiteral("Impossibile scrivere i risultati in %1: %2")
                      .arg(QDir::toNativeSeparators(where), same.errorString()));
@@ -345,12 +355,11 @@ void TestResultsProgram::esci_withLinesWaiting()
 // and only "No" ends it without them.
 void TestResultsProgram::esci_realBox_escapeKeepsTheLinesAndNoEnds()
 {
-    Module1 state;
     FakeServices fakes;
     QtMessageBoxes real;
     Services services{real, fakes.random, fakes.documents, fakes.results};
-    ScreenFlow flow;
-    registerScreens(flow, state, services);
+    Program program(services, Program::Guard::Off);
+    ScreenFlow &flow = program.flow();
     flow.show(ScreenId::Copertina);
     QVERIFY(QTest::qWaitForWindowActive(flow.screen(ScreenId::Copertina)));
     fakes.results.failWith(refused);

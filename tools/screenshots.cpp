@@ -8,7 +8,7 @@
 // the attempts are over, and the skip (answered No).
 #include "screens/screen.h"
 #include "screens/screenflow.h"
-#include "screens/screens.h"
+#include "app/program.h"
 #include "platform/documentopener.h"
 #include "platform/fonts.h"
 #include "platform/language.h"
@@ -123,14 +123,14 @@ int main(int argc, char *argv[])
     const QString folder = arguments.value(0, QStringLiteral("docs/screenshots"));
     QDir().mkpath(folder);
 
-    Module1 quiz;
     ShootingBoxes messages;
     FixedRandomSource random;
     DesktopDocumentOpener documents;
     NoResultsRecord results;
     Services services{messages, random, documents, results};
-    ScreenFlow flow;
-    registerScreens(flow, quiz, services);
+    Program program(services, Program::Guard::Off);
+    Module1 &quiz = program.state();
+    ScreenFlow &flow = program.flow();
     bool ok = true;
 
     flow.show(ScreenId::Copertina);

@@ -1,24 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/commandline.h"
+#include "app/program.h"
+#include "platform/clockrandomsource.h"
 #include "platform/documentopener.h"
 #include "platform/fonts.h"
 #include "platform/language.h"
-#include "widgets/messagebox.h"
-#include "widgets/picture.h"
-#include "platform/clockrandomsource.h"
+#include "platform/windowsystem.h"
 #include "results/resultsrecord.h"
 #include "screens/services.h"
-#include "platform/windowsystem.h"
-#include "core/module1.h"
-#include "app/commandline.h"
-#include "app/inputguard.h"
-#include "results/resultsnotices.h"
-#include "screens/screen.h"
-#include "screens/screenflow.h"
-#include "screens/screens.h"
+#include "widgets/messagebox.h"
+#include "widgets/picture.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QTimer>
 
 #include <cstdio>
 #include <memory>
@@ -54,23 +48,16 @@ int main(int argc, char *argv[])
     Picture::preload(QStringLiteral(":/pictures/copertina.jpg"));
     Fonts::install();
 
-    Module1 state;
     QtMessageBoxes messages;
     ClockRandomSource random;
     DesktopDocumentOpener documents;
     const std::unique_ptr<ResultsRecord> results = CommandLine::resultsRecord(options);
     Services services{messages, random, documents, *results};
 
-    // Before any screen exists, so it sees every switch there is.
-    InputGuard guard;
-    ScreenFlow flow;
-    registerScreens(flow, state, services);
-    QObject::connect(&flow, &ScreenFlow::programEnded, &app, &QCoreApplication::quit, Qt::QueuedConnection);
-    flow.show(ScreenId::Copertina);
-    // The staff hear of a results file that cannot be written over the
-    // cover, before the first candidate.
-    QTimer::singleShot(0, &flow,
-                       [&] { ResultsNotices::atStart(services, flow.screen(ScreenId::Copertina)); });
+    Program program(services);
+    QObject::connect(&program.flow(), &ScreenFlow::programEnded, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+    program.start();
     // The window is on its way to the screen; its first paint comes from
     // the event loop, after this.
     Fonts::awaitConfiguration();

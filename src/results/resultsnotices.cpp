@@ -1,19 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "results/resultsnotices.h"
 
-#include "widgets/messagebox.h"
 #include "results/resultsrecord.h"
-#include "screens/services.h"
 
 namespace ResultsNotices {
-
-void atStart(Services &services, QWidget *cover)
-{
-    if (services.results.check())
-        return;
-    services.messages.msgBox(cover, startText(services.results),
-                             MessageBoxes::OkOnly | MessageBoxes::Information, title);
-}
 
 QString startText(const ResultsRecord &results)
 {

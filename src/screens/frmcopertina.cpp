@@ -70,6 +70,15 @@ void frmcopertina::cmdesci_Click()
     flow().endProgram();
 }
 
+void frmcopertina::tellStaffAboutResults()
+{
+    ResultsRecord &results = services().results;
+    if (results.check())
+        return;
+    msgBox(ResultsNotices::startText(results), MessageBoxes::OkOnly | MessageBoxes::Information,
+           ResultsNotices::title);
+}
+
 // Closing the cover is leaving the program, as "Esci" is.
 void frmcopertina::closeRequested()
 {

@@ -18,6 +18,10 @@ public:
     void cmdavanti_Click();
     void cmdesci_Click();
 
+    // At start-up, with the cover on view: a notice when the results file
+    // cannot be written. The program goes on either way.
+    void tellStaffAboutResults();
+
 protected:
     void closeRequested() override;
 

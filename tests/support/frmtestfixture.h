@@ -5,7 +5,7 @@
 // tests of the test screen.
 #include "screens/screen.h"
 #include "screens/screenflow.h"
-#include "screens/screens.h"
+#include "app/program.h"
 #include "widgets/captionlabel.h"
 #include "platform/fonts.h"
 #include "platform/language.h"
@@ -70,13 +70,13 @@ protected:
 
     void setUp()
     {
-        m_state = std::make_unique<Module1>();
         m_fakes = std::make_unique<FakeServices>();
         m_realServices = std::make_unique<Services>(
                 Services{m_realBoxes, m_fakes->random, m_fakes->documents, m_fakes->results});
-        m_flow = std::make_unique<ScreenFlow>();
+        m_program = std::make_unique<Program>(m_fakes->services, Program::Guard::Off);
+        m_state = &m_program->state();
+        m_flow = &m_program->flow();
         m_result = {};
-        registerScreens(*m_flow, *m_state, m_fakes->services);
         m_flow->setFactory(ScreenId::Risultato, [this](ScreenFlow &flow) {
             ++m_result.loads;
             m_result.domandesvolte = m_state->domandesvolte;
@@ -97,7 +97,7 @@ protected:
     {
         QVERIFY2(m_fakes->messages.unexpected().isEmpty(),
                  qPrintable(m_fakes->messages.unexpected().join(u'|')));
-        m_flow.reset();
+        m_program.reset();
     }
 
     frmtest *test() const { return static_cast<frmtest *>(m_flow->screen(ScreenId::Test)); }
@@ -174,11 +174,12 @@ protected:
         }
     }
 
-    std::unique_ptr<Module1> m_state;
     std::unique_ptr<FakeServices> m_fakes;
     QtMessageBoxes m_realBoxes;
     std::unique_ptr<Services> m_realServices;
-    std::unique_ptr<ScreenFlow> m_flow;
+    std::unique_ptr<Program> m_program;
+    Module1 *m_state = nullptr;
+    ScreenFlow *m_flow = nullptr;
     ResultSeen m_result;
 };
 } // namespace FrmTestFixture

@@ -11,7 +11,7 @@
 #include "app/commandline.h"
 #include "screens/screen.h"
 #include "screens/screenflow.h"
-#include "screens/screens.h"
+#include "app/program.h"
 #include "widgets/captionlabel.h"
 #include "platform/documentopener.h"
 #include "widgets/messagebox.h"
@@ -142,13 +142,13 @@ int full(ResultsRecord &results, const QString &path)
 // screen; then the process waits, its result on view, to be killed.
 int candidate(QApplication &app, ResultsRecord &results)
 {
-    Module1 quiz;
     YesBoxes messages;
     ClockRandomSource random;
     DesktopDocumentOpener documents;
     Services services{messages, random, documents, results};
-    ScreenFlow flow;
-    registerScreens(flow, quiz, services);
+    Program program(services, Program::Guard::Off);
+    Module1 &quiz = program.state();
+    ScreenFlow &flow = program.flow();
     flow.show(ScreenId::Copertina);
     flow.screen(ScreenId::Copertina)->findChild<QPushButton *>(QStringLiteral("cmdavanti"))->click();
     Screen *dati = flow.screen(ScreenId::Dati);

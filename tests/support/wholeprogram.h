@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// The four screens as the program builds them, over a fresh quiz state and
+// The program as main puts it together, over a fresh quiz state and
 // scripted services, with the cover on view: what a test of whole screens
-// starts from. Members go in reverse order, the screens before what they use.
-#include "screens/screen.h"
-#include "screens/screenflow.h"
-#include "screens/screens.h"
-#include "core/module1.h"
+// starts from. Its input goes straight to the widgets, so it runs without
+// the input guard.
+#include "app/program.h"
 #include "support/fakeservices.h"
 
 #include <QString>
@@ -15,20 +13,17 @@
 
 struct WholeProgram
 {
-    Module1 state;
     FakeServices fakes;
-    ScreenFlow flow;
+    Program program{fakes.services, Program::Guard::Off};
+    Module1 &state = program.state();
+    ScreenFlow &flow = program.flow();
 
-    WholeProgram()
-    {
-        registerScreens(flow, state, fakes.services);
-        flow.show(ScreenId::Copertina);
-    }
+    WholeProgram() { flow.show(ScreenId::Copertina); }
 
-    Screen *screen(ScreenId id) const { return flow.screen(id); }
+    Screen *screen(ScreenId id) const { return program.screen(id); }
     template<typename T = QWidget>
     T *control(ScreenId id, const QString &name) const
     {
-        return screen(id)->findChild<T *>(name);
+        return program.control<T>(id, name);
     }
 };

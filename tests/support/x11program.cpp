@@ -1,10 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "x11program.h"
 
-#include "screens/screens.h"
 #include "widgets/captionlabel.h"
-#include "platform/fonts.h"
-#include "platform/language.h"
 #include "screens/frmtest.h"
 
 #include <QAbstractButton>
@@ -54,25 +51,15 @@ QString Seen::toString() const
 }
 
 X11Program::X11Program()
-    : flow(std::make_unique<ScreenFlow>())
 {
     // As the program starts: its faces, and the toolkit's Italian texts
     // ("&Sì", "&No") on the boxes.
-    static const bool prepared = [] {
-        Fonts::install();
-        Language::install();
-        QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-        return true;
-    }();
-    Q_UNUSED(prepared);
-    registerScreens(*flow, state, services);
+    Program::prepareApplication();
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     flow->show(ScreenId::Copertina);
 }
 
-X11Program::~X11Program()
-{
-    flow.reset();
-}
+X11Program::~X11Program() = default;
 
 frmtest *X11Program::test() const
 {

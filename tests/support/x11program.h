@@ -8,6 +8,7 @@
 // out by timers in whatever event loop runs, and the test function only
 // waits for its end.
 #include "app/inputguard.h"
+#include "app/program.h"
 #include "screens/screen.h"
 #include "screens/screenflow.h"
 #include "widgets/messagebox.h"
@@ -84,11 +85,13 @@ public:
     void skipTo(int position); // on the test screen, skipping through real boxes
     void toResultByTimeOut();
 
-    Module1 state;
     FakeServices fakes;
     QtMessageBoxes boxes;
     Services services{boxes, fakes.random, fakes.documents, fakes.results};
-    InputGuard guard;
-    std::unique_ptr<ScreenFlow> flow;
+    // As the candidate meets it: guarded against hurried hands.
+    Program program{services};
+    Module1 &state = program.state();
+    ScreenFlow *const flow = &program.flow();
+    InputGuard &guard = *program.guard();
     XInput input;
 };

@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/program.h"
+
+#include "app/inputguard.h"
+#include "platform/fonts.h"
+#include "platform/language.h"
+#include "screens/frmcopertina.h"
+#include "screens/screens.h"
+
+#include <QTimer>
+
+Program::Program(Services &services, Guard guard)
+    : m_guard(guard == Guard::On ? std::make_unique<InputGuard>() : nullptr)
+{
+    registerScreens(m_flow, m_state, services);
+}
+
+Program::~Program() = default;
+
+void Program::prepareApplication()
+{
+    static const bool prepared = [] {
+        Fonts::install();
+        Language::install();
+        return true;
+    }();
+    Q_UNUSED(prepared);
+}
+
+void Program::start()
+{
+    m_flow.show(ScreenId::Copertina);
+    QTimer::singleShot(0, &m_flow, [this] {
+        if (auto *cover = static_cast<frmcopertina *>(m_flow.screen(ScreenId::Copertina)))
+            cover->tellStaffAboutResults();
+    });
+}

@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/module1.h"
+#include "screens/screen.h"
+#include "screens/screenflow.h"
+
+#include <QString>
+
+#include <memory>
+
+class InputGuard;
+struct Services;
+
+// The program put together: the quiz state the screens share, the four
+// screens and the flow between them, over the services it is given. main
+// runs it on the system's services; the tests, the tools and the benchmarks
+// run the same assembly on their own.
+class Program
+{
+public:
+    // Whether hurried hands are guarded against. The program always is; a
+    // test that sends its input straight to the widgets is not.
+    enum class Guard { On, Off };
+
+    explicit Program(Services &services, Guard guard = Guard::On);
+    ~Program();
+    Q_DISABLE_COPY_MOVE(Program)
+
+    // What the application needs before the first screen: the embedded
+    // faces and the toolkit's Italian texts. Once per process.
+    static void prepareApplication();
+
+    // Shows the cover; once it is on view, the staff hear of a results file
+    // that cannot be written.
+    void start();
+
+    Module1 &state() { return m_state; }
+    InputGuard *guard() const { return m_guard.get(); }
+    ScreenFlow &flow() { return m_flow; }
+    Screen *screen(ScreenId id) const { return m_flow.screen(id); }
+    template<typename T = QWidget>
+    T *control(ScreenId id, const QString &name) const
+    {
+        Screen *s = screen(id);
+        return s ? s->findChild<T *>(name) : nullptr;
+    }
+
+private:
+    Module1 m_state;
+    // Before any screen exists, so it sees every switch there is.
+    std::unique_ptr<InputGuard> m_guard;
+    // Last, so the screens go before what they use.
+    ScreenFlow m_flow;
+};
