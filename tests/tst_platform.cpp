@@ -406,6 +406,9 @@ void TestPlatform::messageBox_realBoxFollowsTheFlagsWord_data()
     QTest::addRow("52 answered No") << 52 << yesNo << int(QMessageBox::Warning) << 1 << 7;
     QTest::addRow("64 answered OK") << 64 << QList<int>{QMessageBox::Ok} << int(QMessageBox::Information) << 0
                                     << 1;
+    // The box of "Esci" with rows still unwritten.
+    const QList<int> yesNoCancel{QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel};
+    QTest::addRow("51 answered Cancel") << 51 << yesNoCancel << int(QMessageBox::Warning) << 2 << 2;
 }
 
 // Goes through a real QMessageBox: the test answers it from a timer while
@@ -457,6 +460,7 @@ void TestPlatform::messageBox_escapeAndCloseBox_data()
     QTest::addColumn<int>("reply");
     QTest::addRow("Yes/No: only its two buttons answer") << 52 << false << 7;
     QTest::addRow("OK only: Escape answers OK") << 64 << true << 1;
+    QTest::addRow("Yes/No/Cancel: Escape answers Cancel") << 51 << true << 2;
 }
 
 // Escape, the close request and Alt+F4 would answer a Yes/No box with No

@@ -17,41 +17,34 @@ QList<Button> buttonsFor(int flags)
 {
     using B = QMessageBox;
     switch (flags & 7) {
-    case MessageBoxes::OkCancel:
-        return {{B::Ok, MessageBoxes::Ok}, {B::Cancel, MessageBoxes::Cancel}};
-    case MessageBoxes::AbortRetryIgnore:
-        return {{B::Abort, MessageBoxes::Abort},
-                {B::Retry, MessageBoxes::Retry},
-                {B::Ignore, MessageBoxes::Ignore}};
+    case MessageBoxes::OkOnly:
+        return {{B::Ok, MessageBoxes::Ok}};
     case MessageBoxes::YesNoCancel:
         return {{B::Yes, MessageBoxes::Yes}, {B::No, MessageBoxes::No}, {B::Cancel, MessageBoxes::Cancel}};
     case MessageBoxes::YesNo:
         return {{B::Yes, MessageBoxes::Yes}, {B::No, MessageBoxes::No}};
-    case MessageBoxes::RetryCancel:
-        return {{B::Retry, MessageBoxes::Retry}, {B::Cancel, MessageBoxes::Cancel}};
     default:
-        return {{B::Ok, MessageBoxes::Ok}};
+        qFatal("Quiz Informatica: no message box has the buttons of flags %d", flags);
     }
 }
 
 QMessageBox::Icon iconFor(int flags)
 {
-    switch (flags & 0x70) {
-    case MessageBoxes::Critical:
-        return QMessageBox::Critical;
-    case MessageBoxes::Question:
-        return QMessageBox::Question;
+    switch (flags & ~7) {
+    case 0:
+        return QMessageBox::NoIcon;
     case MessageBoxes::Exclamation:
         return QMessageBox::Warning;
     case MessageBoxes::Information:
         return QMessageBox::Information;
     default:
-        return QMessageBox::NoIcon;
+        qFatal("Quiz Informatica: no message box has the icon or default of flags %d", flags);
     }
 }
+
 // A box whose buttons are the only way out, as the flags word promises for
-// Yes/No and Abort/Retry/Ignore: neither Escape nor the close box answers
-// it. A box with an OK-only or a Cancel button lets both answer with it.
+// Yes/No: neither Escape nor the close box answers it. A box with an OK-only
+// or a Cancel button lets both answer with it.
 class AnswerBox final : public QMessageBox
 {
 public:
@@ -93,13 +86,7 @@ private:
 
 bool escapable(int flags)
 {
-    switch (flags & 7) {
-    case MessageBoxes::YesNo:
-    case MessageBoxes::AbortRetryIgnore:
-        return false;
-    default:
-        return true;
-    }
+    return (flags & 7) != MessageBoxes::YesNo;
 }
 } // namespace
 
@@ -117,8 +104,7 @@ int QtMessageBoxes::msgBox(QWidget *parent, const QString &text, int flags, cons
     for (const Button &b : buttons)
         made.append(box.addButton(b.first));
 
-    const qsizetype defaultIndex = std::min<qsizetype>((flags >> 8) & 3, made.size() - 1);
-    box.setDefaultButton(made.at(defaultIndex));
+    box.setDefaultButton(made.first());
 
     box.exec();
     // Escape and the close box answer with Cancel or the only button, where

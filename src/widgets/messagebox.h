@@ -6,28 +6,22 @@
 class QWidget;
 
 // Modal message boxes described by the standard flags word: the low bits pick
-// the buttons, the next the icon, the next the default button. The reply is
-// the code of the button pressed. Screens talk to the user through this
+// the buttons, the next the icon; the first button is the default. The reply
+// is the code of the button pressed. Only the words the program uses are
+// known; any other is a program error. Screens talk to the user through this
 // interface so that tests can answer in advance.
 class MessageBoxes
 {
 public:
     enum Flags : int {
         OkOnly = 0,
-        OkCancel = 1,
-        AbortRetryIgnore = 2,
         YesNoCancel = 3,
         YesNo = 4,
-        RetryCancel = 5,
-        Critical = 16,
-        Question = 32,
         Exclamation = 48,
         Information = 64,
-        DefaultButton2 = 256,
-        DefaultButton3 = 512,
     };
     // None: the box was closed by the program, not answered.
-    enum Reply : int { None = 0, Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
+    enum Reply : int { None = 0, Ok = 1, Cancel = 2, Yes = 6, No = 7 };
 
     virtual ~MessageBoxes() = default;
 
