@@ -100,6 +100,11 @@ QStringList Fonts::registerMissing(const QList<EmbeddedFace> &faces)
 // of what the toolkit's font database costs on its first use, and it needs
 // nothing from the toolkit: it runs while the toolkit connects to the
 // display. fontconfig keeps the one configuration for the whole process.
+// Measured with bench_table, this program against the same build without
+// the thread, 41 alternating start-ups each, four times on Debian 12 under
+// Xvfb and openbox: the first paint came at a median 38.6 to 41.5 ms with
+// the thread and 42.7 to 45.5 ms without it, 0.90 to 0.91 times, about 4 ms
+// saved of 43. Only where there is fontconfig: elsewhere this does nothing.
 void Fonts::prepare()
 {
 #ifdef QUIZ_HAVE_FONTCONFIG
