@@ -3,15 +3,15 @@
 // candidates does to the program's memory.
 #include "benchprogram.h"
 
+#include "core/estrazione.h"
+#include "core/module1.h"
+#include "core/punteggio.h"
+#include "core/randomsource.h"
+#include "screens/frmtest.h"
 #include "screens/screen.h"
 #include "screens/screenflow.h"
 #include "screens/screens.h"
 #include "widgets/captionlabel.h"
-#include "core/randomsource.h"
-#include "core/punteggio.h"
-#include "core/module1.h"
-#include "core/estrazione.h"
-#include "screens/frmtest.h"
 
 #include <QApplication>
 #include <QFile>

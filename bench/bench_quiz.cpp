@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Micro-benchmarks of the work a test start and every question do:
 // loading the bank into the quiz state and laying out captions.
-#include "core/questionbank.h"
-#include "widgets/captionlayout.h"
-#include "platform/fonts.h"
 #include "core/module1.h"
+#include "core/questionbank.h"
+#include "platform/fonts.h"
+#include "widgets/captionlayout.h"
 
 #include <QApplication>
 #include <QFontMetricsF>

@@ -4,12 +4,12 @@
 // screen waits for before it appears.
 #include "benchprogram.h"
 
-#include "core/randomsource.h"
-#include "results/resultsfile.h"
-#include "core/punteggio.h"
-#include "results/resultrow.h"
-#include "core/module1.h"
 #include "core/estrazione.h"
+#include "core/module1.h"
+#include "core/punteggio.h"
+#include "core/randomsource.h"
+#include "results/resultrow.h"
+#include "results/resultsfile.h"
 
 #include <QDateTime>
 #include <QTemporaryDir>

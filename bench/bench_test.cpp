@@ -3,13 +3,13 @@
 // start of a test screen, from its show to its first question on view.
 #include "benchprogram.h"
 
+#include "core/estrazione.h"
+#include "core/module1.h"
+#include "platform/clockrandomsource.h"
 #include "screens/screen.h"
 #include "screens/screenflow.h"
 #include "screens/screens.h"
 #include "widgets/captionlabel.h"
-#include "platform/clockrandomsource.h"
-#include "core/module1.h"
-#include "core/estrazione.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -5,16 +5,16 @@
 // and document opener and a real results file in a folder of its own, for
 // the benchmarks of whole screens. Message boxes answer Yes at once: a
 // benchmark has nobody to read them. No screen is shown yet.
-#include "screens/screenflow.h"
 #include "app/program.h"
-#include "platform/documentopener.h"
-#include "widgets/messagebox.h"
-#include "platform/clockrandomsource.h"
-#include "results/resultsfile.h"
-#include "screens/services.h"
-#include "results/resultrow.h"
-#include "core/module1.h"
 #include "core/estrazione.h"
+#include "core/module1.h"
+#include "platform/clockrandomsource.h"
+#include "platform/documentopener.h"
+#include "results/resultrow.h"
+#include "results/resultsfile.h"
+#include "screens/screenflow.h"
+#include "screens/services.h"
+#include "widgets/messagebox.h"
 
 #include <QTemporaryDir>
 

@@ -2,15 +2,15 @@
 // What a candidate who cannot see the screen gets from a screen reader: on
 // every screen, each control that takes the focus has a name of its own,
 // and every text a sighted candidate reads is in the reader's tree.
+#include "core/module1.h"
+#include "platform/fonts.h"
+#include "screens/frmtest.h"
 #include "screens/screen.h"
 #include "screens/screenflow.h"
 #include "screens/screens.h"
-#include "widgets/captionlabel.h"
-#include "platform/fonts.h"
-#include "core/module1.h"
 #include "support/fakeservices.h"
 #include "support/wholeprogram.h"
-#include "screens/frmtest.h"
+#include "widgets/captionlabel.h"
 
 #include <QAccessible>
 #include <QHash>

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // An afternoon of candidates on one PC: a thousand of them back to back,
 // from the cover to "Ritorna", leave nothing behind.
+#include "app/program.h"
+#include "core/module1.h"
+#include "platform/fonts.h"
+#include "screens/frmtest.h"
 #include "screens/screen.h"
 #include "screens/screenflow.h"
-#include "app/program.h"
-#include "platform/fonts.h"
-#include "core/module1.h"
 #include "support/fakeservices.h"
-#include "screens/frmtest.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/questionbank.h"
-#include "widgets/captionlayout.h"
-#include "platform/fonts.h"
 #include "core/module1.h"
+#include "core/questionbank.h"
+#include "platform/fonts.h"
+#include "widgets/captionlayout.h"
 
 #include <QFontInfo>
 #include <QFontMetricsF>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/fonts.h"
 #include "screens/screen.h"
+#include "support/wholeprogram.h"
 #include "widgets/captionlabel.h"
 #include "widgets/controls.h"
-#include "platform/fonts.h"
-#include "support/wholeprogram.h"
 
 #include <QApplication>
 #include <QGroupBox>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/fonts.h"
-#include "widgets/guidebox.h"
 #include "support/fakeservices.h"
+#include "widgets/guidebox.h"
 
 #include <QApplication>
 #include <QImage>

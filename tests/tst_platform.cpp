@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/clockrandomsource.h"
+#include "platform/fonts.h"
 #include "widgets/captionlabel.h"
 #include "widgets/captionlayout.h"
-#include "platform/fonts.h"
 #include "widgets/messagebox.h"
-#include "platform/clockrandomsource.h"
 #include "widgets/twips.h"
 
 #include <QAbstractButton>

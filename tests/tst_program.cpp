@@ -2,16 +2,16 @@
 // Whole candidates through the real screens and the real message boxes,
 // answered with the keyboard and the mouse as a candidate would.
 #include "app/inputguard.h"
-#include "screens/screen.h"
-#include "screens/screenflow.h"
 #include "app/program.h"
-#include "widgets/captionlabel.h"
+#include "core/module1.h"
 #include "platform/fonts.h"
 #include "platform/language.h"
-#include "widgets/messagebox.h"
-#include "core/module1.h"
-#include "support/fakeservices.h"
 #include "screens/frmtest.h"
+#include "screens/screen.h"
+#include "screens/screenflow.h"
+#include "support/fakeservices.h"
+#include "widgets/captionlabel.h"
+#include "widgets/messagebox.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -5,15 +5,15 @@
 // the rules of the program must still hold.
 //
 // QUIZ_RANDOM_SEED picks the session, QUIZ_RANDOM_EVENTS its length.
-#include "screens/screen.h"
-#include "screens/screenflow.h"
 #include "app/program.h"
-#include "widgets/captionlabel.h"
+#include "core/module1.h"
 #include "platform/fonts.h"
 #include "screens/frmrisultato.h"
-#include "core/module1.h"
-#include "support/fakeservices.h"
 #include "screens/frmtest.h"
+#include "screens/screen.h"
+#include "screens/screenflow.h"
+#include "support/fakeservices.h"
+#include "widgets/captionlabel.h"
 
 #include <QApplication>
 #include <QKeySequence>

@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/program.h"
+#include "core/module1.h"
+#include "guidedocument.h"
+#include "platform/fonts.h"
+#include "platform/language.h"
 #include "screens/screen.h"
 #include "screens/screenflow.h"
-#include "app/program.h"
-#include "guidedocument.h"
+#include "support/fakeservices.h"
 #include "widgets/captionlabel.h"
 #include "widgets/captionlayout.h"
-#include "platform/fonts.h"
 #include "widgets/guidebox.h"
-#include "platform/language.h"
 #include "widgets/messagebox.h"
-#include "core/module1.h"
-#include "support/fakeservices.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

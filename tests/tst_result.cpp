@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/module1.h"
+#include "platform/fonts.h"
+#include "screens/frmrisultato.h"
 #include "screens/screen.h"
 #include "screens/screenflow.h"
 #include "screens/screens.h"
-#include "widgets/captionlabel.h"
-#include "widgets/captionlayout.h"
-#include "platform/fonts.h"
-#include "screens/frmrisultato.h"
-#include "core/module1.h"
 #include "support/fakeservices.h"
 #include "support/wholeprogram.h"
+#include "widgets/captionlabel.h"
+#include "widgets/captionlayout.h"
 
 #include <QApplication>
 #include <QFontInfo>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The line of the results file, built without any file: hostile names,
 // the figures of every kind of test end, the header and the time.
+#include "core/module1.h"
 #include "core/punteggio.h"
 #include "results/resultrow.h"
-#include "core/module1.h"
 #include "support/csvreader.h"
 
 #include <QDateTime>

@@ -4,10 +4,10 @@
 // and what only other processes can show: copies of the program appending
 // at once, a program killed with its result on view, a full disk and a
 // folder its user may not write in.
-#include "results/resultsfile.h"
+#include "core/module1.h"
 #include "core/punteggio.h"
 #include "results/resultrow.h"
-#include "core/module1.h"
+#include "results/resultsfile.h"
 #include "support/csvreader.h"
 
 #include <QDateTime>

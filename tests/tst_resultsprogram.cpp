@@ -4,20 +4,20 @@
 // when the file fails; the staff's boxes at start-up and at the end; the
 // options that choose the file.
 #include "app/commandline.h"
+#include "platform/fonts.h"
+#include "platform/language.h"
+#include "results/resultrow.h"
+#include "results/resultsfile.h"
 #include "results/resultsnotices.h"
+#include "screens/frmcopertina.h"
+#include "screens/frmtest.h"
 #include "screens/screen.h"
 #include "screens/screenflow.h"
 #include "screens/screens.h"
-#include "widgets/captionlabel.h"
-#include "platform/fonts.h"
-#include "platform/language.h"
-#include "widgets/messagebox.h"
-#include "results/resultsfile.h"
-#include "results/resultrow.h"
 #include "support/csvreader.h"
 #include "support/wholeprogram.h"
-#include "screens/frmcopertina.h"
-#include "screens/frmtest.h"
+#include "widgets/captionlabel.h"
+#include "widgets/messagebox.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What a room of candidates can throw at the program: names no school would
 // expect, and the close box at awkward moments.
+#include "core/module1.h"
+#include "platform/fonts.h"
+#include "screens/frmrisultato.h"
+#include "screens/frmtest.h"
 #include "screens/screen.h"
 #include "screens/screenflow.h"
 #include "screens/screens.h"
-#include "widgets/captionlabel.h"
-#include "platform/fonts.h"
-#include "screens/frmrisultato.h"
-#include "core/module1.h"
 #include "support/fakeservices.h"
 #include "support/wholeprogram.h"
-#include "screens/frmtest.h"
+#include "widgets/captionlabel.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/punteggio.h"
 #include "core/module1.h"
+#include "core/punteggio.h"
 
 #include <QLocale>
 #include <QTest>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/module1.h"
 #include "screens/screen.h"
 #include "screens/screenflow.h"
-#include "widgets/messagebox.h"
-#include "core/module1.h"
 #include "support/fakeservices.h"
+#include "widgets/messagebox.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/module1.h"
+#include "platform/fonts.h"
 #include "screens/screen.h"
 #include "screens/screenflow.h"
 #include "screens/screens.h"
-#include "widgets/captionlabel.h"
-#include "platform/fonts.h"
-#include "core/module1.h"
 #include "support/fakeservices.h"
 #include "support/wholeprogram.h"
+#include "widgets/captionlabel.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/fonts.h"
-#include "widgets/picture.h"
 #include "platform/windowsystem.h"
+#include "widgets/picture.h"
 
 #include <QApplication>
 #include <QFile>

@@ -3,9 +3,9 @@
 // started, its icon, and the guide handed to the program Windows has for
 // slide shows. The program is the one just built, or an installed one: set
 // QUIZ_SHORTCUT to its Start-menu entry (or QUIZ_PROGRAM to its path).
-#include "screens/screen.h"
 #include "guidedocument.h"
 #include "platform/documentopener.h"
+#include "screens/screen.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -6,18 +6,18 @@
 // With --boxes it also takes the test screen's three message boxes, shown
 // for real over the screen: the confirmation (answered No), the notice that
 // the attempts are over, and the skip (answered No).
-#include "screens/screen.h"
-#include "screens/screenflow.h"
 #include "app/program.h"
+#include "core/module1.h"
+#include "core/randomsource.h"
 #include "platform/documentopener.h"
 #include "platform/fonts.h"
 #include "platform/language.h"
-#include "widgets/messagebox.h"
-#include "core/randomsource.h"
 #include "results/resultsrecord.h"
-#include "screens/services.h"
-#include "core/module1.h"
 #include "screens/frmtest.h"
+#include "screens/screen.h"
+#include "screens/screenflow.h"
+#include "screens/services.h"
+#include "widgets/messagebox.h"
 
 #include <QAbstractButton>
 #include <QApplication>

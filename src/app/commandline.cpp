@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/commandline.h"
 
+#include "results/resultrow.h"
 #include "results/resultsfile.h"
 #include "results/resultsrecord.h"
-#include "results/resultrow.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>

@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "screens/frmcopertina.h"
 
+#include "platform/systemcolours.h"
+#include "results/resultsnotices.h"
+#include "results/resultsrecord.h"
+#include "screens/screenflow.h"
+#include "screens/services.h"
 #include "widgets/captionlabel.h"
 #include "widgets/controls.h"
 #include "widgets/messagebox.h"
 #include "widgets/picture.h"
-#include "results/resultsrecord.h"
-#include "screens/services.h"
-#include "platform/systemcolours.h"
 #include "widgets/twips.h"
-#include "results/resultsnotices.h"
-#include "screens/screenflow.h"
 
 #include <QPushButton>
 

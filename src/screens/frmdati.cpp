@@ -1,18 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "screens/frmdati.h"
 
+#include "core/module1.h"
+#include "guidedocument.h"
+#include "platform/fonts.h"
+#include "platform/systemcolours.h"
 #include "screens/screenflow.h"
+#include "screens/services.h"
 #include "widgets/captionlabel.h"
 #include "widgets/controls.h"
-#include "platform/fonts.h"
 #include "widgets/guidebox.h"
 #include "widgets/messagebox.h"
 #include "widgets/picture.h"
-#include "screens/services.h"
-#include "platform/systemcolours.h"
 #include "widgets/twips.h"
-#include "core/module1.h"
-#include "guidedocument.h"
 
 #include <QByteArray>
 #include <QGroupBox>

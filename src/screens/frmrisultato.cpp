@@ -1,18 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "screens/frmrisultato.h"
 
-#include "screens/screenflow.h"
-#include "widgets/captionlabel.h"
-#include "widgets/controls.h"
-#include "platform/fonts.h"
-#include "widgets/picture.h"
-#include "results/resultsrecord.h"
-#include "screens/services.h"
-#include "platform/systemcolours.h"
-#include "widgets/twips.h"
 #include "core/module1.h"
 #include "core/punteggio.h"
+#include "platform/fonts.h"
+#include "platform/systemcolours.h"
 #include "results/resultrow.h"
+#include "results/resultsrecord.h"
+#include "screens/screenflow.h"
+#include "screens/services.h"
+#include "widgets/captionlabel.h"
+#include "widgets/controls.h"
+#include "widgets/picture.h"
+#include "widgets/twips.h"
 
 #include <QDateTime>
 #include <QLocale>

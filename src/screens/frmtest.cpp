@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "screens/frmtest.h"
 
-#include "screens/screenflow.h"
+#include "core/estrazione.h"
 #include "core/questionbank.h"
+#include "platform/fonts.h"
+#include "platform/systemcolours.h"
+#include "screens/screenflow.h"
+#include "screens/services.h"
 #include "widgets/captionlabel.h"
 #include "widgets/controls.h"
-#include "platform/fonts.h"
 #include "widgets/picture.h"
 #include "widgets/picturebutton.h"
-#include "screens/services.h"
-#include "platform/systemcolours.h"
 #include "widgets/twips.h"
-#include "core/estrazione.h"
 
 #include <QProgressBar>
 #include <QPushButton>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "screens/screen.h"
 #include "core/module1.h"
+#include "screens/screen.h"
 
 #include <array>
 

@@ -2,8 +2,8 @@
 #include "screens/screen.h"
 
 #include "platform/fonts.h"
-#include "widgets/messagebox.h"
 #include "screens/services.h"
+#include "widgets/messagebox.h"
 #include "widgets/twips.h"
 
 #include <QCloseEvent>

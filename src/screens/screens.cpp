@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "screens/screens.h"
 
+#include "screens/frmcopertina.h"
 #include "screens/frmdati.h"
 #include "screens/frmrisultato.h"
 #include "screens/frmtest.h"
-#include "screens/frmcopertina.h"
 #include "screens/screenflow.h"
 
 namespace {

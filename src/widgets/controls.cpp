@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "widgets/controls.h"
 
-#include "widgets/captionlabel.h"
 #include "platform/fonts.h"
+#include "widgets/captionlabel.h"
 
 #include <QColor>
 #include <QKeyEvent>

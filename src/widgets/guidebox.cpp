@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "widgets/guidebox.h"
 
-#include "widgets/accessibility.h"
 #include "platform/documentopener.h"
 #include "platform/fonts.h"
+#include "widgets/accessibility.h"
 
 #include <QFontMetricsF>
 #include <QKeyEvent>

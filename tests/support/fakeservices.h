@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/documentopener.h"
-#include "widgets/messagebox.h"
 #include "core/randomsource.h"
+#include "platform/documentopener.h"
 #include "results/resultsrecord.h"
 #include "screens/services.h"
+#include "widgets/messagebox.h"
 
 #include <QList>
 #include <QQueue>

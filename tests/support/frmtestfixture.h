@@ -3,17 +3,17 @@
 
 // A test screen on view, its quiz state and its scripted services, for the
 // tests of the test screen.
-#include "screens/screen.h"
-#include "screens/screenflow.h"
 #include "app/program.h"
-#include "widgets/captionlabel.h"
+#include "core/module1.h"
 #include "platform/fonts.h"
 #include "platform/language.h"
-#include "widgets/messagebox.h"
 #include "screens/frmrisultato.h"
-#include "core/module1.h"
-#include "support/fakeservices.h"
 #include "screens/frmtest.h"
+#include "screens/screen.h"
+#include "screens/screenflow.h"
+#include "support/fakeservices.h"
+#include "widgets/captionlabel.h"
+#include "widgets/messagebox.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -9,19 +9,19 @@
 //   resultsprobe check --risultati FILE              opens the file, appends a line
 //   resultsprobe full --risultati FILE               a line against a size limit (POSIX)
 #include "app/commandline.h"
+#include "app/program.h"
+#include "core/module1.h"
+#include "core/punteggio.h"
+#include "platform/clockrandomsource.h"
+#include "platform/documentopener.h"
+#include "results/resultrow.h"
+#include "results/resultsrecord.h"
+#include "screens/frmtest.h"
 #include "screens/screen.h"
 #include "screens/screenflow.h"
-#include "app/program.h"
-#include "widgets/captionlabel.h"
-#include "platform/documentopener.h"
-#include "widgets/messagebox.h"
-#include "platform/clockrandomsource.h"
-#include "results/resultsrecord.h"
 #include "screens/services.h"
-#include "core/punteggio.h"
-#include "results/resultrow.h"
-#include "core/module1.h"
-#include "screens/frmtest.h"
+#include "widgets/captionlabel.h"
+#include "widgets/messagebox.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "x11program.h"
 
-#include "widgets/captionlabel.h"
 #include "screens/frmtest.h"
+#include "widgets/captionlabel.h"
 
 #include <QAbstractButton>
 #include <QApplication>

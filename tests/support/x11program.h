@@ -9,12 +9,12 @@
 // waits for its end.
 #include "app/inputguard.h"
 #include "app/program.h"
+#include "core/module1.h"
 #include "screens/screen.h"
 #include "screens/screenflow.h"
-#include "widgets/messagebox.h"
-#include "core/module1.h"
 #include "support/fakeservices.h"
 #include "support/xinput.h"
+#include "widgets/messagebox.h"
 
 #include <QMessageBox>
 #include <QString>
