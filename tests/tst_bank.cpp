@@ -624,13 +624,16 @@ void TestBank::rewrittenEntries_keyNamesTheRightAnswer_data()
     QTest::addColumn<int>("key");
 
     QTest::addRow("4") << 4 << QStringLiteral("Che cosa fa un ransomware?")
-                       << QStringLiteral("Cifra i file del computer e chiede un riscatto per restituirli") << 0;
+                       << QStringLiteral("Cifra i file del computer e chiede un riscatto per restituirli")
+                       << 0;
     QTest::addRow("27") << 27
-                        << QStringLiteral("In Esplora file, quale tasto si tiene premuto per selezionare più file "
-                                          "non vicini?")
+                        << QStringLiteral(
+                                   "In Esplora file, quale tasto si tiene premuto per selezionare più file "
+                                   "non vicini?")
                         << QStringLiteral("Ctrl") << 0;
     QTest::addRow("41") << 41
-                        << QStringLiteral("In un programma di videoscrittura, un paragrafo \"giustificato\" è:")
+                        << QStringLiteral(
+                                   "In un programma di videoscrittura, un paragrafo \"giustificato\" è:")
                         << QStringLiteral("Allineato sia al margine sinistro sia al destro") << 1;
     QTest::addRow("61") << 61 << QStringLiteral("Un documento si salva in formato PDF soprattutto per:")
                         << QStringLiteral("Farlo apparire uguale, con la stessa impaginazione, su qualunque "
@@ -638,21 +641,22 @@ void TestBank::rewrittenEntries_keyNamesTheRightAnswer_data()
                         << 2;
     QTest::addRow("69") << 69 << QStringLiteral("Nell'indirizzo \"www.scuola.it\" la sigla \"it\" indica:")
                         << QStringLiteral("Il dominio di primo livello assegnato all'Italia") << 2;
-    QTest::addRow("79") << 79
-                        << QStringLiteral("L'autenticazione a due fattori rende più sicuro un account perché:")
-                        << QStringLiteral("Oltre alla password, chiede ad esempio un codice inviato al telefono")
-                        << 0;
+    QTest::addRow("79")
+            << 79 << QStringLiteral("L'autenticazione a due fattori rende più sicuro un account perché:")
+            << QStringLiteral("Oltre alla password, chiede ad esempio un codice inviato al telefono") << 0;
     QTest::addRow("87") << 87 << QStringLiteral("Salvare un file nel cloud significa:")
                         << QStringLiteral("Conservarlo presso un servizio in Internet, per riaprirlo ovunque")
                         << 3;
     QTest::addRow("88") << 88 << QStringLiteral("Che cosa distingue un CD-RW da un CD-R? Il CD-RW:")
                         << QStringLiteral("Si può cancellare e riscrivere") << 0;
     QTest::addRow("90") << 90
-                        << QStringLiteral("Se si salva un documento con \"Salva con nome\" e un nome nuovo, il "
-                                          "file di partenza:")
+                        << QStringLiteral(
+                                   "Se si salva un documento con \"Salva con nome\" e un nome nuovo, il "
+                                   "file di partenza:")
                         << QStringLiteral("Resta com'era, e le modifiche vanno solo nel nuovo file") << 1;
     QTest::addRow("104") << 104 << QStringLiteral("A che cosa serve lo SPID?")
-                         << QStringLiteral("Ad accedere con un'unica identità ai servizi pubblici online") << 0;
+                         << QStringLiteral("Ad accedere con un'unica identità ai servizi pubblici online")
+                         << 0;
 }
 
 // The entries written anew, each with the answer that makes it right: a
