@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QImage>
 #include <QMap>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <algorithm>
@@ -225,6 +226,17 @@ bool hasApostropheForAccent(const QString &text)
     return false;
 }
 
+// The texts of entry `n`, named, that `telltale` finds.
+QStringList textsMatching(const Module1 &bank, int n, const QRegularExpression &telltale)
+{
+    QStringList found;
+    for (const auto &[name, text] : namedTexts(bank, n)) {
+        if (telltale.match(text).hasMatch())
+            found.append(QStringLiteral("%1 \"%2\"").arg(name, text));
+    }
+    return found;
+}
+
 QString fitProblem(const QString &name, const QString &caption, const QFontMetricsF &metrics, qreal width,
                    qreal height, int maxLines, int needLines)
 {
@@ -282,6 +294,12 @@ private Q_SLOTS:
 
     void ampersandAnswers_showOneAmpersandAndNoAccessKey_data();
     void ampersandAnswers_showOneAmpersandAndNoAccessKey();
+
+    void rewrittenEntries_keyNamesTheRightAnswer_data();
+    void rewrittenEntries_keyNamesTheRightAnswer();
+
+    void answeringPairs_reworkedEntryHoldsNoTelltale_data();
+    void answeringPairs_reworkedEntryHoldsNoTelltale();
 
 private:
     Module1 m_bank;
@@ -596,6 +614,110 @@ void TestBank::ampersandAnswers_showOneAmpersandAndNoAccessKey()
     QCOMPARE(int(parsed.shown.count(u'&')), 1);
     QCOMPARE(parsed.shown, QString(caption).replace(QStringLiteral("&&"), QStringLiteral("&")));
     QCOMPARE(parsed.accessKey, -1);
+}
+
+void TestBank::rewrittenEntries_keyNamesTheRightAnswer_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("rightAnswer");
+    QTest::addColumn<int>("key");
+
+    QTest::addRow("4") << 4 << QStringLiteral("Che cosa fa un ransomware?")
+                       << QStringLiteral("Cifra i file del computer e chiede un riscatto per restituirli")
+                       << 0;
+    QTest::addRow("27") << 27
+                        << QStringLiteral(
+                                   "In Esplora file, quale tasto si tiene premuto per selezionare più file "
+                                   "non vicini?")
+                        << QStringLiteral("Ctrl") << 0;
+    QTest::addRow("41") << 41
+                        << QStringLiteral(
+                                   "In un programma di videoscrittura, un paragrafo \"giustificato\" è:")
+                        << QStringLiteral("Allineato sia al margine sinistro sia al destro") << 1;
+    QTest::addRow("61") << 61 << QStringLiteral("Un documento si salva in formato PDF soprattutto per:")
+                        << QStringLiteral("Farlo apparire uguale, con la stessa impaginazione, su qualunque "
+                                          "computer o telefono")
+                        << 2;
+    QTest::addRow("69") << 69 << QStringLiteral("Nell'indirizzo \"www.scuola.it\" la sigla \"it\" indica:")
+                        << QStringLiteral("Il dominio di primo livello assegnato all'Italia") << 2;
+    QTest::addRow("79")
+            << 79 << QStringLiteral("L'autenticazione a due fattori rende più sicuro un account perché:")
+            << QStringLiteral("Oltre alla password, chiede ad esempio un codice inviato al telefono") << 0;
+    QTest::addRow("87") << 87 << QStringLiteral("Salvare un file nel cloud significa:")
+                        << QStringLiteral("Conservarlo presso un servizio in Internet, per riaprirlo ovunque")
+                        << 3;
+    QTest::addRow("88") << 88 << QStringLiteral("Che cosa distingue un CD-RW da un CD-R? Il CD-RW:")
+                        << QStringLiteral("Si può cancellare e riscrivere") << 0;
+    QTest::addRow("90") << 90
+                        << QStringLiteral(
+                                   "Se si salva un documento con \"Salva con nome\" e un nome nuovo, il "
+                                   "file di partenza:")
+                        << QStringLiteral("Resta com'era, e le modifiche vanno solo nel nuovo file") << 1;
+    QTest::addRow("104") << 104 << QStringLiteral("A che cosa serve lo SPID?")
+                         << QStringLiteral("Ad accedere con un'unica identità ai servizi pubblici online")
+                         << 0;
+}
+
+// The entries written anew, each with the answer that makes it right: a
+// reordering of the answers that forgets the key fails here.
+void TestBank::rewrittenEntries_keyNamesTheRightAnswer()
+{
+    QFETCH(int, number);
+    QFETCH(QString, question);
+    QFETCH(QString, rightAnswer);
+    QFETCH(int, key);
+
+    QCOMPARE(m_bank.domande[number], question);
+    QCOMPARE(int(m_bank.esatte[number]), key);
+    QCOMPARE(m_bank.risposte(number, key), rightAnswer);
+}
+
+void TestBank::answeringPairs_reworkedEntryHoldsNoTelltale_data()
+{
+    QTest::addColumn<int>("reworked");
+    QTest::addColumn<int>("other");
+    QTest::addColumn<QString>("telltale");
+
+    // Pairs of entries where one gave the other away, or made it trivial. A
+    // candidate meets both of a pair in the same test about once in every few
+    // tests, so the reworked entry must no longer speak of what the other
+    // asks. The telltale names what the other entry asks about, so it must
+    // still find that entry.
+    QTest::addRow("88 said a CD-ROM can only be read, answering 81")
+            << 88 << 81 << QStringLiteral(R"(CD-ROM|sola lettura|soltanto leggere)");
+    QTest::addRow("4 spelled ROM out as read-only memory, answering 81")
+            << 4 << 81 << QStringLiteral(R"(\bROM\b|read only|sola lettura)");
+    QTest::addRow("69 showed an address starting with http, answering 21")
+            << 69 << 21 << QStringLiteral(R"(http)");
+    QTest::addRow("61 defined application software and firmware, answering 68")
+            << 61 << 68 << QStringLiteral(R"(applicativ|firmware|\bROM\b|\bBIOS\b)");
+    QTest::addRow("41 put the cache next to the processor, cueing 96")
+            << 41 << 96 << QStringLiteral(R"(cache|veloc)");
+    QTest::addRow("104 asked for hardware beside 109's hardware and software")
+            << 104 << 109 << QStringLiteral(R"(hardware|software|component)");
+    QTest::addRow("90 asked the multiples of the byte like 40")
+            << 90 << 40 << QStringLiteral(R"(byte|\bKb\b|1\.024)");
+    QTest::addRow("79 on the rights of a licence ruled out an answer of 70")
+            << 79 << 70 << QStringLiteral(R"(licenza|cop(ia|ie)|duplic|vend)");
+    QTest::addRow("27 on output devices mirrored 8 on input devices")
+            << 27 << 8 << QStringLiteral(R"(periferic|input|output)");
+    QTest::addRow("87 asked the privacy law by its number like 97")
+            << 87 << 97 << QStringLiteral(R"(dati personali|privacy|\d+/\d{4}|D\.\s*Lgs|\blegge\b)");
+}
+
+void TestBank::answeringPairs_reworkedEntryHoldsNoTelltale()
+{
+    QFETCH(int, reworked);
+    QFETCH(int, other);
+    QFETCH(QString, telltale);
+
+    const QRegularExpression pattern(telltale, QRegularExpression::CaseInsensitiveOption);
+    QVERIFY2(pattern.isValid(), qPrintable(pattern.errorString()));
+    QVERIFY2(!textsMatching(m_bank, other, pattern).isEmpty(),
+             qPrintable(QStringLiteral("the telltale no longer names what %1 asks").arg(other)));
+    const QStringList found = textsMatching(m_bank, reworked, pattern);
+    QVERIFY2(found.isEmpty(), qPrintable(found.join(u'\n')));
 }
 
 QTEST_MAIN(TestBank)
