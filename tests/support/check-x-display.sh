@@ -55,8 +55,8 @@ cat >"$user/.config/openbox/rc.xml" <<'EOF'
 <openbox_config xmlns="http://openbox.org/3.4/rc"><desktops><number>7</number></desktops></openbox_config>
 EOF
 
-# A PATH like ours with one program taken out (`without NAME`) or put in
-# (`with NAME FILE`).
+# path_farm DIR NAME [FILE]: a folder for PATH with every program of ours
+# but NAME, or with FILE as NAME.
 path_farm() {
     local dir=$1 name=$2 replacement=${3:-} d f
     mkdir -p "$dir"
