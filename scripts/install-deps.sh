@@ -32,7 +32,7 @@ group_test=(
 # The benchmarks: Google Benchmark, and a private desktop session in which
 # the start-up is watched through X DAMAGE.
 group_bench=(
-    libbenchmark-dev libxcb-damage0-dev xvfb openbox dbus-daemon
+    libbenchmark-dev libxcb-damage0-dev xvfb openbox x11-utils dbus-daemon
 )
 
 # The Debian package: CPack's .deb generator asks file and dpkg-shlibdeps

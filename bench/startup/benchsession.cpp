@@ -5,12 +5,8 @@
 
 #include <QDir>
 
-#include <xcb/xcb.h>
-
-#include <chrono>
-#include <cstdlib>
+#include <fcntl.h>
 #include <poll.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -24,7 +20,7 @@ bool hasProgram(const char *name)
     return false;
 }
 
-// Starts `argv`, which writes one line (its display or address) to the
+// Starts `argv`, which writes one line (its address) to the
 // descriptor named by "{fd}" among its arguments, and returns that line.
 QByteArray startAndReadLine(QByteArrayList argv, const QByteArrayList &environment, pid_t *child)
 {
@@ -47,30 +43,16 @@ QByteArray startAndReadLine(QByteArrayList argv, const QByteArrayList &environme
     close(fds[0]);
     return line.contains('\n') ? line.left(line.indexOf('\n')).trimmed() : QByteArray();
 }
-
-// Whether a window manager has taken the display's first screen, as every
-// ICCCM window manager announces by owning the selection WM_S0.
-bool windowManagerRunning(xcb_connection_t *connection)
-{
-    const char name[] = "WM_S0";
-    xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
-    if (!atom)
-        return false;
-    xcb_get_selection_owner_reply_t *owner = xcb_get_selection_owner_reply(
-            connection, xcb_get_selection_owner(connection, atom->atom), nullptr);
-    const bool running = owner && owner->owner != XCB_NONE;
-    std::free(owner);
-    std::free(atom);
-    return running;
-}
 } // namespace
 
 BenchSession::~BenchSession()
 {
     Spawn::stop(m_bus);
-    Spawn::stop(m_windowManager);
-    Spawn::stop(m_server);
+    // The helper ends the server and the window manager, each given up to
+    // five seconds, before it ends itself.
+    Spawn::stop(m_displayHelper, 15000);
+    if (m_helperInput >= 0)
+        close(m_helperInput);
     if (!m_runtimeDir.isEmpty())
         QDir(QString::fromLocal8Bit(m_runtimeDir)).removeRecursively();
 }
@@ -80,9 +62,8 @@ bool BenchSession::start(QString *error)
     char runtimeDir[] = "/tmp/quiz-bench-XXXXXX"; // mkdtemp makes it 0700, as the XDG rules ask
     if (mkdtemp(runtimeDir))
         m_runtimeDir = runtimeDir;
-    if (!startServer(error))
+    if (!startDisplay(error))
         return false;
-    startWindowManager();
     startBus();
     return true;
 }
@@ -103,51 +84,48 @@ QByteArrayList BenchSession::environment() const
 
 QString BenchSession::description() const
 {
-    QStringList parts{QStringLiteral("Xvfb %1").arg(QString::fromLocal8Bit(m_display))};
-    if (m_windowManager > 0)
-        parts.append(QStringLiteral("openbox"));
+    QStringList parts{QStringLiteral("Xvfb %1").arg(QString::fromLocal8Bit(m_display)), QStringLiteral("openbox")};
     if (m_bus > 0)
         parts.append(QStringLiteral("a session bus"));
     return parts.join(QStringLiteral(", "));
 }
 
-// The server picks a free display number itself and writes it to a pipe.
-bool BenchSession::startServer(QString *error)
+// The display is the one the tests and the scripts use (scripts/x-display.sh):
+// the helper writes its name once openbox manages it, and holds it until it
+// is stopped or until its input, which only this process writes, closes: a
+// bench_table that dies takes the display with it.
+bool BenchSession::startDisplay(QString *error)
 {
-    if (!hasProgram("Xvfb")) {
-        *error = QStringLiteral("Xvfb not found (Debian: apt-get install xvfb)");
+    int input[2];
+    int output[2];
+    if (pipe2(input, O_CLOEXEC) != 0) {
+        *error = QStringLiteral("no pipe to the display helper");
         return false;
     }
-    const QByteArray number = startAndReadLine(
-            {"Xvfb", "-displayfd", "{fd}", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"},
-            Spawn::environmentFor({}), &m_server);
-    if (number.isEmpty()) {
-        *error = QStringLiteral("Xvfb did not start");
+    if (pipe2(output, O_CLOEXEC) != 0) {
+        close(input[0]);
+        close(input[1]);
+        *error = QStringLiteral("no pipe from the display helper");
         return false;
     }
-    m_display = ':' + number;
+    m_displayHelper = Spawn::startConnected({QUIZ_X_DISPLAY, "--screen", "1280x1024x24", "--hold"},
+                                            Spawn::environmentFor({}), input[0], output[1]);
+    close(input[0]);
+    close(output[1]);
+    m_helperInput = input[1];
+    QByteArray line;
+    char buffer[64];
+    ssize_t n = 0;
+    while (m_displayHelper > 0 && !line.contains('\n') && (n = read(output[0], buffer, sizeof buffer)) > 0)
+        line.append(buffer, n);
+    close(output[0]);
+    m_display = line.left(line.indexOf('\n')).trimmed();
+    if (!line.contains('\n') || !m_display.startsWith(':')) {
+        *error = QStringLiteral("no X display (%1)").arg(QStringLiteral(QUIZ_X_DISPLAY));
+        m_display.clear();
+        return false;
+    }
     return true;
-}
-
-void BenchSession::startWindowManager()
-{
-    if (!hasProgram("openbox"))
-        return;
-    xcb_connection_t *connection = xcb_connect(m_display.constData(), nullptr);
-    if (xcb_connection_has_error(connection)) {
-        xcb_disconnect(connection);
-        return;
-    }
-    m_windowManager = Spawn::start({"openbox", "--sm-disable"}, Spawn::environmentFor(environment()));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (m_windowManager > 0 && !windowManagerRunning(connection)
-           && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (!windowManagerRunning(connection)) {
-        Spawn::stop(m_windowManager);
-        m_windowManager = -1;
-    }
-    xcb_disconnect(connection);
 }
 
 void BenchSession::startBus()

@@ -8,12 +8,12 @@
 #include <sys/types.h>
 
 // A private desktop session for the start-up measurements, as a school PC's
-// desktop has one: an Xvfb server, the openbox window manager (so windows
-// are framed and placed as on a desktop), a D-Bus session bus and a runtime
-// folder. Without the bus the toolkit would try to launch one at every
-// start, and the measurements would time that. Each part other than the
-// server is left out when its program is not installed. All of it ends with
-// the session.
+// desktop has one: an Xvfb server with the openbox window manager (so
+// windows are framed and placed as on a desktop), from scripts/x-display.sh,
+// a D-Bus session bus and a runtime folder. Without the bus the toolkit
+// would try to launch one at every start, and the measurements would time
+// that; it is left out when dbus-daemon is not installed. All of it ends
+// with the session.
 class BenchSession
 {
 public:
@@ -21,7 +21,7 @@ public:
     ~BenchSession();
     Q_DISABLE_COPY_MOVE(BenchSession)
 
-    // False, with the reason in `error`, when the server could not be started.
+    // False, with the reason in `error`, when the display did not come up.
     bool start(QString *error);
 
     QByteArray display() const { return m_display; }
@@ -30,12 +30,11 @@ public:
     QString description() const;
 
 private:
-    bool startServer(QString *error);
-    void startWindowManager();
+    bool startDisplay(QString *error);
     void startBus();
 
-    pid_t m_server = -1;
-    pid_t m_windowManager = -1;
+    pid_t m_displayHelper = -1;
+    int m_helperInput = -1; // closed, it ends the display
     pid_t m_bus = -1;
     QByteArray m_display;
     QByteArray m_busAddress;

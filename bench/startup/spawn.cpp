@@ -63,12 +63,27 @@ pid_t Spawn::start(const QByteArrayList &argv, const QByteArrayList &environment
     return child;
 }
 
-void Spawn::stop(pid_t child)
+pid_t Spawn::startConnected(const QByteArrayList &argv, const QByteArrayList &environment, int input, int output)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
+    QList<char *> args = pointers(argv);
+    QList<char *> env = pointers(environment);
+    pid_t child = -1;
+    if (posix_spawnp(&child, args.first(), &actions, nullptr, args.data(), env.data()) != 0)
+        child = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return child;
+}
+
+void Spawn::stop(pid_t child, int graceMilliseconds)
 {
     if (child <= 0)
         return;
     kill(child, SIGTERM);
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < graceMilliseconds / 10; ++i) {
         if (waitpid(child, nullptr, WNOHANG) == child)
             return;
         usleep(10000);

@@ -22,7 +22,13 @@ QByteArrayList environmentFor(const QByteArrayList &session);
 // Returns the child's id, or -1.
 pid_t start(const QByteArrayList &argv, const QByteArrayList &environment, int keepFd = -1);
 
-// Ends a child started here and collects it.
-void stop(pid_t child);
+// Starts `argv[0]` (searched in PATH) with `environment`, reading from
+// `input` and writing to `output`, its errors on this process's standard
+// error. Returns the child's id, or -1.
+pid_t startConnected(const QByteArrayList &argv, const QByteArrayList &environment, int input, int output);
+
+// Ends a child started here with TERM, or KILL once it has had
+// `graceMilliseconds`, and collects it.
+void stop(pid_t child, int graceMilliseconds = 1000);
 
 } // namespace Spawn

@@ -70,26 +70,36 @@ wine_start() {
     fi
 }
 
-wine_display_pids=()
+wine_x_display=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/x-display.sh
+# The display is scripts/x-display.sh's, held as a coprocess: it goes when
+# wine_stop ends it by its id, and by itself should this shell die, when the
+# pipe to it closes.
 wine_display() {
     if [ -n "${wine_display_name:-}" ]; then
         return
     fi
-    local fd_file
-    fd_file=$(mktemp)
-    # -displayfd picks a free display and says which.
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fd_file" >/dev/null 2>&1 &
-    wine_display_pids+=($!)
-    for _ in $(seq 100); do
-        [ -s "$fd_file" ] && break
-        sleep 0.1
-    done
-    wine_display_name=:$(head -n 1 "$fd_file")
-    rm -f "$fd_file"
-    DISPLAY=$wine_display_name openbox >/dev/null 2>&1 &
-    wine_display_pids+=($!)
-    export DISPLAY=$wine_display_name
-    sleep 1
+    local name= from
+    coproc "$wine_x_display" --screen 1024x768x24 --hold
+    wine_display_pid=$COPROC_PID
+    # Gone already if the helper ended at once.
+    from=${COPROC[0]:-}
+    if [ -z "$from" ] || ! IFS= read -r name <&"$from" || [ -z "$name" ]; then
+        wine_stop_display
+        echo "wine.sh: no X display for Wine" >&2
+        return 1
+    fi
+    wine_display_name=$name
+    export DISPLAY=$name
+}
+
+wine_stop_display() {
+    local pid=${wine_display_pid:-${COPROC_PID:-}}
+    if [ -n "$pid" ]; then
+        kill -TERM "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    fi
+    wine_display_pid=
+    wine_display_name=
 }
 
 wine_stop() {
@@ -97,10 +107,5 @@ wine_stop() {
         wineserver -k 2>/dev/null || true
         wine_started=
     fi
-    local pid
-    for pid in "${wine_display_pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-    done
-    wine_display_pids=()
-    wine_display_name=
+    wine_stop_display
 }
