@@ -14,6 +14,9 @@
 # displays of other runs live on this machine.
 set -u
 set -m
+# make test runs every test with the offscreen platform; the parts are
+# checked for what they themselves set, from an environment without it.
+unset QT_QPA_PLATFORM
 src=$(cd "$1" && pwd)
 part=$2
 helper=$src/scripts/x-display.sh
