@@ -13,7 +13,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QLocale>
@@ -23,7 +22,6 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
-#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -253,9 +251,6 @@ void TestAccessKeys::everyScreen_buttonsDrawTheirAccessKeyLetter()
     Screen *on = screen(id);
     QVERIFY(on && on->isVisible());
     QVERIFY(QTest::qWaitForWindowExposed(on));
-    on->raise();
-    on->activateWindow();
-    QTest::qWait(200); // the window manager's own drawing over it is done
 
     // Every button of the screen that has an access key is one of these.
     QStringList withKeys;
@@ -267,8 +262,11 @@ void TestAccessKeys::everyScreen_buttonsDrawTheirAccessKeyLetter()
     buttons.sort();
     QCOMPARE(withKeys, buttons);
 
-    const QString faults = checkButtons(on->findChildren<QAbstractButton *>());
-    QVERIFY2(faults.isEmpty(), qPrintable(faults));
+    // Read again until the screen has been painted, or for a while.
+    QString faults;
+    const bool drawn = QTest::qWaitFor(
+            [&] { return (faults = checkButtons(on->findChildren<QAbstractButton *>())).isEmpty(); });
+    QVERIFY2(drawn, qPrintable(faults));
 }
 
 // The buttons of a real box, in the system's font: "&Sì" and "&No".
@@ -284,11 +282,13 @@ void TestAccessKeys::messageBox_buttonsDrawTheirAccessKeyLetter()
             return;
         if (!QTest::qWaitForWindowExposed(box))
             return;
-        QTest::qWait(200);
         const QList<QAbstractButton *> buttons = box->buttons();
         for (QAbstractButton *b : buttons)
             keys += b->text().contains(u'&') ? 1 : 0;
-        faults = checkButtons(buttons);
+        // Read again until the box has been painted, or for a while; what
+        // is still wrong is reported once the box is closed.
+        const bool drawn = QTest::qWaitFor([&] { return (faults = checkButtons(buttons)).isEmpty(); });
+        Q_UNUSED(drawn);
         box->button(QMessageBox::No)->click();
     });
     QtMessageBoxes boxes;
