@@ -2,7 +2,9 @@
 // The Windows build as a user meets it, on the windows platform: the program
 // started, its icon, and the guide handed to the program Windows has for
 // slide shows. The program is the one just built, or an installed one: set
-// QUIZ_SHORTCUT to its Start-menu entry (or QUIZ_PROGRAM to its path).
+// QUIZ_SHORTCUT to its Start-menu entry (or QUIZ_PROGRAM to its path). With
+// QUIZ_SETUP set to an installer, also the installer's pages as an
+// administrator goes through them (scripts/windows/test-installer.sh).
 #include "guidedocument.h"
 #include "platform/documentopener.h"
 #include "screens/screen.h"
@@ -15,6 +17,9 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <string>
+#include <utility>
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -121,6 +126,90 @@ QString readUtf8(const QString &path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
+
+BOOL CALLBACK collectVisibleWindow(HWND window, LPARAM param)
+{
+    auto *found = reinterpret_cast<std::pair<DWORD, QList<HWND>> *>(param);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == found->first && IsWindowVisible(window))
+        found->second.append(window);
+    return TRUE;
+}
+
+// Every visible top-level window of `process`.
+QList<HWND> visibleWindowsOf(qint64 process)
+{
+    std::pair<DWORD, QList<HWND>> found{DWORD(process), {}};
+    EnumWindows(collectVisibleWindow, reinterpret_cast<LPARAM>(&found));
+    return found.second;
+}
+
+// A control of another process: its window class and its text.
+struct Control
+{
+    QString className;
+    QString text;
+};
+
+QString textOf(HWND window)
+{
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length))
+        return {};
+    std::wstring text(length + 1, L'\0');
+    DWORD_PTR copied = 0;
+    SendMessageTimeoutW(window, WM_GETTEXT, WPARAM(text.size()), reinterpret_cast<LPARAM>(text.data()),
+                        SMTO_ABORTIFHUNG, 5000, &copied);
+    return QString::fromWCharArray(text.data(), int(copied));
+}
+
+BOOL CALLBACK collectVisibleControl(HWND window, LPARAM param)
+{
+    if (IsWindowVisible(window)) {
+        wchar_t name[256] = {};
+        const int length = GetClassNameW(window, name, 256);
+        reinterpret_cast<QList<Control> *>(param)->append(
+                {QString::fromWCharArray(name, length), textOf(window)});
+    }
+    return TRUE;
+}
+
+// The visible controls of `window`, at every depth: a page of an installer
+// is a dialog inside its window.
+QList<Control> visibleControlsOf(HWND window)
+{
+    QList<Control> controls;
+    EnumChildWindows(window, collectVisibleControl, reinterpret_cast<LPARAM>(&controls));
+    return controls;
+}
+
+// The text of the visible control of `window` whose class begins with
+// `className`, empty if there is none.
+QString controlText(HWND window, QStringView className)
+{
+    for (const Control &c : visibleControlsOf(window)) {
+        if (c.className.startsWith(className, Qt::CaseInsensitive))
+            return c.text;
+    }
+    return {};
+}
+
+bool showsText(HWND window, const QString &text)
+{
+    for (const Control &c : visibleControlsOf(window)) {
+        if (c.text == text)
+            return true;
+    }
+    return false;
+}
+
+// Presses a button of a dialog as a click on it does.
+void pressButton(HWND dialog, int id)
+{
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
 } // namespace
 
 class TestWindows : public QObject
@@ -131,6 +220,7 @@ private Q_SLOTS:
     void program_startsOnItsCoverAndEndsWithIt();
     void program_carriesItsIcon();
     void guide_opensWithTheProgramRegisteredForPps();
+    void installer_showsTheLicenceBeforeInstalling();
 };
 
 // The cover comes up on the windows platform and closing it ends the
@@ -227,6 +317,57 @@ void TestWindows::guide_opensWithTheProgramRegisteredForPps()
     qputenv("QUIZ_RECORD_FILE", record.toUtf8());
     QVERIFY(DesktopDocumentOpener().open(guide));
     QTRY_COMPARE_WITH_TIMEOUT(readUtf8(record), guide + u'\n', 60000);
+}
+
+// The installer's first page welcomes; the second shows the licence, whole,
+// and nothing is installed until the pages after it; the third asks where,
+// and cancelling there, confirmed, leaves nothing behind.
+void TestWindows::installer_showsTheLicenceBeforeInstalling()
+{
+    const QString setup = qEnvironmentVariable("QUIZ_SETUP");
+    if (setup.isEmpty())
+        QSKIP("the installer's pages: set QUIZ_SETUP to the installer, QUIZ_LICENSE to the licence and "
+              "QUIZ_INSTALL_FOLDER to where it installs");
+    const QString licence = readUtf8(qEnvironmentVariable("QUIZ_LICENSE"));
+    QVERIFY(licence.contains(QLatin1StringView("GNU GENERAL PUBLIC LICENSE")));
+    const QString folder = qEnvironmentVariable("QUIZ_INSTALL_FOLDER");
+    QVERIFY2(!QFileInfo::exists(folder), qPrintable(folder));
+
+    QProcess installer;
+    installer.start(setup, QStringList());
+    QVERIFY2(installer.waitForStarted(30000), qPrintable(installer.errorString()));
+    HWND window = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((window = visibleWindowOf(installer.processId())) != nullptr
+                                     && !visibleControlsOf(window).isEmpty(),
+                             60000);
+    const auto licenceShown = [&] { return controlText(window, u"RichEdit"); };
+    QVERIFY2(licenceShown().isEmpty(), "the licence comes after the welcome page");
+
+    pressButton(window, IDOK);
+    QTRY_VERIFY_WITH_TIMEOUT(licenceShown().size() > 1000, 30000);
+    QCOMPARE(licenceShown().simplified(), licence.simplified());
+    QVERIFY(showsText(window, QStringLiteral("Licenza")));
+    QVERIFY2(!QFileInfo::exists(folder), "installed before the licence was shown");
+
+    pressButton(window, IDOK);
+    QTRY_VERIFY_WITH_TIMEOUT(showsText(window, folder), 30000);
+    QVERIFY(licenceShown().isEmpty());
+
+    // Cancelling asks first; "Sì" ends the installer.
+    pressButton(window, IDCANCEL);
+    HWND question = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                for (HWND w : visibleWindowsOf(installer.processId())) {
+                    if (w != window && GetDlgItem(w, IDYES))
+                        question = w;
+                }
+                return question != nullptr;
+            }(),
+            30000);
+    pressButton(question, IDYES);
+    QVERIFY(installer.waitForFinished(30000));
+    QVERIFY2(!QFileInfo::exists(folder), "a cancelled installer left the program's folder");
 }
 
 QTEST_MAIN(TestWindows)

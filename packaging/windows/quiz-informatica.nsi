@@ -3,19 +3,24 @@
 ; scripts/windows/package.sh with NSIS (makensis -INPUTCHARSET UTF8), from
 ; the folder that `cmake --install` fills:
 ;   VERSION     the program's version
+;   PUBLISHER   who publishes it, as Apps and Features names them
+;   URL         the project's home page
 ;   STAGE       that folder
 ;   FILES       a list of "Delete"/"RMDir" lines for exactly those files
 ;   ICON        the program's icon (.ico)
+;   LICENSE     the program's licence as a text file with CRLF line ends
 ;   OUTFILE     the installer to write
-; It installs for all users, puts "Quiz Informatica" in the Start menu and
-; in Apps and Features, and makes the guide's folder for the staff. The
-; uninstaller removes exactly what the installer put, and leaves whatever
-; the staff put in the guide's folder.
+; It shows the licence before anything is installed, installs for all users,
+; puts "Quiz Informatica" in the Start menu and in Apps and Features (with
+; its size, version and publisher), and makes the guide's folder for the
+; staff. The uninstaller removes exactly what the installer put; the guide's
+; folder is the staff's and stays, empty or not.
 
 Unicode true
 Target amd64-unicode
 ManifestDPIAware true
 
+!include "FileFunc.nsh"
 !include "MUI2.nsh"
 
 !define PRODUCT "Quiz Informatica"
@@ -49,6 +54,14 @@ VIAddVersionKey /LANG=1040 "LegalCopyright" "${PRODUCT}"
 !define MUI_FINISHPAGE_RUN_TEXT "Avvia ${PRODUCT}"
 
 !insertmacro MUI_PAGE_WELCOME
+; The GPL asks for no acceptance to use the program: the page shows it, and
+; "Avanti" goes on.
+!define MUI_PAGE_HEADER_TEXT "Licenza"
+!define MUI_PAGE_HEADER_SUBTEXT "${PRODUCT} è software libero: leggi le condizioni della sua licenza."
+!define MUI_LICENSEPAGE_TEXT_TOP "Premi 'PagGiù' per leggere il resto della licenza."
+!define MUI_LICENSEPAGE_TEXT_BOTTOM "${PRODUCT} è distribuito secondo la GNU General Public License, versione 3 o successiva: puoi usarlo liberamente; la licenza dice a quali condizioni puoi copiarlo, modificarlo e distribuirlo. $_CLICK"
+!define MUI_LICENSEPAGE_BUTTON "$(^NextBtn)"
+!insertmacro MUI_PAGE_LICENSE "${LICENSE}"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
@@ -73,13 +86,18 @@ Section "${PRODUCT}"
 
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
-    WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "${PRODUCT}"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "URLInfoAbout" "${URL}"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\quiz-informatica.exe,0"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\${UNINSTALLER}"'
     WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\${UNINSTALLER}" /S'
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+    ; The size Apps and Features shows, in KiB: what is in the folder now,
+    ; the uninstaller included.
+    ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
 SectionEnd
 
 Section "Uninstall"
@@ -92,8 +110,8 @@ Section "Uninstall"
     Delete "$INSTDIR\${UNINSTALLER}"
     RMDir "$INSTDIR"
 
-    ; The guide's folder goes only if nothing was put in it.
-    RMDir "${GUIDE_FOLDER}"
+    ; The guide's folder ${GUIDE_FOLDER} is left, empty or not: it is
+    ; the staff's, and a program installed again finds the guide there.
 
     DeleteRegKey HKLM "${UNINSTALL_KEY}"
 SectionEnd

@@ -16,6 +16,9 @@ cmake --install "$build" --prefix "$stage" >/dev/null
 # Symbols are of no use on a school PC, and the compiler's runtime comes
 # with its debugging information: a tenth of the size without them.
 find "$stage" \( -name '*.dll' -o -name '*.exe' \) -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
+# The licences are read on Windows: CRLF line ends, which every Notepad and
+# the installer's licence page show as lines.
+find "$stage" -maxdepth 1 -name '*.txt' -exec sed -i 's/\r*$/\r/' {} +
 
 # The uninstaller removes exactly these, files first, then the folders from
 # the deepest up.
@@ -31,9 +34,17 @@ files=$build/uninstall-files.nsh
     done
 } >"$files"
 
+# Apps and Features names the publisher as the Debian package names its
+# vendor: the maintainer's name, without the address.
+maintainer=$(sed -n 's/^QUIZ_PACKAGE_MAINTAINER:[A-Z]*=//p' "$build/CMakeCache.txt")
+publisher=${maintainer%% <*}
+url=$(sed -n 's/^QUIZ_PROJECT_URL:[A-Z]*=//p' "$build/CMakeCache.txt")
+[ -n "$publisher" ] && [ -n "$url" ] || { echo "package.sh: no maintainer or project URL in $build/CMakeCache.txt" >&2; exit 1; }
+
 setup=$build/quiz-informatica-$version-setup.exe
 makensis -V2 -INPUTCHARSET UTF8 \
     "-DVERSION=$version" "-DSTAGE=$stage" "-DFILES=$files" \
+    "-DPUBLISHER=$publisher" "-DURL=$url" "-DLICENSE=$stage/LICENSE.txt" \
     "-DICON=$repo_dir/packaging/icons/quiz-informatica.ico" "-DOUTFILE=$setup" \
     "$repo_dir/packaging/windows/quiz-informatica.nsi"
 

@@ -2,11 +2,14 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Tests the installer and the portable archive of a Windows build under Wine:
 #   scripts/windows/test-installer.sh [build folder]     (default build-windows)
-# A silent install; the program started from the Start-menu entry's target on
-# the windows platform, with nothing but its own folder to find libraries
-# in; a silent uninstall that leaves nothing of ours behind but what the
-# staff put in the guide's folder. Then the same start from the unpacked
-# portable archive. Runs in the build folder's Wine prefix (wine.sh).
+# The installer's pages up to the licence and the folder, then cancelled. A
+# silent install, and what Apps and Features shows of it: name, version,
+# publisher, size, uninstaller. The program started from the Start-menu
+# entry's target on the windows platform, with nothing but its own folder to
+# find libraries in; a silent uninstall that leaves nothing of ours behind
+# but the guide's folder, with what the staff put in it. Again with the
+# guide's folder empty: it stays, empty. Then the same start from the
+# unpacked portable archive. Runs in the build folder's Wine prefix (wine.sh).
 set -eEuo pipefail
 trap 'echo "$(basename "$0"): failed at line $LINENO: $BASH_COMMAND" >&2' ERR
 source "$(dirname "$0")/env.sh"
@@ -50,10 +53,27 @@ drive_listing() {
         -o -print | LC_ALL=C sort)
 }
 
-# The tests of the program as a user starts it (tests/tst_windows.cpp).
+# The tests of the program as a user starts it (tests/tst_windows.cpp); any
+# arguments name the test functions to run.
 test_program() {
-    (cd "$build" && QT_QPA_PLATFORM=windows QT_FORCE_STDERR_LOGGING=1 QUIZ_WINDOWS_FOR_TESTS=1 "$@" \
-        "$windows_dir/wine-run.sh" "$build/tst_windows.exe")
+    (cd "$build" && QT_QPA_PLATFORM=windows QT_FORCE_STDERR_LOGGING=1 QUIZ_WINDOWS_FOR_TESTS=1 \
+        "$windows_dir/wine-run.sh" "$build/tst_windows.exe" "$@")
+}
+
+# A value of the program's entry in Apps and Features, as `reg query` gives
+# it ("0x..." for a number).
+entry_value() {
+    { run reg query "$key" /v "$1" 2>/dev/null || true; } | tr -d '\r' | sed -n "s/^ *$1 \+REG_[A-Z_]\+ \+//p"
+}
+
+# The uninstaller hands over to a copy of itself and returns at once.
+uninstall() {
+    run "$uninstaller" /S || fail "the uninstaller failed"
+    for _ in $(seq 120); do
+        [ -e "$folder" ] || break
+        sleep 0.5
+    done
+    [ ! -e "$folder" ] || fail "left behind: $(cd "$folder" && find . | tr '\n' ' ')"
 }
 
 # A clean start, should an earlier run have stopped half-way.
@@ -61,6 +81,12 @@ if [ -f "$uninstaller" ]; then
     run "$uninstaller" /S _?="C:\\Program Files\\Quiz Informatica" || true
     rm -rf "$folder"
 fi
+
+echo "Going through the installer's pages to the licence and the folder, then cancelling"
+QUIZ_SETUP=$(wine_windows_path "$setup") QUIZ_LICENSE=$(wine_windows_path "$build/stage/LICENSE.txt") \
+    QUIZ_INSTALL_FOLDER='C:\Program Files\Quiz Informatica' \
+    test_program installer_showsTheLicenceBeforeInstalling || fail "the installer's pages are not as they should be"
+[ ! -e "$folder" ] || fail "the cancelled installer left $folder"
 
 before=$(drive_listing)
 
@@ -76,6 +102,18 @@ done
 run reg query "$key" /v DisplayName | grep -q 'Quiz Informatica' || fail "not in Apps and Features"
 run reg query "$key" /v UninstallString | grep -qF 'C:\Program Files\Quiz Informatica\Disinstalla Quiz Informatica.exe' \
     || fail "Apps and Features does not name the uninstaller"
+[ "$(entry_value DisplayVersion)" = "$version" ] \
+    || fail "Apps and Features shows version '$(entry_value DisplayVersion)', not $version"
+maintainer=$(sed -n 's/^QUIZ_PACKAGE_MAINTAINER:[A-Z]*=//p' "$build/CMakeCache.txt")
+[ -n "${maintainer%% <*}" ] && [ "$(entry_value Publisher)" = "${maintainer%% <*}" ] \
+    || fail "Apps and Features shows publisher '$(entry_value Publisher)', not '${maintainer%% <*}'"
+# The size in KiB of everything in the program's folder, the uninstaller
+# included.
+size_kib=$(find "$folder" -type f -printf '%s\n' | awk '{ s += $1 } END { printf "%d", s / 1024 }')
+shown_size=$(entry_value EstimatedSize)
+[ -n "$shown_size" ] && [ "$((shown_size))" -eq "$size_kib" ] \
+    || fail "Apps and Features shows size '$shown_size' KiB, the folder holds $size_kib KiB"
+echo "Apps and Features: version $version, publisher ${maintainer%% <*}, $size_kib KiB"
 
 echo "Starting the installed program from its Start-menu entry"
 QUIZ_SHORTCUT=$shortcut_windows test_program || fail "the installed program did not start and end as it should"
@@ -88,13 +126,7 @@ staff_before=$(sha256sum "$staff_guide")
 listing_with_guide=$(drive_listing)
 
 echo "Uninstalling silently"
-run "$uninstaller" /S || fail "the uninstaller failed"
-# The uninstaller hands over to a copy of itself and returns at once.
-for _ in $(seq 120); do
-    [ -e "$folder" ] || break
-    sleep 0.5
-done
-[ ! -e "$folder" ] || fail "left behind: $(cd "$folder" && find . | tr '\n' ' ')"
+uninstall
 [ ! -e "$shortcut" ] || fail "left behind: the Start-menu entry"
 if run reg query "$key" >/dev/null 2>&1; then
     fail "left behind: $key"
@@ -102,13 +134,27 @@ fi
 [ "$(sha256sum "$staff_guide")" = "$staff_before" ] || fail "the staff's guide was touched"
 after=$(drive_listing)
 expected=$listing_with_guide
-# Nothing else differs from before the install, but the guide and its folder.
-leftover=$(LC_ALL=C comm -13 <(printf '%s\n' "$before" | grep -v '^./GuidaAlQuellora' || true) \
-    <(printf '%s\n' "$after" | grep -v '^./GuidaAlQuellora' || true))
+# Nothing else differs from before the install, but the guide and its
+# folder, and the results the program wrote in the user's data folder.
+ours_to_keep='^./GuidaAlQuellora|^./users/[^/]*/AppData/Roaming/Quiz Informatica'
+leftover=$(LC_ALL=C comm -13 <(printf '%s\n' "$before" | grep -Ev "$ours_to_keep" || true) \
+    <(printf '%s\n' "$after" | grep -Ev "$ours_to_keep" || true))
 [ -z "$leftover" ] || fail "left behind: $leftover"
 missing=$(LC_ALL=C comm -23 <(printf '%s\n' "$expected" | grep -v '^./Program Files/Quiz Informatica' \
     | grep -v 'Start Menu/Programs/Quiz Informatica.lnk' || true) <(printf '%s\n' "$after"))
 [ -z "$missing" ] || fail "removed what was not ours: $missing"
+
+# The guide's folder stays when the staff never put the guide in it.
+echo "Installing and uninstalling again, with the guide's folder left empty"
+rm -rf "$guide_folder"
+run "$setup" /S || fail "the installer failed"
+[ -d "$guide_folder" ] && [ -z "$(ls -A "$guide_folder")" ] || fail "no empty guide folder after the install"
+uninstall
+[ -d "$guide_folder" ] || fail "the uninstaller removed the empty guide folder"
+[ -z "$(ls -A "$guide_folder")" ] || fail "the guide's folder is no longer empty: $(ls -A "$guide_folder")"
+if run reg query "$key" >/dev/null 2>&1; then
+    fail "left behind: $key"
+fi
 
 echo "Starting the program from the portable archive"
 portable="$drive/Quiz Informatica portabile"

@@ -145,5 +145,14 @@ QFont Fonts::font(QStringView face, qreal points, bool bold)
     // Unhinted outlines give the same advances on every platform, so a text
     // that fits its label here fits it everywhere.
     f.setHintingPreference(QFont::PreferNoHinting);
+#ifdef Q_OS_WIN
+    // Without ClearType, the windows platform draws each glyph into an
+    // image cut to the glyph's box as GDI reports it, and whatever GDI
+    // paints outside that box is lost: Wine puts the stem of the 11-pixel
+    // "I" one column left of its box, so "&Inizia il Test" showed only the
+    // I's underline. ClearType glyphs are drawn with a margin around the
+    // box, so none of their pixels is cut; the advances stay the same.
+    f.setStyleStrategy(QFont::PreferAntialias);
+#endif
     return f;
 }
