@@ -116,7 +116,7 @@ void Parser::line(const QuestionLine &line)
                                           : QStringLiteral("una riga che non è una risposta: %1").arg(expected));
         return;
     }
-    if (letter != QChar(u'A' + m_options)) {
+    if (m_options == 4 || letter != QChar(u'A' + m_options)) {
         error(line.number, m_options == 4 ? QStringLiteral("una quinta risposta (%1): ne servono esattamente "
                                                            "quattro, da A a D.").arg(letter)
                                           : QStringLiteral("la risposta %1 arriva dove serve la %2: le "

@@ -63,7 +63,8 @@ public:
     {
     }
 
-    void parse();
+    // Whether the question's '{' was left open when its lines ended.
+    bool parse();
 
 private:
     bool atEnd() const { return m_pos >= m_text.size(); }
@@ -90,6 +91,7 @@ private:
     int m_answers = 0;
     bool m_failed = false;
     bool m_feedback = false;
+    bool m_leftOpen = false;
 };
 
 void ChunkParser::skipBlanks()
@@ -227,6 +229,7 @@ bool ChunkParser::readAnswers()
         if (atEnd()) {
             error(open, QStringLiteral("la { aperta qui non è chiusa da } prima della fine della domanda "
                                        "(una riga vuota o la fine del file)."));
+            m_leftOpen = true;
             return false;
         }
         const QChar c = peek();
@@ -242,10 +245,12 @@ bool ChunkParser::readAnswers()
             readUntil([](QChar s) { return s == u'=' || s == u'~' || s == u'}'; });
             continue;
         }
+        const int markLine = lineAt(m_pos);
         ++m_pos;
         if (peek() == u'%') {
             error(m_pos, QStringLiteral("i pesi come %50% non sono accettati: una sola risposta è giusta "
                                         "(=) e le altre sono sbagliate (~)."));
+            return false;
         }
         skipBlanks();
         const qsizetype start = m_pos;
@@ -253,12 +258,13 @@ bool ChunkParser::readAnswers()
         if (read.contains(QStringLiteral("->"))) {
             error(start, QStringLiteral("le domande ad abbinamento (->) non sono accettate, solo quelle a "
                                         "scelta multipla."));
+            return false;
         }
         if (c == u'=')
             ++m_right;
         if (m_answers < 4) {
             m_question.risposte[std::size_t(m_answers)] = caption(read);
-            m_question.answerLines[std::size_t(m_answers)] = lineAt(start);
+            m_question.answerLines[std::size_t(m_answers)] = markLine;
             if (c == u'=')
                 m_question.esatta = qint16(m_answers);
         }
@@ -297,11 +303,19 @@ void ChunkParser::finish(qsizetype open)
     }
 }
 
-void ChunkParser::parse()
+bool ChunkParser::parse()
 {
-    if (!readHeader() || !readAnswers() || m_failed)
-        return;
-    m_out.questions.append(m_question);
+    if (readHeader() && readAnswers() && !m_failed)
+        m_out.questions.append(m_question);
+    return m_leftOpen;
+}
+
+// The lines after a blank line inside a question's braces: more of its
+// answers, already counted in the error about the brace.
+bool continuesAnswers(const Chunk &chunk)
+{
+    const QString text = chunk.text.trimmed();
+    return text.startsWith(u'~') || text.startsWith(u'=') || text.startsWith(u'}') || text.startsWith(u'#');
 }
 
 } // namespace
@@ -309,8 +323,14 @@ void ChunkParser::parse()
 QuestionParse read(const QList<QuestionLine> &lines)
 {
     QuestionParse out;
-    for (const Chunk &chunk : chunks(lines))
-        ChunkParser(chunk, out).parse();
+    bool open = false;
+    for (const Chunk &chunk : chunks(lines)) {
+        if (open && continuesAnswers(chunk)) {
+            open = !chunk.text.contains(u'}');
+            continue;
+        }
+        open = ChunkParser(chunk, out).parse();
+    }
     return out;
 }
 

@@ -53,6 +53,9 @@ Outcome fromBytes(const QByteArray &bytes, const QString &nome, const QuestionCh
     const TextLines::Decoded decoded = TextLines::decode(bytes);
     out.errors = decoded.errors;
     out.format = detect(decoded.lines);
+    // Lines that could not be read would only add faults that are not there.
+    if (!out.ok())
+        return out;
     QuestionParse parse
             = out.format == Format::Aiken ? AikenReader::read(decoded.lines) : GiftReader::read(decoded.lines);
     out.errors += parse.errors;
