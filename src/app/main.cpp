@@ -11,6 +11,7 @@
 #include "../state/module1.h"
 #include "commandline.h"
 #include "inputguard.h"
+#include "questionoptions.h"
 #include "resultsnotices.h"
 #include "screen.h"
 #include "screenflow.h"
@@ -22,10 +23,16 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 int main(int argc, char *argv[])
 {
-    const bool choseX11 = WindowSystem::preferX11();
+    // A check or an export of the questions opens no window: it runs where
+    // there is no display too.
+    const bool noWindows = QuestionOptions::runsWithoutWindows(argc, argv);
+    if (noWindows)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bool choseX11 = !noWindows && WindowSystem::preferX11();
     QApplication app(argc, argv);
     if (choseX11)
         WindowSystem::forgetChoice();
@@ -46,6 +53,12 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "%s\n", qPrintable(options.error));
         return 1;
     }
+    if (!options.questions.esporta.isEmpty())
+        return QuestionOptions::exportBuiltIn(options.questions.esporta, stdout, stderr);
+    if (!options.questions.verifica.isEmpty()) {
+        Fonts::install();
+        return QuestionOptions::verify(options.questions.verifica, stdout);
+    }
 
     // The first paint needs the fonts' configuration and the cover's
     // picture: on Linux both are read on worker threads while the cover is
@@ -56,6 +69,16 @@ int main(int argc, char *argv[])
 
     Module1 state;
     QtMessageBoxes messages;
+    // The staff's own questions are checked whole before the cover; a file
+    // with any error is refused, never used in part nor swapped silently for
+    // the built-in questions.
+    if (!options.questions.domande.isEmpty()) {
+        Fonts::awaitConfiguration();
+        std::optional<QuestionSet> questions = QuestionOptions::loadForEvent(options.questions.domande, messages);
+        if (!questions)
+            return 1;
+        state.banca = *std::move(questions);
+    }
     ClockRandomSource random;
     DesktopDocumentOpener documents;
     const std::unique_ptr<ResultsRecord> results = CommandLine::resultsRecord(options);

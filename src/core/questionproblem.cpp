@@ -22,5 +22,7 @@ QString QuestionProblem::text() const
         where += where.isEmpty() ? QStringLiteral("Domanda") : QStringLiteral(", domanda");
         where += QStringLiteral(" «%1»").arg(shortened(question));
     }
-    return where.isEmpty() ? message : where + QStringLiteral(": ") + message;
+    if (where.isEmpty())
+        return message.isEmpty() ? message : message.front().toUpper() + message.mid(1);
+    return where + QStringLiteral(": ") + message;
 }
