@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/giftreader.h"
 
+#include <QRegularExpression>
+
 #include <utility>
 
 namespace GiftReader {
@@ -39,6 +41,17 @@ QList<Chunk> chunks(const QList<QuestionLine> &lines)
         out.append(current);
     return out;
 }
+
+} // namespace
+
+bool weightAt(const QString &text, qsizetype pos)
+{
+    static const QRegularExpression weight(QStringLiteral("\\A%-?[0-9]+([.,][0-9]+)?%"));
+    return weight.match(text, pos, QRegularExpression::NormalMatch,
+                        QRegularExpression::AnchorAtOffsetMatchOption).hasMatch();
+}
+
+namespace {
 
 bool isEscapable(QChar c)
 {
@@ -92,6 +105,7 @@ private:
     bool m_failed = false;
     bool m_feedback = false;
     bool m_leftOpen = false;
+    int m_matchLine = 0; // the first answer with "->", which pairs in matching questions
 };
 
 void ChunkParser::skipBlanks()
@@ -247,7 +261,7 @@ bool ChunkParser::readAnswers()
         }
         const int markLine = lineAt(m_pos);
         ++m_pos;
-        if (peek() == u'%') {
+        if (weightAt(m_text, m_pos)) {
             error(m_pos, QStringLiteral("i pesi come %50% non sono accettati: una sola risposta è giusta "
                                         "(=) e le altre sono sbagliate (~)."));
             return false;
@@ -255,11 +269,8 @@ bool ChunkParser::readAnswers()
         skipBlanks();
         const qsizetype start = m_pos;
         const QString read = readUntil([](QChar s) { return s == u'=' || s == u'~' || s == u'#' || s == u'}'; });
-        if (read.contains(QStringLiteral("->"))) {
-            error(start, QStringLiteral("le domande ad abbinamento (->) non sono accettate, solo quelle a "
-                                        "scelta multipla."));
-            return false;
-        }
+        if (read.contains(QStringLiteral("->")) && m_matchLine == 0)
+            m_matchLine = lineAt(start);
         if (c == u'=')
             ++m_right;
         if (m_answers < 4) {
@@ -288,6 +299,14 @@ void ChunkParser::finish(qsizetype open)
                                         "la domanda va scritta tutta prima della {."));
     }
     const int wrong = m_answers - m_right;
+    // Pairs "a -> b" with no wrong answer make a matching question; among
+    // wrong answers "->" is only text ("File -> Salva").
+    if (wrong == 0 && m_matchLine > 0) {
+        m_out.errors.append({m_matchLine, m_question.domanda,
+                             QStringLiteral("le domande ad abbinamento (->) non sono accettate, solo quelle a "
+                                            "scelta multipla.")});
+        return;
+    }
     if (m_answers != 4 || m_right != 1) {
         QString found = m_answers == 1 ? QStringLiteral("una risposta") : QStringLiteral("%1 risposte").arg(m_answers);
         found += m_right == 0 ? QStringLiteral(", nessuna giusta")

@@ -20,4 +20,7 @@ namespace GiftReader {
 
 QuestionParse read(const QList<QuestionLine> &lines);
 
+// Whether a weight such as "%50%" or "%-33.3%" begins at `pos` of `text`.
+bool weightAt(const QString &text, qsizetype pos);
+
 } // namespace GiftReader

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/questioncheck.h"
 
+#include "core/giftreader.h"
+
 #include <QHash>
 #include <QLocale>
 
@@ -31,9 +33,28 @@ QString undrawable(const QString &text)
     return {};
 }
 
+// A text that GIFT would read otherwise once written out: a question that
+// opens with a format mark, an answer that opens with a weight. Refused in
+// Aiken files too, so that every file that passes can be exported to Moodle.
+QString giftMisreads(const QString &text, Label label)
+{
+    if (label == Label::Risposta)
+        return GiftReader::weightAt(text, 0) ? QStringLiteral("comincia con un peso come %50%, che Moodle non "
+                                                               "leggerebbe come testo.")
+                                             : QString();
+    for (const char *mark : {"[html]", "[moodle]", "[markdown]", "[plain]"}) {
+        if (text.startsWith(QLatin1StringView(mark), Qt::CaseInsensitive))
+            return QStringLiteral("comincia con %1, che Moodle leggerebbe come formato.").arg(QLatin1StringView(mark));
+    }
+    return {};
+}
+
 void checkText(QList<QuestionProblem> &errors, const Question &q, int line, const QString &text,
                const QString &what, Label label, const Fit &fit)
 {
+    const QString misread = giftMisreads(text, label);
+    if (!misread.isEmpty())
+        errors.append({line, q.domanda, QStringLiteral("%1 %2").arg(what, misread)});
     const QString bad = undrawable(text);
     if (!bad.isEmpty()) {
         errors.append({line, q.domanda,
