@@ -104,6 +104,10 @@ void TestQuestionFile::faultyFile_refusedWholeWithItsLineNamed_data()
             << aikenAfter("Domanda?\nA. a\nC. b\nB. c\nD. d\nANSWER: A") << 3 << "in ordine";
     QTest::addRow("Aiken question on two lines")
             << aikenAfter("Domanda\nsu due righe?\nA. a\nB. b\nC. c\nD. d\nANSWER: A") << 2 << "una sola riga";
+    QTest::addRow("Aiken answer that GIFT reads as a weight")
+            << aikenAfter("Domanda?\nA. %50% dei casi\nB. b\nC. c\nD. d\nANSWER: A") << 2 << "peso";
+    QTest::addRow("Aiken question that GIFT reads as a format")
+            << aikenAfter("[html]Domanda?\nA. a\nB. b\nC. c\nD. d\nANSWER: A") << 1 << "formato";
     QTest::addRow("Aiken without ANSWER at the end")
             << QuestionFiles::aiken(25) + "Ultima?\nA. a\nB. b\nC. c\nD. d\n" << 176 << "ANSWER:";
 }
@@ -144,6 +148,10 @@ void TestQuestionFile::goodFile_acceptedWithEveryQuestion_data()
     QTest::addRow("comments and category")
             << "$CATEGORY: $course$/top/Informatica\n\n// prima domanda\n" + QuestionFiles::gift(25) << 25
             << Format::Gift;
+    QTest::addRow("arrow and percent signs as text")
+            << QuestionFiles::gift(24)
+                    + "Come si salva?\n{\n=Menu File -> Salva\n~%USERPROFILE%\n~Ctrl -> Z\n~100% sicuro\n}\n"
+            << 25 << Format::Gift;
     QTest::addRow("http in an answer")
             << QuestionFiles::gift(24) + "Indirizzo?\n{\n=http://www.esempio.it\n~a\n~b\n~c\n}\n" << 25
             << Format::Gift;
