@@ -17,12 +17,19 @@ namespace QuestionFile {
 namespace {
 // A text from a Mac or the web may spell "è" as "e" and a combining accent;
 // the screen and the comparisons want the single character.
+void compose(QString &text)
+{
+    // Below the combining marks every character is already composed.
+    if (std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= 0x300; }))
+        text = text.normalized(QString::NormalizationForm_C);
+}
+
 void composeAccents(QList<Question> &questions)
 {
     for (Question &q : questions) {
-        q.domanda = q.domanda.normalized(QString::NormalizationForm_C);
+        compose(q.domanda);
         for (QString &answer : q.risposte)
-            answer = answer.normalized(QString::NormalizationForm_C);
+            compose(answer);
     }
 }
 

@@ -3,6 +3,8 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace TextLines {
 
 namespace {
@@ -28,6 +30,7 @@ Decoded decode(const QByteArray &bytes)
     }
     const qsizetype begin = bytes.startsWith(utf8Mark) ? utf8Mark.size() : 0;
     int badLines = 0;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     int number = 1;
     qsizetype start = begin;
     // CR and LF never occur inside a multi-byte UTF-8 sequence, so the bytes
@@ -39,10 +42,17 @@ Decoded decode(const QByteArray &bytes)
         const QByteArrayView raw(bytes.constData() + start, end - start);
         if (end == bytes.size() && raw.isEmpty() && start > begin)
             break; // the last line ended with its break
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        QString text = decoder.decode(raw);
+        bool invalid = false;
+        QString text;
+        if (std::all_of(raw.begin(), raw.end(), [](char c) { return uchar(c) < 0x80; })) {
+            text = QString::fromLatin1(raw);
+        } else {
+            decoder.resetState();
+            text = decoder.decode(raw);
+            invalid = decoder.hasError();
+        }
         QString fault;
-        if (decoder.hasError())
+        if (invalid)
             fault = QStringLiteral("il testo non è UTF-8 valido (forse è salvato come ANSI o "
                                    "Windows-1252): salvate il file come UTF-8.");
         else if (raw.contains('\0'))
