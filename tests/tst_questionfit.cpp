@@ -24,7 +24,9 @@
 
 #include <memory>
 
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#endif
 
 namespace {
 QString errorsOf(const QuestionFile::Outcome &outcome)
@@ -180,10 +182,13 @@ void TestQuestionFit::path_notAQuestionFile_refusedClearly_data()
 
     QTest::addRow("missing") << m_dir.filePath(QStringLiteral("nessuno.txt")) << "non esiste";
     QTest::addRow("directory") << m_dir.path() << "è una cartella";
+#ifdef Q_OS_UNIX
+    // Opened as they are, a FIFO would wait for a writer and a device never end.
     const QString fifo = m_dir.filePath(QStringLiteral("coda"));
     ::mkfifo(QFile::encodeName(fifo).constData(), 0600);
     QTest::addRow("FIFO") << fifo << "non è un file normale";
     QTest::addRow("device") << QStringLiteral("/dev/zero") << "non è un file normale";
+#endif
     const QString big = m_dir.filePath(QStringLiteral("grande.txt"));
     QFile file(big);
     if (!file.open(QIODevice::WriteOnly) || !file.resize(50 * 1024 * 1024))

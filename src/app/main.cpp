@@ -30,8 +30,11 @@ int main(int argc, char *argv[])
     // A check or an export of the questions opens no window: it runs where
     // there is no display too.
     const bool noWindows = QuestionOptions::runsWithoutWindows(argc, argv);
+#ifndef Q_OS_WIN
+    // Windows always has its window system; elsewhere there may be none.
     if (noWindows)
         qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
     const bool choseX11 = !noWindows && WindowSystem::preferX11();
     QApplication app(argc, argv);
     if (choseX11)

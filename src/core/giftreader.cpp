@@ -46,7 +46,7 @@ QList<Chunk> chunks(const QList<QuestionLine> &lines)
 
 bool weightAt(const QString &text, qsizetype pos)
 {
-    static const QRegularExpression weight(QStringLiteral("\\A%-?[0-9]+([.,][0-9]+)?%"));
+    static const QRegularExpression weight(QStringLiteral("%-?[0-9]+([.,][0-9]+)?%"));
     return weight.match(text, pos, QRegularExpression::NormalMatch,
                         QRegularExpression::AnchorAtOffsetMatchOption).hasMatch();
 }
