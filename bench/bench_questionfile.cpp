@@ -19,8 +19,9 @@ QByteArray fiveThousand()
 {
     QByteArray out;
     for (int n = 1; n <= 5000; ++n) {
-        out += QStringLiteral("::D%1:: Domanda %1: quale tra le seguenti affermazioni sul componente numero %1 è "
-                              "corretta?\n{\n")
+        out += QStringLiteral(
+                       "::D%1:: Domanda %1: quale tra le seguenti affermazioni sul componente numero %1 è "
+                       "corretta?\n{\n")
                        .arg(n)
                        .toUtf8();
         for (int a = 0; a <= 3; ++a) {

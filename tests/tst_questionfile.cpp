@@ -67,8 +67,10 @@ void TestQuestionFile::faultyFile_refusedWholeWithItsLineNamed_data()
     QTest::addRow("two right") << giftAfter("Domanda? {=a =b ~c ~d}") << 1 << "2 giuste";
     QTest::addRow("none right") << giftAfter("Domanda? {~a ~b ~c ~d}") << 1 << "nessuna giusta";
     QTest::addRow("unclosed brace at the end")
-            << QuestionFiles::gift(25) + "Ultima domanda?\n{\n=a\n~b\n~c\n~d\n" << 202 << "non è chiusa";
-    QTest::addRow("brace closed only in an escape") << giftAfter("Domanda? {=a ~b ~c ~d\\}") << 1 << "non è chiusa";
+            << QuestionFiles::gift(25) + "Ultima domanda?\n{\n=a\n~b\n~c\n~d\n"
+            << 202 << "non è chiusa";
+    QTest::addRow("brace closed only in an escape")
+            << giftAfter("Domanda? {=a ~b ~c ~d\\}") << 1 << "non è chiusa";
     QTest::addRow("blank line inside the braces")
             << giftAfter("Domanda?\n{\n=a\n\n~b\n~c\n~d\n}") << 2 << "non è chiusa";
     QTest::addRow("stray closing brace") << giftAfter("Domanda } strana {=a ~b ~c ~d}") << 1 << "\\}";
@@ -79,37 +81,48 @@ void TestQuestionFile::faultyFile_refusedWholeWithItsLineNamed_data()
     QTest::addRow("true/false") << giftAfter("Il cielo è blu.\n{T}") << 2 << "vero/falso";
     QTest::addRow("numeric") << giftAfter("Quanto fa 2+2? {#4}") << 1 << "numeriche";
     QTest::addRow("essay") << giftAfter("Descrivete la RAM. {}") << 1 << "aperte";
-    QTest::addRow("matching") << giftAfter("Abbinate: {=a -> 1 =b -> 2 =c -> 3 =d -> 4}") << 1 << "abbinamento";
-    QTest::addRow("missing word") << giftAfter("La RAM {=è ~non è ~era ~sarà} volatile.") << 1 << "completamento";
+    QTest::addRow("matching") << giftAfter("Abbinate: {=a -> 1 =b -> 2 =c -> 3 =d -> 4}") << 1
+                              << "abbinamento";
+    QTest::addRow("missing word") << giftAfter("La RAM {=è ~non è ~era ~sarà} volatile.") << 1
+                                  << "completamento";
     QTest::addRow("no blank line before the next")
             << giftAfter("Prima? {=a ~b ~c ~d}\nSeconda? {=a ~b ~c ~d}") << 2 << "riga vuota";
     QTest::addRow("unclosed title") << giftAfter("::Titolo Domanda? {=a ~b ~c ~d}") << 1 << "titolo";
     QTest::addRow("answer without a mark") << giftAfter("Domanda? {a =b ~c ~d ~e}") << 1 << "senza = o ~";
-    QTest::addRow("repeated answer") << giftAfter("Domanda?\n{\n=Uno\n~Due\n~uno\n~Tre\n}") << 5 << "A e C sono uguali";
+    QTest::addRow("repeated answer") << giftAfter("Domanda?\n{\n=Uno\n~Due\n~uno\n~Tre\n}") << 5
+                                     << "A e C sono uguali";
     QTest::addRow("empty answer") << giftAfter("Domanda? {=a ~ ~c ~d}") << 1 << "risposta B è vuota";
     QTest::addRow("question asked twice")
             << giftAfter("Che cosa fa il comando numero 101?\n{=x ~y ~z ~w}") << 12 << "già alla riga 1";
     QTest::addRow("character the screen cannot draw")
             << giftAfter("Domanda \xF0\x9F\x98\x80? {=a ~b ~c ~d}") << 1 << "U+1F600";
-    QTest::addRow("tab kept by an escape-free text") << giftAfter("Domanda? {=a\xC2\xAD ~b ~c ~d}") << 1 << "U+00AD";
-    QTest::addRow("invalid UTF-8") << giftAfter("Perch\xE9 la RAM? {=a ~b ~c ~d}") << 1 << "salvate il file come UTF-8";
+    QTest::addRow("tab kept by an escape-free text")
+            << giftAfter("Domanda? {=a\xC2\xAD ~b ~c ~d}") << 1 << "U+00AD";
+    QTest::addRow("invalid UTF-8") << giftAfter("Perch\xE9 la RAM? {=a ~b ~c ~d}") << 1
+                                   << "salvate il file come UTF-8";
     QTest::addRow("NUL byte") << giftAfter(QByteArray("Domanda?\n{=a ~b\0 ~c ~d}", 24)) << 2 << "NUL";
-    QTest::addRow("UTF-16") << QByteArray("\xFF\xFE" "D\0o\0", 6) << 1 << "UTF-16";
+    QTest::addRow("UTF-16") << QByteArray("\xFF\xFE"
+                                          "D\0o\0",
+                                          6)
+                            << 1 << "UTF-16";
     QTest::addRow("Aiken three answers")
             << aikenAfter("Domanda?\nA. a\nB. b\nC. c\nANSWER: A") << 5 << "3 risposte";
     QTest::addRow("Aiken five answers")
             << aikenAfter("Domanda?\nA. a\nB. b\nC. c\nD. d\nE. e\nANSWER: A") << 6 << "quinta";
-    QTest::addRow("Aiken answer E") << aikenAfter("Domanda?\nA. a\nB. b\nC. c\nD. d\nANSWER: E") << 6 << "da A a D";
+    QTest::addRow("Aiken answer E") << aikenAfter("Domanda?\nA. a\nB. b\nC. c\nD. d\nANSWER: E") << 6
+                                    << "da A a D";
     QTest::addRow("Aiken out of order")
             << aikenAfter("Domanda?\nA. a\nC. b\nB. c\nD. d\nANSWER: A") << 3 << "in ordine";
     QTest::addRow("Aiken question on two lines")
-            << aikenAfter("Domanda\nsu due righe?\nA. a\nB. b\nC. c\nD. d\nANSWER: A") << 2 << "una sola riga";
+            << aikenAfter("Domanda\nsu due righe?\nA. a\nB. b\nC. c\nD. d\nANSWER: A") << 2
+            << "una sola riga";
     QTest::addRow("Aiken answer that GIFT reads as a weight")
             << aikenAfter("Domanda?\nA. %50% dei casi\nB. b\nC. c\nD. d\nANSWER: A") << 2 << "peso";
     QTest::addRow("Aiken question that GIFT reads as a format")
             << aikenAfter("[html]Domanda?\nA. a\nB. b\nC. c\nD. d\nANSWER: A") << 1 << "formato";
     QTest::addRow("Aiken without ANSWER at the end")
-            << QuestionFiles::aiken(25) + "Ultima?\nA. a\nB. b\nC. c\nD. d\n" << 176 << "ANSWER:";
+            << QuestionFiles::aiken(25) + "Ultima?\nA. a\nB. b\nC. c\nD. d\n"
+            << 176 << "ANSWER:";
 }
 
 void TestQuestionFile::faultyFile_refusedWholeWithItsLineNamed()
@@ -139,7 +152,8 @@ void TestQuestionFile::goodFile_acceptedWithEveryQuestion_data()
     QTest::addRow("5,000 GIFT") << QuestionFiles::gift(5000) << 5000 << Format::Gift;
     QTest::addRow("25 Aiken") << QuestionFiles::aiken(25) << 25 << Format::Aiken;
     QTest::addRow("Aiken with ) and lower-case answer")
-            << QuestionFiles::aiken(24) + "Domanda?\nA) a\nB) b\nC) c\nD) d\nAnswer: c\n" << 25 << Format::Aiken;
+            << QuestionFiles::aiken(24) + "Domanda?\nA) a\nB) b\nC) c\nD) d\nAnswer: c\n"
+            << 25 << Format::Aiken;
     QTest::addRow("Aiken without blank lines")
             << QuestionFiles::aiken(25).replace("\n\n", "\n") << 25 << Format::Aiken;
     QTest::addRow("byte-order mark") << "\xEF\xBB\xBF" + QuestionFiles::gift(25) << 25 << Format::Gift;
@@ -148,13 +162,12 @@ void TestQuestionFile::goodFile_acceptedWithEveryQuestion_data()
     QTest::addRow("comments and category")
             << "$CATEGORY: $course$/top/Informatica\n\n// prima domanda\n" + QuestionFiles::gift(25) << 25
             << Format::Gift;
-    QTest::addRow("arrow and percent signs as text")
-            << QuestionFiles::gift(24)
+    QTest::addRow("arrow and percent signs as text") << QuestionFiles::gift(24)
                     + "Come si salva?\n{\n=Menu File -> Salva\n~%USERPROFILE%\n~Ctrl -> Z\n~100% sicuro\n}\n"
-            << 25 << Format::Gift;
+                                                     << 25 << Format::Gift;
     QTest::addRow("http in an answer")
-            << QuestionFiles::gift(24) + "Indirizzo?\n{\n=http://www.esempio.it\n~a\n~b\n~c\n}\n" << 25
-            << Format::Gift;
+            << QuestionFiles::gift(24) + "Indirizzo?\n{\n=http://www.esempio.it\n~a\n~b\n~c\n}\n"
+            << 25 << Format::Gift;
 }
 
 void TestQuestionFile::goodFile_acceptedWithEveryQuestion()
@@ -204,10 +217,10 @@ void TestQuestionFile::lineBreaks_anyMixCountsLinesAlike()
 
 void TestQuestionFile::escapes_andAmpersands_readAsTheScreenShowsThem()
 {
-    const QuestionFile::Outcome outcome = readBytes(
-            QuestionFiles::gift(24)
-            + "::Segni\\:: strani:: Che cosa vale \\{x\\} \\= 1 \\~ 2 \\# 3 a\\:b & c?\n"
-              "{\n=\\{ parentesi \\} & \\=\n~a\\\\b\n~ molti    spazi \n~uno\n   due\n}\n");
+    const QuestionFile::Outcome outcome
+            = readBytes(QuestionFiles::gift(24)
+                        + "::Segni\\:: strani:: Che cosa vale \\{x\\} \\= 1 \\~ 2 \\# 3 a\\:b & c?\n"
+                          "{\n=\\{ parentesi \\} & \\=\n~a\\\\b\n~ molti    spazi \n~uno\n   due\n}\n");
     QVERIFY2(outcome.ok(), qPrintable(errorsOf(outcome)));
     const Question &q = outcome.set.domande.last();
     QCOMPARE(q.domanda, QStringLiteral("Che cosa vale {x} = 1 ~ 2 # 3 a:b && c?"));
@@ -227,7 +240,8 @@ void TestQuestionFile::escapes_andAmpersands_readAsTheScreenShowsThem()
 void TestQuestionFile::feedback_acceptedIgnoredAndNoted()
 {
     const QuestionFile::Outcome outcome = readBytes(
-            QuestionFiles::gift(24) + "Domanda?\n{\n=giusta#Bene!\n~sbagliata #No \\= mai\n~altra\n~terza\n####Generale\n}\n");
+            QuestionFiles::gift(24)
+            + "Domanda?\n{\n=giusta#Bene!\n~sbagliata #No \\= mai\n~altra\n~terza\n####Generale\n}\n");
     QVERIFY2(outcome.ok(), qPrintable(errorsOf(outcome)));
     const Question &q = outcome.set.domande.last();
     QCOMPARE(q.risposte[0], QStringLiteral("giusta"));
@@ -268,13 +282,15 @@ void TestQuestionFile::export_readsBackAsTheBuiltInBank()
 void TestQuestionFile::summary_countsKeysAndNamesLongestTexts()
 {
     const QuestionFile::Outcome outcome = readBytes(
-            QuestionFiles::aiken(29) + "Questa è la domanda più lunga di tutto il file?\nA. x\nB. y\nC. z\nD. w\nANSWER: D\n");
+            QuestionFiles::aiken(29)
+            + "Questa è la domanda più lunga di tutto il file?\nA. x\nB. y\nC. z\nD. w\nANSWER: D\n");
     QVERIFY2(outcome.ok(), qPrintable(errorsOf(outcome)));
     const QString summary = QuestionFile::summary(outcome);
     QVERIFY2(summary.startsWith(QStringLiteral("30 domande in formato Aiken.\n")), qPrintable(summary));
     // 29 questions keyed n % 4 for n = 1..29, then one more D.
     QVERIFY2(summary.contains(QStringLiteral("A 7, B 8, C 7, D 8")), qPrintable(summary));
-    QVERIFY2(summary.contains(QStringLiteral("riga 204, 47 caratteri: Questa è la domanda più lunga")), qPrintable(summary));
+    QVERIFY2(summary.contains(QStringLiteral("riga 204, 47 caratteri: Questa è la domanda più lunga")),
+             qPrintable(summary));
 }
 
 QTEST_GUILESS_MAIN(TestQuestionFile)

@@ -9,10 +9,10 @@
 #include "core/questionfile.h"
 #include "platform/captionlabel.h"
 #include "platform/fonts.h"
+#include "platform/twips.h"
 #include "state/module1.h"
 #include "support/fakeservices.h"
 #include "support/questionfiles.h"
-#include "platform/twips.h"
 #include "widgets/questionfit.h"
 
 #include <QApplication>
@@ -138,21 +138,23 @@ void TestQuestionFit::fit_refusesWhatTheLabelCannotHold()
             || QuestionFit::linesAt(words(question + 1), QuestionFit::domanda, 120) > 3);
 
     QByteArray file = QuestionFiles::gift(25);
-    file += "Domanda " + words(question).toUtf8() + "\n{\n=breve\n~" + words(answer + 1).toUtf8() + "\n~b\n~c\n}\n";
-    const QuestionFile::Outcome outcome
-            = QuestionFile::fromBytes(file, QStringLiteral("lunghe.txt"), m_fit);
+    file += "Domanda " + words(question).toUtf8() + "\n{\n=breve\n~" + words(answer + 1).toUtf8()
+            + "\n~b\n~c\n}\n";
+    const QuestionFile::Outcome outcome = QuestionFile::fromBytes(file, QStringLiteral("lunghe.txt"), m_fit);
     QCOMPARE(outcome.errors.size(), 2);
     QCOMPARE(outcome.errors.at(0).line, 201);
     QVERIFY2(outcome.errors.at(0).text().contains(QStringLiteral("la domanda non sta nel suo riquadro")),
              qPrintable(errorsOf(outcome)));
     QCOMPARE(outcome.errors.at(1).line, 204);
-    QVERIFY2(outcome.errors.at(1).text().contains(QStringLiteral("la risposta B non sta")), qPrintable(errorsOf(outcome)));
+    QVERIFY2(outcome.errors.at(1).text().contains(QStringLiteral("la risposta B non sta")),
+             qPrintable(errorsOf(outcome)));
     QCOMPARE(outcome.set.size(), 0);
 }
 
 void TestQuestionFit::builtInExport_passesTheRealCheck()
 {
-    const QString path = write(m_dir, QStringLiteral("interne.gift"), GiftWriter::write(QuestionSet::interne()));
+    const QString path
+            = write(m_dir, QStringLiteral("interne.gift"), GiftWriter::write(QuestionSet::interne()));
     const QuestionFile::Outcome outcome = QuestionFile::load(path, m_fit);
     QVERIFY2(outcome.ok(), qPrintable(errorsOf(outcome)));
     QCOMPARE(outcome.set.domande, QuestionSet::interne().domande);
@@ -225,7 +227,8 @@ void TestQuestionFit::fileChangedWhileRead_refused()
 
 void TestQuestionFit::fileRead_namedByItsNameAndHash()
 {
-    const QString path = write(m_dir, QStringLiteral("domande 2026.txt"), QByteArray("\xEF\xBB\xBF") + QuestionFiles::aiken(30));
+    const QString path = write(m_dir, QStringLiteral("domande 2026.txt"),
+                               QByteArray("\xEF\xBB\xBF") + QuestionFiles::aiken(30));
     const QuestionFile::Outcome outcome = QuestionFile::load(path, m_fit);
     QVERIFY2(outcome.ok(), qPrintable(errorsOf(outcome)));
     QCOMPARE(outcome.set.size(), 30);

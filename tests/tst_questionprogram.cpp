@@ -108,8 +108,8 @@ void TestQuestionProgram::exportThenVerify_withoutAnyDisplay()
     QVERIFY2(checked.out.contains(QStringLiteral("100 caratteri: In che modo possono essere classificati")),
              qPrintable(checked.out));
 
-    const Run both = program({QStringLiteral("--verifica-domande"), exported, QStringLiteral("--esporta-domande"),
-                              exported});
+    const Run both = program(
+            {QStringLiteral("--verifica-domande"), exported, QStringLiteral("--esporta-domande"), exported});
     QCOMPARE(both.status, 1);
 }
 
@@ -133,14 +133,16 @@ void TestQuestionProgram::teachersEdits_namedOnTheirLines()
     QVERIFY2(lines.at(1).startsWith(QStringLiteral("Riga %1, domanda «Quale tra le seguenti memorie")
                                             .arg(lineOf(file, "::Domanda 1::"))),
              qPrintable(checked.out));
-    QVERIFY2(lines.at(2).startsWith(QStringLiteral("Riga %1, domanda «Che cosa significa la sigla ROM?»: i pesi")
-                                            .arg(lineOf(file, "%25%"))),
+    QVERIFY2(lines.at(2).startsWith(
+                     QStringLiteral("Riga %1, domanda «Che cosa significa la sigla ROM?»: i pesi")
+                             .arg(lineOf(file, "%25%"))),
              qPrintable(checked.out));
-    QVERIFY2(lines.at(3).startsWith(QStringLiteral("Riga %1, domanda «Che cosa significa l'acronimo www?»: la "
-                                                   "stessa domanda è già alla riga %2")
-                                            .arg(lineOf(file, "::Nuova::"))
-                                            .arg(lineOf(file, asked))),
-             qPrintable(checked.out));
+    QVERIFY2(
+            lines.at(3).startsWith(QStringLiteral("Riga %1, domanda «Che cosa significa l'acronimo www?»: la "
+                                                  "stessa domanda è già alla riga %2")
+                                           .arg(lineOf(file, "::Nuova::"))
+                                           .arg(lineOf(file, asked))),
+            qPrintable(checked.out));
 }
 
 void TestQuestionProgram::badFile_realBoxShowsTheFirstErrors()
@@ -150,7 +152,8 @@ void TestQuestionProgram::badFile_realBoxShowsTheFirstErrors()
     QString title;
     auto *poll = new QTimer(this);
     connect(poll, &QTimer::timeout, this, [&] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()); box && box->isVisible()) {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            box && box->isVisible()) {
             poll->stop();
             shown = box->text();
             title = box->windowTitle();

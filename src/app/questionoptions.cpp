@@ -41,8 +41,9 @@ void describe(QCommandLineParser &parser)
 {
     parser.addOption(QCommandLineOption(
             domande,
-            QStringLiteral("Usa le domande del FILE (GIFT o Aiken, UTF-8) invece delle 120 interne. Un file con "
-                           "errori non viene usato."),
+            QStringLiteral(
+                    "Usa le domande del FILE (GIFT o Aiken, UTF-8) invece delle 120 interne. Un file con "
+                    "errori non viene usato."),
             QStringLiteral("FILE")));
     parser.addOption(QCommandLineOption(
             verifica,
@@ -60,8 +61,9 @@ Choice read(const QCommandLineParser &parser)
 {
     Choice choice;
     int given = 0;
-    for (const auto &[name, field] : {std::pair{domande, &choice.domande}, std::pair{verifica, &choice.verifica},
-                                      std::pair{esporta, &choice.esporta}}) {
+    for (const auto &[name, field] :
+         {std::pair{domande, &choice.domande}, std::pair{verifica, &choice.verifica},
+          std::pair{esporta, &choice.esporta}}) {
         if (!parser.isSet(name))
             continue;
         ++given;
@@ -82,7 +84,8 @@ bool runsWithoutWindows(int argc, char *argv[])
     for (int i = 1; i < argc; ++i) {
         for (const char *option : {"--verifica-domande", "--esporta-domande"}) {
             const std::size_t length = std::strlen(option);
-            if (std::strncmp(argv[i], option, length) == 0 && (argv[i][length] == '\0' || argv[i][length] == '='))
+            if (std::strncmp(argv[i], option, length) == 0
+                && (argv[i][length] == '\0' || argv[i][length] == '='))
                 return true;
         }
     }
@@ -118,9 +121,10 @@ int exportBuiltIn(const QString &path, std::FILE *out, std::FILE *err)
         print(err, QStringLiteral("Non riesco a scrivere %1: %2.\n").arg(native(path), file.errorString()));
         return 1;
     }
-    print(out, QStringLiteral("Le %1 domande interne sono in %2, in formato GIFT.\n")
-                       .arg(QuestionSet::interne().size())
-                       .arg(native(path)));
+    print(out,
+          QStringLiteral("Le %1 domande interne sono in %2, in formato GIFT.\n")
+                  .arg(QuestionSet::interne().size())
+                  .arg(native(path)));
     return 0;
 }
 
@@ -131,7 +135,8 @@ QString refusalText(const QString &path, const QList<QString> &errors)
         text += QStringLiteral("• ") + errors.at(i) + u'\n';
     if (errors.size() > errorsInBox)
         text += QStringLiteral("… e altri %1 errori.\n").arg(errors.size() - errorsInBox);
-    text += QStringLiteral("\nL'elenco completo: quiz-informatica --verifica-domande \"%1\"").arg(native(path));
+    text += QStringLiteral("\nL'elenco completo: quiz-informatica --verifica-domande \"%1\"")
+                    .arg(native(path));
     return text;
 }
 

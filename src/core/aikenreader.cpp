@@ -70,9 +70,10 @@ void Parser::answer(int line, const QString &text)
 {
     const QString letter = text.mid(answerTag.size()).trimmed();
     if (m_options != 4) {
-        error(line, QStringLiteral("%1 risposte prima di ANSWER: ne servono esattamente quattro, "
-                                   "da A a D.")
-                            .arg(m_options));
+        error(line,
+              QStringLiteral("%1 risposte prima di ANSWER: ne servono esattamente quattro, "
+                             "da A a D.")
+                      .arg(m_options));
         return;
     }
     if (letter.size() != 1 || letter.at(0).toUpper() < u'A' || letter.at(0).toUpper() > u'D') {
@@ -111,18 +112,22 @@ void Parser::line(const QuestionLine &line)
     }
     const QChar letter = optionLetter(text);
     if (letter.isNull()) {
-        error(line.number, m_options == 0 ? QStringLiteral("la domanda va scritta su una sola riga; "
-                                                           "dopo di essa: %1").arg(expected)
-                                          : QStringLiteral("una riga che non è una risposta: %1").arg(expected));
+        error(line.number,
+              m_options == 0 ? QStringLiteral("la domanda va scritta su una sola riga; "
+                                              "dopo di essa: %1")
+                                       .arg(expected)
+                             : QStringLiteral("una riga che non è una risposta: %1").arg(expected));
         return;
     }
     if (m_options == 4 || letter != QChar(u'A' + m_options)) {
-        error(line.number, m_options == 4 ? QStringLiteral("una quinta risposta (%1): ne servono esattamente "
-                                                           "quattro, da A a D.").arg(letter)
-                                          : QStringLiteral("la risposta %1 arriva dove serve la %2: le "
-                                                           "risposte vanno in ordine da A a D.")
-                                                    .arg(letter)
-                                                    .arg(QChar(u'A' + m_options)));
+        error(line.number,
+              m_options == 4 ? QStringLiteral("una quinta risposta (%1): ne servono esattamente "
+                                              "quattro, da A a D.")
+                                       .arg(letter)
+                             : QStringLiteral("la risposta %1 arriva dove serve la %2: le "
+                                              "risposte vanno in ordine da A a D.")
+                                       .arg(letter)
+                                       .arg(QChar(u'A' + m_options)));
         return;
     }
     m_question.risposte[std::size_t(m_options)] = caption(text.mid(2));

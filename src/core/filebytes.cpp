@@ -82,7 +82,8 @@ Read read(const QString &path, qint64 atMost, const std::function<void()> &after
     // looked at, not the name, which could have changed in between.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        out.error = QStringLiteral("il file %1 non si può aprire: %2.").arg(named(path), qt_error_string(errno));
+        out.error = QStringLiteral("il file %1 non si può aprire: %2.")
+                            .arg(named(path), qt_error_string(errno));
         return out;
     }
     const Look before = look(fd);

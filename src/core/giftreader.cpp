@@ -47,8 +47,9 @@ QList<Chunk> chunks(const QList<QuestionLine> &lines)
 bool weightAt(const QString &text, qsizetype pos)
 {
     static const QRegularExpression weight(QStringLiteral("%-?[0-9]+([.,][0-9]+)?%"));
-    return weight.match(text, pos, QRegularExpression::NormalMatch,
-                        QRegularExpression::AnchorAtOffsetMatchOption).hasMatch();
+    return weight
+            .match(text, pos, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption)
+            .hasMatch();
 }
 
 namespace {
@@ -145,7 +146,8 @@ bool ChunkParser::readHeader()
 {
     skipBlanks();
     if (m_text.mid(m_pos, 10).compare(QStringLiteral("$CATEGORY:"), Qt::CaseInsensitive) == 0) {
-        m_out.notes.append({lineAt(m_pos), {},
+        m_out.notes.append({lineAt(m_pos),
+                            {},
                             QStringLiteral("la categoria di Moodle ($CATEGORY) non serve al test ed è "
                                            "ignorata.")});
         while (!atEnd() && peek() != u'\n')
@@ -159,8 +161,8 @@ bool ChunkParser::readHeader()
         const qsizetype open = m_pos;
         m_pos += 2;
         m_title = readUntil([this](QChar c) {
-            return c == u':' && m_pos + 1 < m_text.size() && m_text.at(m_pos + 1) == u':';
-        }).simplified();
+                      return c == u':' && m_pos + 1 < m_text.size() && m_text.at(m_pos + 1) == u':';
+                  }).simplified();
         if (atEnd()) {
             error(open, QStringLiteral("il titolo aperto con :: non è chiuso da un altro ::."));
             return false;
@@ -175,17 +177,19 @@ bool ChunkParser::readHeader()
             m_pos = close + 1;
         } else if (mark == QStringLiteral("[html]") || mark == QStringLiteral("[markdown]")
                    || mark == QStringLiteral("[moodle]")) {
-            error(m_pos, QStringLiteral("il testo %1 non è accettato: scrivete la domanda e le risposte "
-                                        "come testo semplice, senza %1.")
-                                 .arg(mark));
+            error(m_pos,
+                  QStringLiteral("il testo %1 non è accettato: scrivete la domanda e le risposte "
+                                 "come testo semplice, senza %1.")
+                          .arg(mark));
             return false;
         }
     }
     const qsizetype textStart = m_pos;
     m_question.domanda = caption(readUntil([](QChar c) { return c == u'{' || c == u'}'; }));
     if (atEnd()) {
-        error(textStart, QStringLiteral("mancano le risposte: dopo la domanda servono { e } con una "
-                                        "risposta giusta (=) e tre sbagliate (~)."));
+        error(textStart,
+              QStringLiteral("mancano le risposte: dopo la domanda servono { e } con una "
+                             "risposta giusta (=) e tre sbagliate (~)."));
         return false;
     }
     if (peek() == u'}') {
@@ -203,13 +207,15 @@ bool ChunkParser::checkKind(qsizetype open)
     if (atEnd())
         return true; // the brace left open is said by finish()
     if (peek() == u'}') {
-        error(m_pos, QStringLiteral("nessuna risposta tra { e }: le domande aperte non sono accettate, "
-                                    "solo quelle a scelta multipla."));
+        error(m_pos,
+              QStringLiteral("nessuna risposta tra { e }: le domande aperte non sono accettate, "
+                             "solo quelle a scelta multipla."));
         return false;
     }
     if (peek() == u'#') {
-        error(m_pos, QStringLiteral("le domande numeriche ({#...}) non sono accettate, solo quelle a "
-                                    "scelta multipla."));
+        error(m_pos,
+              QStringLiteral("le domande numeriche ({#...}) non sono accettate, solo quelle a "
+                             "scelta multipla."));
         return false;
     }
     qsizetype end = m_pos;
@@ -219,8 +225,9 @@ bool ChunkParser::checkKind(qsizetype open)
     const QChar after = end < m_text.size() ? m_text.at(end) : QChar();
     if ((word == u"T" || word == u"F" || word == u"TRUE" || word == u"FALSE")
         && (after.isNull() || after.isSpace() || after == u'}' || after == u'#')) {
-        error(open, QStringLiteral("le domande vero/falso non sono accettate, solo quelle a scelta "
-                                   "multipla con quattro risposte."));
+        error(open,
+              QStringLiteral("le domande vero/falso non sono accettate, solo quelle a scelta "
+                             "multipla con quattro risposte."));
         return false;
     }
     return true;
@@ -241,8 +248,9 @@ bool ChunkParser::readAnswers()
     for (;;) {
         skipBlanks();
         if (atEnd()) {
-            error(open, QStringLiteral("la { aperta qui non è chiusa da } prima della fine della domanda "
-                                       "(una riga vuota o la fine del file)."));
+            error(open,
+                  QStringLiteral("la { aperta qui non è chiusa da } prima della fine della domanda "
+                                 "(una riga vuota o la fine del file)."));
             m_leftOpen = true;
             return false;
         }
@@ -254,21 +262,24 @@ bool ChunkParser::readAnswers()
             continue;
         }
         if (c != u'=' && c != u'~') {
-            error(m_pos, QStringLiteral("una risposta senza = o ~ davanti: la giusta comincia con =, "
-                                        "le sbagliate con ~."));
+            error(m_pos,
+                  QStringLiteral("una risposta senza = o ~ davanti: la giusta comincia con =, "
+                                 "le sbagliate con ~."));
             readUntil([](QChar s) { return s == u'=' || s == u'~' || s == u'}'; });
             continue;
         }
         const int markLine = lineAt(m_pos);
         ++m_pos;
         if (weightAt(m_text, m_pos)) {
-            error(m_pos, QStringLiteral("i pesi come %50% non sono accettati: una sola risposta è giusta "
-                                        "(=) e le altre sono sbagliate (~)."));
+            error(m_pos,
+                  QStringLiteral("i pesi come %50% non sono accettati: una sola risposta è giusta "
+                                 "(=) e le altre sono sbagliate (~)."));
             return false;
         }
         skipBlanks();
         const qsizetype start = m_pos;
-        const QString read = readUntil([](QChar s) { return s == u'=' || s == u'~' || s == u'#' || s == u'}'; });
+        const QString read
+                = readUntil([](QChar s) { return s == u'=' || s == u'~' || s == u'#' || s == u'}'; });
         if (read.contains(QStringLiteral("->")) && m_matchLine == 0)
             m_matchLine = lineAt(start);
         if (c == u'=')
@@ -295,26 +306,31 @@ void ChunkParser::finish(qsizetype open)
         if (m_text.indexOf(u'{', m_pos) >= 0)
             error(m_pos, QStringLiteral("manca la riga vuota tra questa domanda e la successiva."));
         else
-            error(m_pos, QStringLiteral("testo dopo la }: le domande a completamento non sono accettate; "
-                                        "la domanda va scritta tutta prima della {."));
+            error(m_pos,
+                  QStringLiteral("testo dopo la }: le domande a completamento non sono accettate; "
+                                 "la domanda va scritta tutta prima della {."));
     }
     const int wrong = m_answers - m_right;
     // Pairs "a -> b" with no wrong answer make a matching question; among
     // wrong answers "->" is only text ("File -> Salva").
     if (wrong == 0 && m_matchLine > 0) {
-        m_out.errors.append({m_matchLine, m_question.domanda,
-                             QStringLiteral("le domande ad abbinamento (->) non sono accettate, solo quelle a "
-                                            "scelta multipla.")});
+        m_out.errors.append(
+                {m_matchLine, m_question.domanda,
+                 QStringLiteral("le domande ad abbinamento (->) non sono accettate, solo quelle a "
+                                "scelta multipla.")});
         return;
     }
     if (m_answers != 4 || m_right != 1) {
-        QString found = m_answers == 1 ? QStringLiteral("una risposta") : QStringLiteral("%1 risposte").arg(m_answers);
-        found += m_right == 0 ? QStringLiteral(", nessuna giusta")
-                 : m_right == 1 ? QStringLiteral(", una giusta")
-                                : QStringLiteral(", %1 giuste").arg(m_right);
-        found += wrong == 1 ? QStringLiteral(" e una sbagliata") : QStringLiteral(" e %1 sbagliate").arg(wrong);
-        error(open, QStringLiteral("%1: ne servono esattamente quattro, una giusta (=) e tre sbagliate (~).")
-                            .arg(found));
+        QString found = m_answers == 1 ? QStringLiteral("una risposta")
+                                       : QStringLiteral("%1 risposte").arg(m_answers);
+        found += m_right == 0  ? QStringLiteral(", nessuna giusta")
+                : m_right == 1 ? QStringLiteral(", una giusta")
+                               : QStringLiteral(", %1 giuste").arg(m_right);
+        found += wrong == 1 ? QStringLiteral(" e una sbagliata")
+                            : QStringLiteral(" e %1 sbagliate").arg(wrong);
+        error(open,
+              QStringLiteral("%1: ne servono esattamente quattro, una giusta (=) e tre sbagliate (~).")
+                      .arg(found));
     }
     if (m_feedback) {
         m_out.notes.append({m_question.line, m_question.domanda,

@@ -12,8 +12,8 @@ QString escaped(const QString &caption)
     for (qsizetype i = 0; i < shown.size(); ++i) {
         const QChar c = shown.at(i);
         // A lone ':' means nothing in GIFT; only "::" would open a title.
-        const bool colonPair = c == u':' && ((i + 1 < shown.size() && shown.at(i + 1) == u':')
-                                             || (i > 0 && shown.at(i - 1) == u':'));
+        const bool colonPair = c == u':'
+                && ((i + 1 < shown.size() && shown.at(i + 1) == u':') || (i > 0 && shown.at(i - 1) == u':'));
         if (QStringView(u"\\~=#{}").contains(c) || colonPair)
             out.append(u'\\');
         out.append(c);
@@ -23,11 +23,11 @@ QString escaped(const QString &caption)
 
 QByteArray write(const QuestionSet &set)
 {
-    QString out = QStringLiteral(
-            "// Domande di Quiz Informatica in formato GIFT, che Moodle importa.\n"
-            "// Ogni domanda: il testo, poi tra { e } quattro risposte, la giusta con =\n"
-            "// e le sbagliate con ~. Una riga vuota separa le domande.\n"
-            "// Per mostrare ~ = # { } o \\ scrivete \\~ \\= \\# \\{ \\} \\\\.\n");
+    QString out
+            = QStringLiteral("// Domande di Quiz Informatica in formato GIFT, che Moodle importa.\n"
+                             "// Ogni domanda: il testo, poi tra { e } quattro risposte, la giusta con =\n"
+                             "// e le sbagliate con ~. Una riga vuota separa le domande.\n"
+                             "// Per mostrare ~ = # { } o \\ scrivete \\~ \\= \\# \\{ \\} \\\\.\n");
     for (int n = 1; n <= set.size(); ++n) {
         const Question &q = set.domande.at(n - 1);
         out += QStringLiteral("\n::Domanda %1:: %2 {\n").arg(n).arg(escaped(q.domanda));

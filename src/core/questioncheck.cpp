@@ -39,12 +39,14 @@ QString undrawable(const QString &text)
 QString giftMisreads(const QString &text, Label label)
 {
     if (label == Label::Risposta)
-        return GiftReader::weightAt(text, 0) ? QStringLiteral("comincia con un peso come %50%, che Moodle non "
-                                                               "leggerebbe come testo.")
-                                             : QString();
+        return GiftReader::weightAt(text, 0)
+                ? QStringLiteral("comincia con un peso come %50%, che Moodle non "
+                                 "leggerebbe come testo.")
+                : QString();
     for (const char *mark : {"[html]", "[moodle]", "[markdown]", "[plain]"}) {
         if (text.startsWith(QLatin1StringView(mark), Qt::CaseInsensitive))
-            return QStringLiteral("comincia con %1, che Moodle leggerebbe come formato.").arg(QLatin1StringView(mark));
+            return QStringLiteral("comincia con %1, che Moodle leggerebbe come formato.")
+                    .arg(QLatin1StringView(mark));
     }
     return {};
 }
@@ -57,8 +59,9 @@ void checkText(QList<QuestionProblem> &errors, const Question &q, int line, cons
         errors.append({line, q.domanda, QStringLiteral("%1 %2").arg(what, misread)});
     const QString bad = undrawable(text);
     if (!bad.isEmpty()) {
-        errors.append({line, q.domanda,
-                       QStringLiteral("%1 contiene %2, che lo schermo del test non sa mostrare.").arg(what, bad)});
+        errors.append(
+                {line, q.domanda,
+                 QStringLiteral("%1 contiene %2, che lo schermo del test non sa mostrare.").arg(what, bad)});
     }
     if (fit) {
         const QString problem = fit(text, label);
@@ -106,10 +109,10 @@ bool isDrawable(char32_t c)
     if ((c >= 0x20 && c <= 0x7E) || (c >= 0xA0 && c <= 0xFF))
         return c != 0xAD;
     // The printable characters Windows-1252 puts in 0x80..0x9F.
-    static constexpr char32_t windows1252[] = {0x20AC, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                               0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x017D, 0x2018,
-                                               0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC,
-                                               0x2122, 0x0161, 0x203A, 0x0153, 0x017E, 0x0178};
+    static constexpr char32_t windows1252[]
+            = {0x20AC, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030,
+               0x0160, 0x2039, 0x0152, 0x017D, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+               0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x017E, 0x0178};
     return std::find(std::begin(windows1252), std::end(windows1252), c) != std::end(windows1252);
 }
 
@@ -142,7 +145,8 @@ QList<QuestionProblem> check(const QList<Question> &questions, const Fit &fit)
     const QLocale italian(QLocale::Italian, QLocale::Italy);
     const int count = int(questions.size());
     if (count < QuestionLimits::atLeast) {
-        errors.append({0, {},
+        errors.append({0,
+                       {},
                        count == 0 ? QStringLiteral("il file non contiene nessuna domanda senza errori: ne "
                                                    "servono almeno %1, quelle di un test.")
                                             .arg(QuestionLimits::atLeast)
@@ -151,7 +155,8 @@ QList<QuestionProblem> check(const QList<Question> &questions, const Fit &fit)
                                             .arg(count)
                                             .arg(QuestionLimits::atLeast)});
     } else if (count > QuestionLimits::atMost) {
-        errors.append({0, {},
+        errors.append({0,
+                       {},
                        QStringLiteral("il file contiene %1 domande: al massimo se ne possono usare %2.")
                                .arg(italian.toString(count), italian.toString(QuestionLimits::atMost))});
     }

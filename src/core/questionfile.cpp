@@ -63,18 +63,19 @@ Outcome fromBytes(const QByteArray &bytes, const QString &nome, const QuestionCh
     // Lines that could not be read would only add faults that are not there.
     if (!out.ok())
         return out;
-    QuestionParse parse
-            = out.format == Format::Aiken ? AikenReader::read(decoded.lines) : GiftReader::read(decoded.lines);
+    QuestionParse parse = out.format == Format::Aiken ? AikenReader::read(decoded.lines)
+                                                      : GiftReader::read(decoded.lines);
     out.errors += parse.errors;
     out.notes = parse.notes;
     composeAccents(parse.questions);
     out.errors += QuestionCheck::check(parse.questions, fit);
-    std::stable_sort(out.errors.begin(), out.errors.end(), [](const QuestionProblem &a, const QuestionProblem &b) {
-        // What concerns the whole file comes last, after the lines in order.
-        const int la = a.line == 0 ? INT_MAX : a.line;
-        const int lb = b.line == 0 ? INT_MAX : b.line;
-        return la < lb;
-    });
+    std::stable_sort(out.errors.begin(), out.errors.end(),
+                     [](const QuestionProblem &a, const QuestionProblem &b) {
+                         // What concerns the whole file comes last, after the lines in order.
+                         const int la = a.line == 0 ? INT_MAX : a.line;
+                         const int lb = b.line == 0 ? INT_MAX : b.line;
+                         return la < lb;
+                     });
     if (out.ok()) {
         out.set.nome = nome;
         out.set.domande = parse.questions;
@@ -105,7 +106,8 @@ QString summary(const Outcome &outcome)
     const QList<Question> &questions = outcome.set.domande;
     QString out = QStringLiteral("%1 domande in formato %2.\n")
                           .arg(italian.toString(questions.size()),
-                               outcome.format == Format::Aiken ? QStringLiteral("Aiken") : QStringLiteral("GIFT"));
+                               outcome.format == Format::Aiken ? QStringLiteral("Aiken")
+                                                               : QStringLiteral("GIFT"));
     int perKey[4] = {};
     for (const Question &q : questions)
         ++perKey[std::clamp<int>(q.esatta, 0, 3)];
@@ -131,7 +133,8 @@ QString summary(const Outcome &outcome)
         }
     }
     const auto longest = [&out](QList<Text> texts, const QString &what) {
-        std::stable_sort(texts.begin(), texts.end(), [](const Text &a, const Text &b) { return a.length > b.length; });
+        std::stable_sort(texts.begin(), texts.end(),
+                         [](const Text &a, const Text &b) { return a.length > b.length; });
         out += what + QStringLiteral(":\n");
         for (const Text &t : texts.mid(0, 3))
             out += QStringLiteral("  riga %1, %2 caratteri: %3\n").arg(t.line).arg(t.length).arg(t.text);

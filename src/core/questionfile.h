@@ -36,8 +36,7 @@ Outcome fromBytes(const QByteArray &bytes, const QString &nome, const QuestionCh
 // is named after the file and the SHA-256 of the very bytes checked.
 // `afterRead` runs between the read and the check that the file stayed as
 // it was, for a test to change it there.
-Outcome load(const QString &path, const QuestionCheck::Fit &fit,
-             const std::function<void()> &afterRead = {});
+Outcome load(const QString &path, const QuestionCheck::Fit &fit, const std::function<void()> &afterRead = {});
 
 // "domande.txt 0123456789ab": the name the results file records.
 QString setName(const QString &path, const QByteArray &bytes);

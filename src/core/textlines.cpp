@@ -23,7 +23,8 @@ Decoded decode(const QByteArray &bytes)
 {
     Decoded out;
     if (isUtf16(bytes)) {
-        out.errors.append({1, {},
+        out.errors.append({1,
+                           {},
                            QStringLiteral("il file è in UTF-16 («Unicode» nel Blocco note): salvatelo "
                                           "come UTF-8.")});
         return out;
@@ -70,7 +71,8 @@ Decoded decode(const QByteArray &bytes)
         ++number;
     }
     if (badLines > faultyLinesNamed) {
-        out.errors.append({0, {},
+        out.errors.append({0,
+                           {},
                            QStringLiteral("altre %1 righe hanno lo stesso problema.")
                                    .arg(badLines - faultyLinesNamed)});
     }

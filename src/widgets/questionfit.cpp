@@ -126,7 +126,8 @@ int linesHeld(const Box &box)
 int linesAt(const QString &caption, const Box &box, int dpi)
 {
     const Measure measure(box, dpi);
-    return int(CaptionLayout::wrap(CaptionLayout::parse(caption).shown, measure.metrics, measure.width).size());
+    return int(
+            CaptionLayout::wrap(CaptionLayout::parse(caption).shown, measure.metrics, measure.width).size());
 }
 
 QuestionCheck::Fit forTestScreen()

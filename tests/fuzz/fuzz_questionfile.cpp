@@ -10,8 +10,8 @@
 #include <QSet>
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 // Stands in for the screen's labels: a text fits up to a number of
