@@ -18,9 +18,9 @@ void BM_LoadBank(benchmark::State &state)
 {
     auto quiz = std::make_unique<Module1>();
     for (auto _ : state) {
-        caricadomande(quiz->domande);
-        caricarisposte(quiz->risposte);
-        caricaesatte(quiz->esatte);
+        caricadomande(quiz->banca, quiz->domande);
+        caricarisposte(quiz->banca, quiz->risposte);
+        caricaesatte(quiz->banca, quiz->esatte);
         benchmark::DoNotOptimize(quiz->esatte[120]);
     }
     // What the loaded bank holds in memory: the record plus the texts' storage.
@@ -39,8 +39,8 @@ BENCHMARK(BM_LoadBank);
 void BM_WrapWholeBank(benchmark::State &state)
 {
     auto quiz = std::make_unique<Module1>();
-    caricadomande(quiz->domande);
-    caricarisposte(quiz->risposte);
+    caricadomande(quiz->banca, quiz->domande);
+    caricarisposte(quiz->banca, quiz->risposte);
     const QFontMetricsF question(Fonts::font(u"Arial", 18));
     const QFontMetricsF answer(Fonts::font(u"Arial", 15.75));
     for (auto _ : state) {

@@ -23,10 +23,12 @@ group_run=(
 # The tests: the tools that check what is installed beside the program (the
 # menu entry, the AppStream metadata, the manual pages); an X display of the
 # tests' own with a window manager, real input through XTest, and a headless
-# Wayland compositor with the toolkit's Wayland platform for the fallback.
+# Wayland compositor with the toolkit's Wayland platform for the fallback;
+# clang, whose libFuzzer runs the question-file readers on random input.
 group_test=(
     desktop-file-utils appstream man-db
     xvfb openbox x11-utils libxcb-xtest0-dev weston qt6-wayland
+    clang
 )
 
 # The benchmarks: Google Benchmark, and a private desktop session in which

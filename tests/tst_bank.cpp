@@ -43,9 +43,9 @@ enum class Bound { Exactly, AtMost };
 
 void load(Module1 &bank)
 {
-    caricadomande(bank.domande);
-    caricarisposte(bank.risposte);
-    caricaesatte(bank.esatte);
+    caricadomande(QuestionSet::interne(), bank.domande);
+    caricarisposte(QuestionSet::interne(), bank.risposte);
+    caricaesatte(QuestionSet::interne(), bank.esatte);
 }
 
 QString entryName(int n, const QString &question)

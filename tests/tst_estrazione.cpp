@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/estrazione.h"
-#include "core/module1.h"
+#include "core/questionbank.h"
 #include "core/randomsource.h"
+#include "core/module1.h"
 #include "support/fakeservices.h"
 
 #include <QTest>
@@ -65,6 +66,8 @@ private Q_SLOTS:
     void estraidomande_drawsDistinctAndKeepsPoolAscending();
     void estraidomande_sameFeedSameDraw_newTestRebuildsPool();
     void estraidomande_everyQuestionEquallyLikely();
+    void anySizeOfBank_loadedSizedAndDrawnWithoutRepetition_data();
+    void anySizeOfBank_loadedSizedAndDrawnWithoutRepetition();
 };
 
 void TestEstrazione::preparaelenco_fillsOneToHundredTwentyOverOldContents()
@@ -195,6 +198,58 @@ void TestEstrazione::estraidomande_everyQuestionEquallyLikely()
         chiSquare += (counts[std::size_t(n)] - expected) * (counts[std::size_t(n)] - expected) / expected;
     // 119 degrees of freedom: the 0.999 quantile is about 171.
     QVERIFY2(chiSquare < 171, qPrintable(QString::number(chiSquare)));
+}
+
+void TestEstrazione::anySizeOfBank_loadedSizedAndDrawnWithoutRepetition_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<float>("last"); // the random number of the last draw
+    QTest::addRow("25, the last drawn from a pool of one") << 25 << 0.99f;
+    QTest::addRow("30") << 30 << 0.0f;
+    QTest::addRow("5,000, the last of the pool") << 5000 << 0.99999994f;
+    QTest::addRow("10,000") << 10000 << 0.5f;
+}
+
+// A bank of any size, loaded like the built-in one: the arrays take its
+// size, the pool holds all of it, and 25 different questions are drawn.
+void TestEstrazione::anySizeOfBank_loadedSizedAndDrawnWithoutRepetition()
+{
+    QFETCH(int, size);
+    QFETCH(float, last);
+
+    auto quiz = std::make_unique<Module1>();
+    quiz->banca.domande.clear();
+    for (int n = 1; n <= size; ++n) {
+        Question q;
+        q.domanda = QStringLiteral("Domanda %1").arg(n);
+        q.risposte = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")};
+        q.esatta = qint16(n % 4);
+        quiz->banca.domande.append(q);
+    }
+    preparaelenco(*quiz);
+    caricadomande(quiz->banca, quiz->domande);
+    caricarisposte(quiz->banca, quiz->risposte);
+    caricaesatte(quiz->banca, quiz->esatte);
+    QCOMPARE(quiz->numdisponibili, qint16(size));
+    QCOMPARE(pool(*quiz), range(1, size));
+    QCOMPARE(quiz->domande.size(), size);
+    QCOMPARE(quiz->risposte.size(), size);
+    QCOMPARE(quiz->esatte.size(), size);
+    QCOMPARE(quiz->domande[size], QStringLiteral("Domanda %1").arg(size));
+    QCOMPARE(quiz->esatte[size], size % 4);
+
+    FedRandomSource random;
+    for (int i = 1; i < 25; ++i)
+        random.feed({float(i) / 25});
+    random.feed({last});
+    estraidomande(*quiz, random);
+
+    QList<qint16> all = drawn(*quiz) + pool(*quiz);
+    QCOMPARE(quiz->numdisponibili, qint16(size - 25));
+    const QList<qint16> left = pool(*quiz);
+    QVERIFY(std::is_sorted(left.begin(), left.end()));
+    std::sort(all.begin(), all.end());
+    QCOMPARE(all, range(1, size));
 }
 
 QTEST_APPLESS_MAIN(TestEstrazione)

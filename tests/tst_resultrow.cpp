@@ -55,6 +55,8 @@ private Q_SLOTS:
     void figures_asTheResultScreenShowsThem_data();
     void figures_asTheResultScreenShowsThem();
     void positions_questionAndAnswerUpToWhereTheTestGot();
+    void questionSet_namedInTheLastColumn_data();
+    void questionSet_namedInTheLastColumn();
     void percentage_italianWhateverThePcSettings();
     void timestamp_localTimeWithItsOffset_data();
     void timestamp_localTimeWithItsOffset();
@@ -76,9 +78,10 @@ void TestResultRow::header_namesEveryColumnInItalian()
                          QStringLiteral("Minuti usati")};
     for (int i = 1; i <= 25; ++i)
         expected << QStringLiteral("Domanda %1").arg(i) << QStringLiteral("Risposta %1").arg(i);
+    expected << QStringLiteral("Domande usate");
     QCOMPARE(cells(ResultRow::header()), expected);
     QCOMPARE(expected.size(), ResultRow::columns);
-    QVERIFY(ResultRow::header().endsWith(QStringLiteral("Risposta 25\r\n")));
+    QVERIFY(ResultRow::header().endsWith(QStringLiteral("Risposta 25;Domande usate\r\n")));
 }
 
 void TestResultRow::field_guardsAndQuotes_data()
@@ -160,7 +163,8 @@ void TestResultRow::hostileText_staysInItsCellAndRunsNothing()
     QCOMPARE(read.at(2), cell);
     QCOMPARE(read.at(3), originCell);
     QCOMPARE(read.at(4), QStringLiteral("superato"));
-    QCOMPARE(read.last(), QStringLiteral("saltata"));
+    QCOMPARE(read.at(ResultRow::columns - 2), QStringLiteral("saltata"));
+    QCOMPARE(read.last(), QStringLiteral("interne"));
 }
 
 void TestResultRow::figures_asTheResultScreenShowsThem_data()
@@ -248,8 +252,34 @@ void TestResultRow::positions_questionAndAnswerUpToWhereTheTestGot()
     // Ended in time, all 25 positions count.
     quiz->minutirimasti = 1;
     const QStringList all = cells(ResultRow::row(*quiz, Punteggio::calcola(*quiz), when));
-    QCOMPARE(all.at(ResultRow::columns - 2), QString::number(quiz->estratte[25]));
-    QCOMPARE(all.at(ResultRow::columns - 1), QStringLiteral("saltata"));
+    QCOMPARE(all.at(ResultRow::columns - 3), QString::number(quiz->estratte[25]));
+    QCOMPARE(all.at(ResultRow::columns - 2), QStringLiteral("saltata"));
+    QCOMPARE(all.at(ResultRow::columns - 1), QStringLiteral("interne"));
+}
+
+void TestResultRow::questionSet_namedInTheLastColumn_data()
+{
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QString>("cell");
+    QTest::addRow("built-in") << QStringLiteral("interne") << QStringLiteral("interne");
+    QTest::addRow("a file") << QStringLiteral("domande 2026.txt 0123456789ab")
+                            << QStringLiteral("domande 2026.txt 0123456789ab");
+    // A file's name is the staff's own text: it stays in its cell and runs
+    // nothing.
+    QTest::addRow("a file named like a formula") << QStringLiteral("=1+1;x.txt 0123456789ab")
+                                                 << QStringLiteral("'=1+1;x.txt 0123456789ab");
+}
+
+void TestResultRow::questionSet_namedInTheLastColumn()
+{
+    QFETCH(QString, nome);
+    QFETCH(QString, cell);
+    auto quiz = test(20, 3, 2);
+    quiz->banca.nome = nome;
+    const QStringList read = cells(ResultRow::row(*quiz, Punteggio::calcola(*quiz), when));
+    QCOMPARE(read.size(), ResultRow::columns);
+    QCOMPARE(read.last(), cell);
+    QCOMPARE(cells(ResultRow::header()).last(), QStringLiteral("Domande usate"));
 }
 
 // The screen follows the PC's settings; the file is for an Italian

@@ -139,6 +139,14 @@ void TestResultsFile::existingFile_isOnlyAppendedTo_data()
     QTest::addColumn<QByteArray>("between");
     const QByteArray older = bom + "Data;Cognome;Nome;Esito\r\n2024-05-02T10:00:00+02:00;VERDI;;superato\r\n";
     QTest::addRow("an older header") << older << QByteArray();
+    // The release before the column naming the questions: its header stays,
+    // and the new lines only have that field more.
+    QString previous = ResultRow::header();
+    previous.chop(QStringLiteral(";Domande usate\r\n").size());
+    QTest::addRow("the header before the question-set column")
+            << bom + previous.toUtf8() + "\r\n" + rowFor(QStringLiteral("BIANCHI"), 20).section(u';', 0, -2).toUtf8()
+                    + "\r\n"
+            << QByteArray();
     QTest::addRow("no byte-order mark, LF only") << QByteArray("vecchio;file\nuno;due\n") << QByteArray();
     QTest::addRow("last line without its line end")
             << QByteArray("vecchio;file\r\nuno;due") << QByteArray("\r\n");

@@ -34,6 +34,7 @@ void describe(QCommandLineParser &parser)
                            "cartella dei dati del programma."),
             QStringLiteral("FILE")));
     parser.addOption(QCommandLineOption(senzaRisultati, QStringLiteral("Non scrive i risultati.")));
+    QuestionOptions::describe(parser);
 }
 
 Options read(const QCommandLineParser &parser)
@@ -50,6 +51,9 @@ Options read(const QCommandLineParser &parser)
         else
             options.resultsFile = QFileInfo(file).absoluteFilePath();
     }
+    options.questions = QuestionOptions::read(parser);
+    if (options.error.isEmpty())
+        options.error = options.questions.error;
     return options;
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "questionoptions.h"
+
 #include <QString>
 
 #include <memory>
@@ -17,6 +19,7 @@ struct Options
     bool resultsOff = false; // --senza-risultati
     QString resultsFile; // --risultati FILE, absolute; empty for the default
     QString error; // a combination the program cannot follow, in Italian
+    QuestionOptions::Choice questions; // --domande, --verifica-domande, --esporta-domande
 };
 
 // Describes the options (with --help and --version) in Italian.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/commandline.h"
 #include "app/program.h"
+#include "app/questionoptions.h"
 #include "platform/clockrandomsource.h"
 #include "platform/documentopener.h"
 #include "platform/fonts.h"
@@ -16,10 +17,19 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 int main(int argc, char *argv[])
 {
-    const bool choseX11 = WindowSystem::preferX11();
+    // A check or an export of the questions opens no window: it runs where
+    // there is no display too.
+    const bool noWindows = QuestionOptions::runsWithoutWindows(argc, argv);
+#ifndef Q_OS_WIN
+    // Windows always has its window system; elsewhere there may be none.
+    if (noWindows)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
+    const bool choseX11 = !noWindows && WindowSystem::preferX11();
     QApplication app(argc, argv);
     if (choseX11)
         WindowSystem::forgetChoice();
@@ -40,6 +50,12 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "%s\n", qPrintable(options.error));
         return 1;
     }
+    if (!options.questions.esporta.isEmpty())
+        return QuestionOptions::exportBuiltIn(options.questions.esporta, stdout, stderr);
+    if (!options.questions.verifica.isEmpty()) {
+        Fonts::install();
+        return QuestionOptions::verify(options.questions.verifica, stdout);
+    }
 
     // The first paint needs the fonts' configuration and the cover's
     // picture: on Linux both are read on worker threads while the cover is
@@ -49,12 +65,24 @@ int main(int argc, char *argv[])
     Fonts::install();
 
     QtMessageBoxes messages;
+    // The staff's own questions are checked whole before the cover; a file
+    // with any error is refused, never used in part nor swapped silently for
+    // the built-in questions.
+    std::optional<QuestionSet> questions;
+    if (!options.questions.domande.isEmpty()) {
+        Fonts::awaitConfiguration();
+        questions = QuestionOptions::loadForEvent(options.questions.domande, messages);
+        if (!questions)
+            return 1;
+    }
     ClockRandomSource random;
     DesktopDocumentOpener documents;
     const std::unique_ptr<ResultsRecord> results = CommandLine::resultsRecord(options);
     Services services{messages, random, documents, *results};
 
     Program program(services);
+    if (questions)
+        program.state().banca = *std::move(questions);
     QObject::connect(&program.flow(), &ScreenFlow::programEnded, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     program.start();

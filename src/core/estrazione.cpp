@@ -7,7 +7,7 @@
 
 void preparaelenco(Module1 &quiz)
 {
-    quiz.numdisponibili = Module1::numeroDomande;
+    quiz.numdisponibili = qint16(quiz.banca.size());
     quiz.disponibili.redim(quiz.numdisponibili);
     for (qint16 i = 1; i <= quiz.numdisponibili; ++i)
         quiz.disponibili[i] = i;

@@ -8,7 +8,8 @@ class RandomSource;
 // The draw of a test's questions, over the quiz state alone, so that it can
 // be tried and measured without a screen.
 
-// Fills the pool with every question number, 1..120, ascending.
+// Fills the pool with every question number of the event's questions,
+// 1..their count, ascending.
 void preparaelenco(Module1 &quiz);
 
 // Draws the 25 questions of a test from the pool into `estratte`, position by

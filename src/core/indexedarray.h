@@ -43,30 +43,6 @@ private:
     std::array<T, count> m_items{};
 };
 
-// Two-index form, as in risposte(question, answer).
-template<typename T, int First1, int Last1, int First2, int Last2>
-class IndexedArray2
-{
-    static_assert(First1 <= Last1 && First2 <= Last2);
-
-public:
-    static constexpr int count2 = Last2 - First2 + 1;
-
-    T &operator()(int i, int j) { return m_items[flat(i, j)]; }
-    const T &operator()(int i, int j) const { return m_items[flat(i, j)]; }
-
-    friend bool operator==(const IndexedArray2 &, const IndexedArray2 &) = default;
-
-private:
-    static int flat(int i, int j)
-    {
-        return IndexCheck::offset("array (first index)", i, First1, Last1) * count2
-                + IndexCheck::offset("array (second index)", j, First2, Last2);
-    }
-
-    std::array<T, (Last1 - First1 + 1) * count2> m_items{};
-};
-
 // A growable array indexed from 1: created anew with redim(n), shrunk with
 // shrinkTo(n), which keeps the first n elements in order.
 template<typename T>
@@ -101,6 +77,41 @@ private:
         if (n < 0)
             IndexCheck::outOfRange("growable array (size)", n, 0, INT_MAX);
         return n;
+    }
+
+    std::vector<T> m_items;
+};
+
+// The two-index form, as in risposte(question, answer): the first index runs
+// 1..size() and grows with redim(n), the second has the fixed range
+// First2..Last2.
+template<typename T, int First2, int Last2>
+class GrowableArray2
+{
+    static_assert(First2 <= Last2);
+
+public:
+    static constexpr int count2 = Last2 - First2 + 1;
+
+    int size() const { return int(m_items.size() / count2); }
+
+    void redim(int n)
+    {
+        if (n < 0)
+            IndexCheck::outOfRange("growable array (size)", n, 0, INT_MAX);
+        m_items.assign(std::size_t(n) * count2, T{});
+    }
+
+    T &operator()(int i, int j) { return m_items[flat(i, j)]; }
+    const T &operator()(int i, int j) const { return m_items[flat(i, j)]; }
+
+    friend bool operator==(const GrowableArray2 &, const GrowableArray2 &) = default;
+
+private:
+    std::size_t flat(int i, int j) const
+    {
+        return std::size_t(IndexCheck::offset("array (first index)", i, 1, size())) * count2
+                + std::size_t(IndexCheck::offset("array (second index)", j, First2, Last2));
     }
 
     std::vector<T> m_items;

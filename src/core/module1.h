@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/questionset.h"
 #include "core/indexedarray.h"
 
 #include <QString>
@@ -9,15 +10,25 @@
 // end and belongs to no screen: the registration screen writes the names, the
 // test screen the bank, the draw, the answers and the clock, and the result
 // screen reads them. Every field starts at zero or empty.
+//
+// The bank's arrays take their size from the questions the event uses when
+// they are loaded; until the first load they have the built-in bank's size.
 struct Module1
 {
-    static constexpr int numeroDomande = 120; // questions in the bank
+    static constexpr int numeroDomande = 120; // questions in the built-in bank
     static constexpr int domandePerTest = 25; // positions of one test
 
     using Posizioni = IndexedArray<qint16, 1, domandePerTest>;
-    using Domande = IndexedArray<QString, 1, numeroDomande>;
-    using Risposte = IndexedArray2<QString, 1, numeroDomande, 0, 3>;
-    using Esatte = IndexedArray<qint16, 1, numeroDomande>;
+    using Domande = GrowableArray<QString>;
+    using Risposte = GrowableArray2<QString, 0, 3>;
+    using Esatte = GrowableArray<qint16>;
+
+    Module1()
+    {
+        domande.redim(numeroDomande);
+        risposte.redim(numeroDomande);
+        esatte.redim(numeroDomande);
+    }
 
     GrowableArray<qint16> disponibili; // question numbers not yet drawn, ascending
     Posizioni estratte; // question number asked at each position
@@ -32,4 +43,7 @@ struct Module1
     qint16 domandesvolte = 0;
     // The origin as typed at registration; only the results file reads it.
     QString provenienza;
+    // The questions of this event, chosen at start: the built-in bank or the
+    // staff's own file. The loaders copy it into the arrays above.
+    QuestionSet banca = QuestionSet::interne();
 };

@@ -3,9 +3,10 @@
 
 #include "core/module1.h"
 
-// The three loaders copy the built-in bank into the quiz state: every element
-// once per load, question numbers ascending and, within one question, answer
-// indices ascending. Loading again writes the same values.
-void caricadomande(Module1::Domande &domande);
-void caricarisposte(Module1::Risposte &risposte);
-void caricaesatte(Module1::Esatte &esatte);
+// The three loaders copy the event's questions into the quiz state, sizing
+// each array to them: every element once per load, question numbers
+// ascending and, within one question, answer indices ascending. Loading
+// again writes the same values.
+void caricadomande(const QuestionSet &banca, Module1::Domande &domande);
+void caricarisposte(const QuestionSet &banca, Module1::Risposte &risposte);
+void caricaesatte(const QuestionSet &banca, Module1::Esatte &esatte);

@@ -46,6 +46,7 @@ QString header()
         fields.append(QStringLiteral("Domanda %1").arg(i));
         fields.append(QStringLiteral("Risposta %1").arg(i));
     }
+    fields.append(QStringLiteral("Domande usate"));
     return joined(fields);
 }
 
@@ -122,6 +123,8 @@ QString row(const Module1 &quiz, const Punteggio::Esito &esito, const QDateTime 
         fields.append(QString::number(quiz.estratte[i]));
         fields.append(letter(quiz.rispostedate[i]));
     }
+    // "interne", or the staff's file by name and the start of its SHA-256.
+    fields.append(field(quiz.banca.nome));
     return joined(fields);
 }
 

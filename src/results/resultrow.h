@@ -16,9 +16,11 @@ struct Esito;
 namespace ResultRow {
 
 // Columns before the 25 positions; each position then has two, the bank's
-// question number and the answer given.
+// question number and the answer given; the last column names the questions
+// the numbers refer to. A file begun before that column existed keeps its
+// header: its new lines only have one field more.
 inline constexpr int fixedColumns = 12;
-inline constexpr int columns = fixedColumns + 2 * 25;
+inline constexpr int columns = fixedColumns + 2 * 25 + 1;
 
 // The header line of a new file, CRLF included.
 QString header();

@@ -131,9 +131,9 @@ void frmtest::Load()
     quiz.minutirimasti = 15;
     showClock();
     preparaelenco(quiz);
-    caricadomande(quiz.domande);
-    caricarisposte(quiz.risposte);
-    caricaesatte(quiz.esatte);
+    caricadomande(quiz.banca, quiz.domande);
+    caricarisposte(quiz.banca, quiz.risposte);
+    caricaesatte(quiz.banca, quiz.esatte);
     estraidomande(quiz, services().random);
     m_tentativi = 0;
     m_numdom = 1;

@@ -56,14 +56,17 @@ QStringList wrap(const QString &shown, const QFontMetricsF &metrics, qreal width
     qsizetype start = 0;
     while (start < shown.size()) {
         qsizetype end = nextWordEnd(shown, start);
-        // The first word is measured a character at a time, never further
-        // than the line reaches, so a word of thousands of characters costs
-        // no more per line than a short one. A word too wide on its own is
-        // cut where it overflows, keeping at least one character so the loop
-        // always advances.
-        qsizetype cut = start + 1;
-        while (cut < end && advance(metrics, shown, start, cut + 1) <= width)
-            ++cut;
+        // The first word is measured whole; only a word too wide on its own
+        // is then measured a character at a time, never further than the
+        // line reaches, so a word of thousands of characters costs little
+        // more per line than a short one. It is cut where it overflows,
+        // keeping at least one character so the loop always advances.
+        qsizetype cut = end;
+        if (advance(metrics, shown, start, end) > width) {
+            cut = start + 1;
+            while (cut < end && advance(metrics, shown, start, cut + 1) <= width)
+                ++cut;
+        }
         if (cut < end) {
             end = cut;
         } else {

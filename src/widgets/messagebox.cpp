@@ -33,6 +33,8 @@ QMessageBox::Icon iconFor(int flags)
     switch (flags & ~7) {
     case 0:
         return QMessageBox::NoIcon;
+    case MessageBoxes::Critical:
+        return QMessageBox::Critical;
     case MessageBoxes::Exclamation:
         return QMessageBox::Warning;
     case MessageBoxes::Information:

@@ -17,6 +17,7 @@ public:
         OkOnly = 0,
         YesNoCancel = 3,
         YesNo = 4,
+        Critical = 16,
         Exclamation = 48,
         Information = 64,
     };

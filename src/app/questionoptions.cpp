@@ -1,0 +1,156 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "questionoptions.h"
+
+#include "widgets/messagebox.h"
+#include "core/giftwriter.h"
+#include "core/questionfile.h"
+#include "widgets/questionfit.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cstring>
+
+namespace QuestionOptions {
+
+namespace {
+const QString domande = QStringLiteral("domande");
+const QString verifica = QStringLiteral("verifica-domande");
+const QString esporta = QStringLiteral("esporta-domande");
+
+// A box shows this many; the check from the command line shows them all.
+constexpr int errorsInBox = 8;
+
+void print(std::FILE *to, const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), to);
+    std::fflush(to);
+}
+
+QString native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+} // namespace
+
+void describe(QCommandLineParser &parser)
+{
+    parser.addOption(QCommandLineOption(
+            domande,
+            QStringLiteral(
+                    "Usa le domande del FILE (GIFT o Aiken, UTF-8) invece delle 120 interne. Un file con "
+                    "errori non viene usato."),
+            QStringLiteral("FILE")));
+    parser.addOption(QCommandLineOption(
+            verifica,
+            QStringLiteral("Controlla soltanto il FILE di domande e ne elenca gli errori, o il riepilogo; "
+                           "esce con 0 se il file va bene."),
+            QStringLiteral("FILE")));
+    parser.addOption(QCommandLineOption(
+            esporta,
+            QStringLiteral("Scrive le 120 domande interne nel FILE in formato GIFT, da modificare o da "
+                           "importare in Moodle."),
+            QStringLiteral("FILE")));
+}
+
+Choice read(const QCommandLineParser &parser)
+{
+    Choice choice;
+    int given = 0;
+    for (const auto &[name, field] :
+         {std::pair{domande, &choice.domande}, std::pair{verifica, &choice.verifica},
+          std::pair{esporta, &choice.esporta}}) {
+        if (!parser.isSet(name))
+            continue;
+        ++given;
+        const QString file = parser.value(name);
+        if (file.isEmpty())
+            choice.error = QStringLiteral("--%1 vuole il nome di un file.").arg(name);
+        else
+            *field = QFileInfo(file).absoluteFilePath();
+    }
+    if (given > 1 && choice.error.isEmpty())
+        choice.error = QStringLiteral("--domande, --verifica-domande ed --esporta-domande non vanno insieme: "
+                                      "sceglietene una.");
+    return choice;
+}
+
+bool runsWithoutWindows(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        for (const char *option : {"--verifica-domande", "--esporta-domande"}) {
+            const std::size_t length = std::strlen(option);
+            if (std::strncmp(argv[i], option, length) == 0
+                && (argv[i][length] == '\0' || argv[i][length] == '='))
+                return true;
+        }
+    }
+    return false;
+}
+
+int verify(const QString &path, std::FILE *out)
+{
+    const QuestionFile::Outcome outcome = QuestionFile::load(path, QuestionFit::forTestScreen());
+    QString report;
+    if (outcome.ok()) {
+        report = QStringLiteral("%1: il file va bene.\n").arg(native(path)) + QuestionFile::summary(outcome);
+    } else {
+        report = outcome.errors.size() == 1
+                ? QStringLiteral("%1: un errore, il file non può essere usato.\n").arg(native(path))
+                : QStringLiteral("%1: %2 errori, il file non può essere usato.\n")
+                          .arg(native(path))
+                          .arg(outcome.errors.size());
+        for (const QuestionProblem &problem : outcome.errors)
+            report += problem.text() + u'\n';
+    }
+    for (const QuestionProblem &note : outcome.notes)
+        report += QStringLiteral("Nota. ") + note.text() + u'\n';
+    print(out, report);
+    return outcome.ok() ? 0 : 1;
+}
+
+int exportBuiltIn(const QString &path, std::FILE *out, std::FILE *err)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(GiftWriter::write(QuestionSet::interne())) < 0
+        || !file.commit()) {
+        print(err, QStringLiteral("Non riesco a scrivere %1: %2.\n").arg(native(path), file.errorString()));
+        return 1;
+    }
+    print(out,
+          QStringLiteral("Le %1 domande interne sono in %2, in formato GIFT.\n")
+                  .arg(QuestionSet::interne().size())
+                  .arg(native(path)));
+    return 0;
+}
+
+QString refusalText(const QString &path, const QList<QString> &errors)
+{
+    QString text = QStringLiteral("Il file delle domande %1 non può essere usato:\n\n").arg(native(path));
+    for (qsizetype i = 0; i < errors.size() && i < errorsInBox; ++i)
+        text += QStringLiteral("• ") + errors.at(i) + u'\n';
+    if (errors.size() > errorsInBox)
+        text += QStringLiteral("… e altri %1 errori.\n").arg(errors.size() - errorsInBox);
+    text += QStringLiteral("\nL'elenco completo: quiz-informatica --verifica-domande \"%1\"")
+                    .arg(native(path));
+    return text;
+}
+
+std::optional<QuestionSet> loadForEvent(const QString &path, MessageBoxes &boxes)
+{
+    const QuestionFile::Outcome outcome = QuestionFile::load(path, QuestionFit::forTestScreen());
+    if (outcome.ok())
+        return outcome.set;
+    QList<QString> errors;
+    for (const QuestionProblem &problem : outcome.errors)
+        errors.append(problem.text());
+    boxes.msgBox(nullptr, refusalText(path, errors), MessageBoxes::OkOnly | MessageBoxes::Critical,
+                 QStringLiteral("Quiz Informatica - domande"));
+    return std::nullopt;
+}
+
+} // namespace QuestionOptions

@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/questionset.h"
+
+#include <QString>
+
+#include <cstdio>
+#include <optional>
+
+class MessageBoxes;
+class QCommandLineParser;
+
+// The staff's own questions on the command line:
+//   --domande FILE            runs the event on the questions of FILE
+//   --verifica-domande FILE   only checks FILE and reports, with no window
+//   --esporta-domande FILE    writes the built-in questions to FILE as GIFT
+namespace QuestionOptions {
+
+struct Choice
+{
+    QString domande; // absolute, or empty for the built-in questions
+    QString verifica;
+    QString esporta;
+    QString error; // a combination the program cannot follow, in Italian
+};
+
+void describe(QCommandLineParser &parser);
+Choice read(const QCommandLineParser &parser);
+
+// Whether the arguments ask for a check or an export, which need no window:
+// asked before the application object exists, so that it can be made on
+// the offscreen platform and run where there is no display at all.
+bool runsWithoutWindows(int argc, char *argv[]);
+
+// --verifica-domande: the file's errors, or its summary, on `out`; 0 when
+// the file can be used, 1 otherwise. Needs the application object and the
+// program's fonts, which measure the texts.
+int verify(const QString &path, std::FILE *out);
+
+// --esporta-domande: 0 when written, 1 (with the reason on `err`) otherwise.
+int exportBuiltIn(const QString &path, std::FILE *out, std::FILE *err);
+
+// --domande: the file's questions when it passes every check; otherwise the
+// staff see a box with its first errors, and there is no event to run.
+std::optional<QuestionSet> loadForEvent(const QString &path, MessageBoxes &boxes);
+
+// The box's text for a file that failed: its first errors and how to see
+// all of them.
+QString refusalText(const QString &path, const QList<QString> &errors);
+
+} // namespace QuestionOptions

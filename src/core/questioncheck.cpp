@@ -1,0 +1,166 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/questioncheck.h"
+
+#include "core/giftreader.h"
+
+#include <QHash>
+#include <QLocale>
+
+#include <algorithm>
+#include <iterator>
+
+namespace QuestionCheck {
+
+namespace {
+
+QString letter(int answer)
+{
+    return QString(QChar(u'A' + answer));
+}
+
+// The first character `text` holds that the screen cannot draw, as the
+// teacher will find it named; empty when there is none.
+QString undrawable(const QString &text)
+{
+    for (char32_t c : text.toUcs4()) {
+        if (isDrawable(c))
+            continue;
+        const QString code = QStringLiteral("U+%1").arg(uint(c), 4, 16, QChar(u'0')).toUpper();
+        if (c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0xAD)
+            return QStringLiteral("un carattere invisibile (%1)").arg(code);
+        return QStringLiteral("il carattere «%1» (%2)").arg(QString::fromUcs4(&c, 1), code);
+    }
+    return {};
+}
+
+// A text that GIFT would read otherwise once written out: a question that
+// opens with a format mark, an answer that opens with a weight. Refused in
+// Aiken files too, so that every file that passes can be exported to Moodle.
+QString giftMisreads(const QString &text, Label label)
+{
+    if (label == Label::Risposta)
+        return GiftReader::weightAt(text, 0)
+                ? QStringLiteral("comincia con un peso come %50%, che Moodle non "
+                                 "leggerebbe come testo.")
+                : QString();
+    for (const char *mark : {"[html]", "[moodle]", "[markdown]", "[plain]"}) {
+        if (text.startsWith(QLatin1StringView(mark), Qt::CaseInsensitive))
+            return QStringLiteral("comincia con %1, che Moodle leggerebbe come formato.")
+                    .arg(QLatin1StringView(mark));
+    }
+    return {};
+}
+
+void checkText(QList<QuestionProblem> &errors, const Question &q, int line, const QString &text,
+               const QString &what, Label label, const Fit &fit)
+{
+    const QString misread = giftMisreads(text, label);
+    if (!misread.isEmpty())
+        errors.append({line, q.domanda, QStringLiteral("%1 %2").arg(what, misread)});
+    const QString bad = undrawable(text);
+    if (!bad.isEmpty()) {
+        errors.append(
+                {line, q.domanda,
+                 QStringLiteral("%1 contiene %2, che lo schermo del test non sa mostrare.").arg(what, bad)});
+    }
+    if (fit) {
+        const QString problem = fit(text, label);
+        if (!problem.isEmpty())
+            errors.append({line, q.domanda, QStringLiteral("%1 %2").arg(what, problem)});
+    }
+}
+
+void checkQuestion(QList<QuestionProblem> &errors, const Question &q, const Fit &fit)
+{
+    if (q.domanda.isEmpty())
+        errors.append({q.line, q.domanda, QStringLiteral("il testo della domanda è vuoto.")});
+    else
+        checkText(errors, q, q.line, q.domanda, QStringLiteral("la domanda"), Label::Domanda, fit);
+    for (int a = 0; a <= 3; ++a) {
+        const QString &answer = q.risposte[std::size_t(a)];
+        const int line = q.answerLines[std::size_t(a)] > 0 ? q.answerLines[std::size_t(a)] : q.line;
+        const QString what = QStringLiteral("la risposta %1").arg(letter(a));
+        if (answer.isEmpty()) {
+            errors.append({line, q.domanda, QStringLiteral("%1 è vuota.").arg(what)});
+            continue;
+        }
+        checkText(errors, q, line, answer, what, Label::Risposta, fit);
+        for (int b = 0; b < a; ++b) {
+            if (comparable(answer) == comparable(q.risposte[std::size_t(b)])) {
+                errors.append({line, q.domanda,
+                               QStringLiteral("le risposte %1 e %2 sono uguali: servono quattro risposte "
+                                              "diverse.")
+                                       .arg(letter(b), letter(a))});
+                break;
+            }
+        }
+    }
+}
+
+} // namespace
+
+Fit anyLength()
+{
+    return [](const QString &, Label) { return QString(); };
+}
+
+bool isDrawable(char32_t c)
+{
+    if ((c >= 0x20 && c <= 0x7E) || (c >= 0xA0 && c <= 0xFF))
+        return c != 0xAD;
+    // The printable characters Windows-1252 puts in 0x80..0x9F.
+    static constexpr char32_t windows1252[]
+            = {0x20AC, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030,
+               0x0160, 0x2039, 0x0152, 0x017D, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+               0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x017E, 0x0178};
+    return std::find(std::begin(windows1252), std::end(windows1252), c) != std::end(windows1252);
+}
+
+QString comparable(const QString &text)
+{
+    QString key = text.toCaseFolded();
+    key.removeIf([](QChar c) { return c.isSpace(); });
+    return key;
+}
+
+QList<QuestionProblem> check(const QList<Question> &questions, const Fit &fit)
+{
+    QList<QuestionProblem> errors;
+    QHash<QString, int> firstLine;
+    for (const Question &q : questions) {
+        checkQuestion(errors, q, fit);
+        if (q.domanda.isEmpty())
+            continue;
+        const QString key = comparable(q.domanda);
+        const auto it = firstLine.constFind(key);
+        if (it == firstLine.constEnd()) {
+            firstLine.insert(key, q.line);
+        } else {
+            errors.append({q.line, q.domanda,
+                           QStringLiteral("la stessa domanda è già alla riga %1: un test non deve poterla "
+                                          "porre due volte.")
+                                   .arg(*it)});
+        }
+    }
+    const QLocale italian(QLocale::Italian, QLocale::Italy);
+    const int count = int(questions.size());
+    if (count < QuestionLimits::atLeast) {
+        errors.append({0,
+                       {},
+                       count == 0 ? QStringLiteral("il file non contiene nessuna domanda senza errori: ne "
+                                                   "servono almeno %1, quelle di un test.")
+                                            .arg(QuestionLimits::atLeast)
+                                  : QStringLiteral("il file contiene %1 domande senza errori: ne servono "
+                                                   "almeno %2, quelle di un test.")
+                                            .arg(count)
+                                            .arg(QuestionLimits::atLeast)});
+    } else if (count > QuestionLimits::atMost) {
+        errors.append({0,
+                       {},
+                       QStringLiteral("il file contiene %1 domande: al massimo se ne possono usare %2.")
+                               .arg(italian.toString(count), italian.toString(QuestionLimits::atMost))});
+    }
+    return errors;
+}
+
+} // namespace QuestionCheck

@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/questioncheck.h"
+#include "core/questionproblem.h"
+#include "core/questionset.h"
+
+#include <QByteArray>
+
+#include <functional>
+
+// A question file of the school's own, in GIFT or Aiken: read, told apart,
+// and checked whole. A file with any error gives no questions at all.
+namespace QuestionFile {
+
+enum class Format { Gift, Aiken };
+
+struct Outcome
+{
+    Format format = Format::Gift;
+    QuestionSet set; // empty unless the file passed every check
+    QList<QuestionProblem> errors;
+    QList<QuestionProblem> notes;
+
+    bool ok() const { return errors.isEmpty(); }
+};
+
+// Which format `lines` are written in: Aiken when its ANSWER: lines are at
+// least as many as the lines holding a '{', GIFT otherwise.
+Format detect(const QList<QuestionLine> &lines);
+
+// The whole road from bytes to a checked set named `nome`.
+Outcome fromBytes(const QByteArray &bytes, const QString &nome, const QuestionCheck::Fit &fit);
+
+// The file at `path`: a regular file of at most 16 MB, read once; the set
+// is named after the file and the SHA-256 of the very bytes checked.
+// `afterRead` runs between the read and the check that the file stayed as
+// it was, for a test to change it there.
+Outcome load(const QString &path, const QuestionCheck::Fit &fit, const std::function<void()> &afterRead = {});
+
+// "domande.txt 0123456789ab": the name the results file records.
+QString setName(const QString &path, const QByteArray &bytes);
+
+// For --verifica-domande: the count, where the right answer falls, the
+// longest texts. Several lines, each ended by '\n'.
+QString summary(const Outcome &outcome);
+
+} // namespace QuestionFile

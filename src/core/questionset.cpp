@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/questionset.h"
+
+#include "core/bankdata.h"
+
+const QuestionSet &QuestionSet::interne()
+{
+    static const QuestionSet bank = [] {
+        QuestionSet set;
+        set.nome = QStringLiteral("interne");
+        set.domande.reserve(qsizetype(bankData.size()));
+        for (const BankEntry &entry : bankData) {
+            Question q;
+            q.domanda = QString::fromUtf16(entry.domanda);
+            for (std::size_t a = 0; a < 4; ++a)
+                q.risposte[a] = QString::fromUtf16(entry.risposte[a]);
+            q.esatta = entry.esatta;
+            set.domande.append(q);
+        }
+        return set;
+    }();
+    return bank;
+}

@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+#include <array>
+
+// One question as the test screen shows it: texts in the labels' caption
+// form, where a doubled ampersand shows as one.
+struct Question
+{
+    QString domanda;
+    std::array<QString, 4> risposte;
+    qint16 esatta = 0; // index 0..3 of the right answer
+    // Where the question and each answer begin in the file they came from
+    // (0 for the built-in bank), so that every error can name its line.
+    int line = 0;
+    std::array<int, 4> answerLines{};
+
+    friend bool operator==(const Question &a, const Question &b)
+    {
+        return a.domanda == b.domanda && a.risposte == b.risposte && a.esatta == b.esatta;
+    }
+};
+
+// The questions of an event: the built-in bank, or a file the staff chose,
+// checked whole before the first test. Copies share their texts.
+struct QuestionSet
+{
+    // Names the set in the results file: "interne" for the built-in bank, or
+    // the file's name with the start of its SHA-256.
+    QString nome;
+    QList<Question> domande; // question number n is domande[n - 1]
+
+    int size() const { return int(domande.size()); }
+
+    // The bank the program carries, in the order of its question numbers.
+    static const QuestionSet &interne();
+};
+
+namespace QuestionLimits {
+// A test draws this many questions, each at most once.
+inline constexpr int atLeast = 25;
+// The pool and its counters are 16-bit; a school's file of several thousand
+// questions stays far below this.
+inline constexpr int atMost = 10000;
+// A file of 10,000 questions of the longest texts that fit the screen takes
+// about 6 MB; anything much larger is not a question file.
+inline constexpr qint64 fileBytesAtMost = 16 * 1024 * 1024;
+} // namespace QuestionLimits

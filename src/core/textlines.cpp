@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/textlines.h"
+
+#include <QStringDecoder>
+
+#include <algorithm>
+
+namespace TextLines {
+
+namespace {
+const QByteArray utf8Mark("\xEF\xBB\xBF");
+
+// Beyond a few, more lines of the same fault tell the teacher nothing new.
+constexpr int faultyLinesNamed = 5;
+
+bool isUtf16(const QByteArray &bytes)
+{
+    return bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+}
+} // namespace
+
+Decoded decode(const QByteArray &bytes)
+{
+    Decoded out;
+    if (isUtf16(bytes)) {
+        out.errors.append({1,
+                           {},
+                           QStringLiteral("il file è in UTF-16 («Unicode» nel Blocco note): salvatelo "
+                                          "come UTF-8.")});
+        return out;
+    }
+    const qsizetype begin = bytes.startsWith(utf8Mark) ? utf8Mark.size() : 0;
+    int badLines = 0;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    int number = 1;
+    qsizetype start = begin;
+    // CR and LF never occur inside a multi-byte UTF-8 sequence, so the bytes
+    // can be split into lines before they are decoded.
+    while (start <= bytes.size()) {
+        qsizetype end = start;
+        while (end < bytes.size() && bytes.at(end) != '\n' && bytes.at(end) != '\r')
+            ++end;
+        const QByteArrayView raw(bytes.constData() + start, end - start);
+        if (end == bytes.size() && raw.isEmpty() && start > begin)
+            break; // the last line ended with its break
+        bool invalid = false;
+        QString text;
+        if (std::all_of(raw.begin(), raw.end(), [](char c) { return uchar(c) < 0x80; })) {
+            text = QString::fromLatin1(raw);
+        } else {
+            decoder.resetState();
+            text = decoder.decode(raw);
+            invalid = decoder.hasError();
+        }
+        QString fault;
+        if (invalid)
+            fault = QStringLiteral("il testo non è UTF-8 valido (forse è salvato come ANSI o "
+                                   "Windows-1252): salvate il file come UTF-8.");
+        else if (raw.contains('\0'))
+            fault = QStringLiteral("la riga contiene un carattere nullo (NUL): il file non è un file "
+                                   "di testo.");
+        if (!fault.isEmpty()) {
+            if (++badLines <= faultyLinesNamed)
+                out.errors.append({number, {}, fault});
+            text.clear();
+        }
+        out.lines.append({number, text});
+        if (end == bytes.size())
+            break;
+        start = end + (bytes.at(end) == '\r' && end + 1 < bytes.size() && bytes.at(end + 1) == '\n' ? 2 : 1);
+        ++number;
+    }
+    if (badLines > faultyLinesNamed) {
+        out.errors.append({0,
+                           {},
+                           QStringLiteral("altre %1 righe hanno lo stesso problema.")
+                                   .arg(badLines - faultyLinesNamed)});
+    }
+    return out;
+}
+
+} // namespace TextLines

@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Any bytes at all through the question-file readers and the whole-file
+// check. Besides never crashing or hanging, a file the check accepts must
+// hold what the check promises, seen here afresh, and must come back the
+// same through the GIFT writer.
+#include "core/giftwriter.h"
+#include "core/questioncheck.h"
+#include "core/questionfile.h"
+
+#include <QSet>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+// Stands in for the screen's labels: a text fits up to a number of
+// characters, so the fit's errors are exercised too.
+QString fit(const QString &caption, QuestionCheck::Label label)
+{
+    const qsizetype most = label == QuestionCheck::Label::Domanda ? 120 : 90;
+    return caption.size() > most ? QStringLiteral("è troppo lunga.") : QString();
+}
+
+[[noreturn]] void contradicted(const char *what, const QString &text = {})
+{
+    std::fprintf(stderr, "accepted, yet %s: %s\n", what, qPrintable(text));
+    std::abort();
+}
+
+void checkAccepted(const QuestionFile::Outcome &outcome)
+{
+    const QuestionSet &set = outcome.set;
+    if (set.size() < QuestionLimits::atLeast || set.size() > QuestionLimits::atMost)
+        contradicted("the count is out of range");
+    QSet<QString> questions;
+    for (const Question &q : set.domande) {
+        if (q.esatta < 0 || q.esatta > 3)
+            contradicted("a key is outside 0..3");
+        if (q.domanda.isEmpty() || !fit(q.domanda, QuestionCheck::Label::Domanda).isEmpty())
+            contradicted("a question is empty or too long", q.domanda);
+        const QString key = QuestionCheck::comparable(q.domanda);
+        if (questions.contains(key))
+            contradicted("a question comes twice", q.domanda);
+        questions.insert(key);
+        QSet<QString> answers;
+        for (const QString &answer : q.risposte) {
+            if (answer.isEmpty() || !fit(answer, QuestionCheck::Label::Risposta).isEmpty())
+                contradicted("an answer is empty or too long", answer);
+            answers.insert(QuestionCheck::comparable(answer));
+        }
+        if (answers.size() != 4)
+            contradicted("two answers are the same", q.domanda);
+        for (const QString &text : {q.domanda, q.risposte[0], q.risposte[1], q.risposte[2], q.risposte[3]}) {
+            if (text != text.simplified())
+                contradicted("a text has stray blanks", text);
+            for (char32_t c : text.toUcs4()) {
+                if (!QuestionCheck::isDrawable(c))
+                    contradicted("a character cannot be drawn", text);
+            }
+        }
+    }
+    const QuestionFile::Outcome again
+            = QuestionFile::fromBytes(GiftWriter::write(set), QStringLiteral("export"), fit);
+    if (!again.ok())
+        contradicted("its GIFT export is refused", again.errors.first().text());
+    if (again.set.domande != set.domande)
+        contradicted("its GIFT export reads back different");
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    const QuestionFile::Outcome outcome = QuestionFile::fromBytes(bytes, QStringLiteral("fuzz"), fit);
+    for (const QuestionProblem &problem : outcome.errors) {
+        if (problem.text().isEmpty())
+            contradicted("an error says nothing");
+    }
+    if (outcome.ok())
+        checkAccepted(outcome);
+    else if (outcome.set.size() != 0)
+        contradicted("a refused file gave questions");
+    if (outcome.ok())
+        (void)QuestionFile::summary(outcome);
+    return 0;
+}

@@ -1,0 +1,297 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/giftwriter.h"
+#include "core/questionfile.h"
+#include "support/questionfiles.h"
+
+#include <QTest>
+
+using QuestionFile::Format;
+
+namespace {
+QuestionFile::Outcome readBytes(const QByteArray &bytes)
+{
+    return QuestionFile::fromBytes(bytes, QStringLiteral("prova.txt"), QuestionCheck::anyLength());
+}
+
+QString errorsOf(const QuestionFile::Outcome &outcome)
+{
+    QStringList lines;
+    for (const QuestionProblem &p : outcome.errors)
+        lines.append(p.text());
+    return lines.join(u'\n');
+}
+
+// Twenty-five good questions after the one under test, so that the file's
+// only fault is the one the row names, on the lines the row counts from 1.
+QByteArray giftAfter(const QByteArray &first)
+{
+    return first + "\n\n" + QuestionFiles::gift(25, 100);
+}
+
+QByteArray aikenAfter(const QByteArray &first)
+{
+    return first + "\n\n" + QuestionFiles::aiken(25, 100);
+}
+} // namespace
+
+class TestQuestionFile : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void faultyFile_refusedWholeWithItsLineNamed_data();
+    void faultyFile_refusedWholeWithItsLineNamed();
+    void goodFile_acceptedWithEveryQuestion_data();
+    void goodFile_acceptedWithEveryQuestion();
+    void lineBreaks_anyMixCountsLinesAlike_data();
+    void lineBreaks_anyMixCountsLinesAlike();
+    void escapes_andAmpersands_readAsTheScreenShowsThem();
+    void feedback_acceptedIgnoredAndNoted();
+    void manyFaults_everyOneNamedInLineOrder();
+    void export_readsBackAsTheBuiltInBank();
+    void summary_countsKeysAndNamesLongestTexts();
+};
+
+void TestQuestionFile::faultyFile_refusedWholeWithItsLineNamed_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("line"); // 0: the file as a whole
+    QTest::addColumn<QString>("says");
+
+    QTest::addRow("empty") << QByteArray() << 0 << "nessuna domanda";
+    QTest::addRow("only comments") << QByteArray("// domande\n// ancora niente\n") << 0 << "nessuna domanda";
+    QTest::addRow("24 questions") << QuestionFiles::gift(24) << 0 << "24 domande";
+    QTest::addRow("24 Aiken questions") << QuestionFiles::aiken(24) << 0 << "24 domande";
+    QTest::addRow("three answers") << giftAfter("Domanda?\n{\n=a\n~b\n~c\n}") << 2 << "3 risposte";
+    QTest::addRow("five answers") << giftAfter("Domanda? {=a ~b ~c ~d ~e}") << 1 << "5 risposte";
+    QTest::addRow("two right") << giftAfter("Domanda? {=a =b ~c ~d}") << 1 << "2 giuste";
+    QTest::addRow("none right") << giftAfter("Domanda? {~a ~b ~c ~d}") << 1 << "nessuna giusta";
+    QTest::addRow("unclosed brace at the end")
+            << QuestionFiles::gift(25) + "Ultima domanda?\n{\n=a\n~b\n~c\n~d\n"
+            << 202 << "non è chiusa";
+    QTest::addRow("brace closed only in an escape")
+            << giftAfter("Domanda? {=a ~b ~c ~d\\}") << 1 << "non è chiusa";
+    QTest::addRow("blank line inside the braces")
+            << giftAfter("Domanda?\n{\n=a\n\n~b\n~c\n~d\n}") << 2 << "non è chiusa";
+    QTest::addRow("stray closing brace") << giftAfter("Domanda } strana {=a ~b ~c ~d}") << 1 << "\\}";
+    QTest::addRow("no braces") << giftAfter("Una domanda senza risposte") << 1 << "mancano le risposte";
+    QTest::addRow("weights") << giftAfter("Domanda?\n{=a ~%50%b ~c ~d}") << 2 << "%50%";
+    QTest::addRow("html") << giftAfter("::T::[html]<p>Domanda?</p> {=a ~b ~c ~d}") << 1 << "[html]";
+    QTest::addRow("markdown") << giftAfter("[markdown]Domanda? {=a ~b ~c ~d}") << 1 << "[markdown]";
+    QTest::addRow("true/false") << giftAfter("Il cielo è blu.\n{T}") << 2 << "vero/falso";
+    QTest::addRow("numeric") << giftAfter("Quanto fa 2+2? {#4}") << 1 << "numeriche";
+    QTest::addRow("essay") << giftAfter("Descrivete la RAM. {}") << 1 << "aperte";
+    QTest::addRow("matching") << giftAfter("Abbinate: {=a -> 1 =b -> 2 =c -> 3 =d -> 4}") << 1
+                              << "abbinamento";
+    QTest::addRow("missing word") << giftAfter("La RAM {=è ~non è ~era ~sarà} volatile.") << 1
+                                  << "completamento";
+    QTest::addRow("no blank line before the next")
+            << giftAfter("Prima? {=a ~b ~c ~d}\nSeconda? {=a ~b ~c ~d}") << 2 << "riga vuota";
+    QTest::addRow("unclosed title") << giftAfter("::Titolo Domanda? {=a ~b ~c ~d}") << 1 << "titolo";
+    QTest::addRow("answer without a mark") << giftAfter("Domanda? {a =b ~c ~d ~e}") << 1 << "senza = o ~";
+    QTest::addRow("repeated answer") << giftAfter("Domanda?\n{\n=Uno\n~Due\n~uno\n~Tre\n}") << 5
+                                     << "A e C sono uguali";
+    QTest::addRow("empty answer") << giftAfter("Domanda? {=a ~ ~c ~d}") << 1 << "risposta B è vuota";
+    QTest::addRow("question asked twice")
+            << giftAfter("Che cosa fa il comando numero 101?\n{=x ~y ~z ~w}") << 12 << "già alla riga 1";
+    QTest::addRow("character the screen cannot draw")
+            << giftAfter("Domanda \xF0\x9F\x98\x80? {=a ~b ~c ~d}") << 1 << "U+1F600";
+    QTest::addRow("tab kept by an escape-free text")
+            << giftAfter("Domanda? {=a\xC2\xAD ~b ~c ~d}") << 1 << "U+00AD";
+    QTest::addRow("invalid UTF-8") << giftAfter("Perch\xE9 la RAM? {=a ~b ~c ~d}") << 1
+                                   << "salvate il file come UTF-8";
+    QTest::addRow("NUL byte") << giftAfter(QByteArray("Domanda?\n{=a ~b\0 ~c ~d}", 24)) << 2 << "NUL";
+    QTest::addRow("UTF-16") << QByteArray("\xFF\xFE"
+                                          "D\0o\0",
+                                          6)
+                            << 1 << "UTF-16";
+    QTest::addRow("Aiken three answers")
+            << aikenAfter("Domanda?\nA. a\nB. b\nC. c\nANSWER: A") << 5 << "3 risposte";
+    QTest::addRow("Aiken five answers")
+            << aikenAfter("Domanda?\nA. a\nB. b\nC. c\nD. d\nE. e\nANSWER: A") << 6 << "quinta";
+    QTest::addRow("Aiken answer E") << aikenAfter("Domanda?\nA. a\nB. b\nC. c\nD. d\nANSWER: E") << 6
+                                    << "da A a D";
+    QTest::addRow("Aiken out of order")
+            << aikenAfter("Domanda?\nA. a\nC. b\nB. c\nD. d\nANSWER: A") << 3 << "in ordine";
+    QTest::addRow("Aiken question on two lines")
+            << aikenAfter("Domanda\nsu due righe?\nA. a\nB. b\nC. c\nD. d\nANSWER: A") << 2
+            << "una sola riga";
+    QTest::addRow("Aiken answer that GIFT reads as a weight")
+            << aikenAfter("Domanda?\nA. %50% dei casi\nB. b\nC. c\nD. d\nANSWER: A") << 2 << "peso";
+    QTest::addRow("Aiken question that GIFT reads as a format")
+            << aikenAfter("[html]Domanda?\nA. a\nB. b\nC. c\nD. d\nANSWER: A") << 1 << "formato";
+    QTest::addRow("Aiken without ANSWER at the end")
+            << QuestionFiles::aiken(25) + "Ultima?\nA. a\nB. b\nC. c\nD. d\n"
+            << 176 << "ANSWER:";
+}
+
+void TestQuestionFile::faultyFile_refusedWholeWithItsLineNamed()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, line);
+    QFETCH(QString, says);
+
+    const QuestionFile::Outcome outcome = readBytes(file);
+    QVERIFY2(outcome.errors.size() == 1, qPrintable(errorsOf(outcome)));
+    QCOMPARE(outcome.errors.first().line, line);
+    QVERIFY2(outcome.errors.first().text().contains(says), qPrintable(errorsOf(outcome)));
+    if (line > 0)
+        QVERIFY2(outcome.errors.first().text().startsWith(QStringLiteral("Riga %1").arg(line)),
+                 qPrintable(errorsOf(outcome)));
+    QVERIFY(!outcome.ok());
+    QCOMPARE(outcome.set.size(), 0);
+}
+
+void TestQuestionFile::goodFile_acceptedWithEveryQuestion_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<Format>("format");
+
+    QTest::addRow("25 GIFT") << QuestionFiles::gift(25) << 25 << Format::Gift;
+    QTest::addRow("5,000 GIFT") << QuestionFiles::gift(5000) << 5000 << Format::Gift;
+    QTest::addRow("25 Aiken") << QuestionFiles::aiken(25) << 25 << Format::Aiken;
+    QTest::addRow("Aiken with ) and lower-case answer")
+            << QuestionFiles::aiken(24) + "Domanda?\nA) a\nB) b\nC) c\nD) d\nAnswer: c\n"
+            << 25 << Format::Aiken;
+    QTest::addRow("Aiken without blank lines")
+            << QuestionFiles::aiken(25).replace("\n\n", "\n") << 25 << Format::Aiken;
+    QTest::addRow("byte-order mark") << "\xEF\xBB\xBF" + QuestionFiles::gift(25) << 25 << Format::Gift;
+    QTest::addRow("answers on one line")
+            << QuestionFiles::gift(24) + "::Titolo:: Domanda? {=a ~b ~c ~d}" << 25 << Format::Gift;
+    QTest::addRow("comments and category")
+            << "$CATEGORY: $course$/top/Informatica\n\n// prima domanda\n" + QuestionFiles::gift(25) << 25
+            << Format::Gift;
+    QTest::addRow("arrow and percent signs as text") << QuestionFiles::gift(24)
+                    + "Come si salva?\n{\n=Menu File -> Salva\n~%USERPROFILE%\n~Ctrl -> Z\n~100% sicuro\n}\n"
+                                                     << 25 << Format::Gift;
+    QTest::addRow("http in an answer")
+            << QuestionFiles::gift(24) + "Indirizzo?\n{\n=http://www.esempio.it\n~a\n~b\n~c\n}\n"
+            << 25 << Format::Gift;
+}
+
+void TestQuestionFile::goodFile_acceptedWithEveryQuestion()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, count);
+    QFETCH(Format, format);
+
+    const QuestionFile::Outcome outcome = readBytes(file);
+    QVERIFY2(outcome.ok(), qPrintable(errorsOf(outcome)));
+    QCOMPARE(outcome.set.size(), count);
+    QCOMPARE(outcome.format, format);
+    QCOMPARE(outcome.set.nome, QStringLiteral("prova.txt"));
+    for (const Question &q : outcome.set.domande) {
+        QVERIFY(q.esatta >= 0 && q.esatta <= 3);
+        for (const QString &answer : q.risposte)
+            QVERIFY(!answer.isEmpty());
+    }
+}
+
+void TestQuestionFile::lineBreaks_anyMixCountsLinesAlike_data()
+{
+    QTest::addColumn<QByteArray>("lineEnd");
+    QTest::addRow("LF") << QByteArray("\n");
+    QTest::addRow("CR LF") << QByteArray("\r\n");
+    QTest::addRow("lone CR") << QByteArray("\r");
+}
+
+void TestQuestionFile::lineBreaks_anyMixCountsLinesAlike()
+{
+    QFETCH(QByteArray, lineEnd);
+
+    QByteArray good = QuestionFiles::gift(25);
+    const QuestionFile::Outcome reference = readBytes(good);
+    const QuestionFile::Outcome read = readBytes(good.replace("\n", lineEnd));
+    QVERIFY2(read.ok(), qPrintable(errorsOf(read)));
+    QCOMPARE(read.set.domande, reference.set.domande);
+
+    // The third question's second answer made empty: its line is 2 * 8 + 4
+    // whatever ends the lines.
+    QByteArray bad = QuestionFiles::gift(25);
+    bad.replace("~Risposta B della domanda 3", "~");
+    const QuestionFile::Outcome faulty = readBytes(bad.replace("\n", lineEnd));
+    QCOMPARE(faulty.errors.size(), 1);
+    QCOMPARE(faulty.errors.first().line, 20);
+}
+
+void TestQuestionFile::escapes_andAmpersands_readAsTheScreenShowsThem()
+{
+    const QuestionFile::Outcome outcome
+            = readBytes(QuestionFiles::gift(24)
+                        + "::Segni\\:: strani:: Che cosa vale \\{x\\} \\= 1 \\~ 2 \\# 3 a\\:b & c?\n"
+                          "{\n=\\{ parentesi \\} & \\=\n~a\\\\b\n~ molti    spazi \n~uno\n   due\n}\n");
+    QVERIFY2(outcome.ok(), qPrintable(errorsOf(outcome)));
+    const Question &q = outcome.set.domande.last();
+    QCOMPARE(q.domanda, QStringLiteral("Che cosa vale {x} = 1 ~ 2 # 3 a:b && c?"));
+    QCOMPARE(q.risposte[0], QStringLiteral("{ parentesi } && ="));
+    QCOMPARE(q.risposte[1], QStringLiteral("a\\b"));
+    QCOMPARE(q.risposte[2], QStringLiteral("molti spazi"));
+    QCOMPARE(q.risposte[3], QStringLiteral("uno due"));
+    QCOMPARE(q.esatta, 0);
+
+    // An accent written as a letter and a combining mark is one character.
+    const QuestionFile::Outcome composed
+            = readBytes(QuestionFiles::gift(24) + "Perche\xCC\x81? {=s\xC3\xAC ~no ~forse ~mai}");
+    QVERIFY2(composed.ok(), qPrintable(errorsOf(composed)));
+    QCOMPARE(composed.set.domande.last().domanda, QStringLiteral("Perché?"));
+}
+
+void TestQuestionFile::feedback_acceptedIgnoredAndNoted()
+{
+    const QuestionFile::Outcome outcome = readBytes(
+            QuestionFiles::gift(24)
+            + "Domanda?\n{\n=giusta#Bene!\n~sbagliata #No \\= mai\n~altra\n~terza\n####Generale\n}\n");
+    QVERIFY2(outcome.ok(), qPrintable(errorsOf(outcome)));
+    const Question &q = outcome.set.domande.last();
+    QCOMPARE(q.risposte[0], QStringLiteral("giusta"));
+    QCOMPARE(q.risposte[1], QStringLiteral("sbagliata"));
+    QCOMPARE(outcome.notes.size(), 1);
+    QCOMPARE(outcome.notes.first().line, 193);
+    QVERIFY(outcome.notes.first().text().contains(QStringLiteral("ignorato")));
+}
+
+void TestQuestionFile::manyFaults_everyOneNamedInLineOrder()
+{
+    const QByteArray file = "Prima? {=a ~b ~c}\n\nSeconda? {=a ~b ~c ~d}\n\nTerza? {=a =b ~c ~d}\n\n"
+                            "Seconda? {=x ~y ~z ~w}\n";
+    const QuestionFile::Outcome outcome = readBytes(file);
+    QList<int> lines;
+    for (const QuestionProblem &p : outcome.errors)
+        lines.append(p.line);
+    QCOMPARE(lines, (QList<int>{1, 5, 7, 0}));
+    QVERIFY(outcome.errors.at(2).text().contains(QStringLiteral("«Seconda?»")));
+    QVERIFY(outcome.errors.at(3).text().contains(QStringLiteral("2 domande")));
+}
+
+void TestQuestionFile::export_readsBackAsTheBuiltInBank()
+{
+    const QByteArray exported = GiftWriter::write(QuestionSet::interne());
+    QVERIFY(exported.contains("Information & Communication Tecnologies"));
+    QVERIFY(!exported.contains("&&"));
+    const QuestionFile::Outcome outcome = readBytes(exported);
+    QVERIFY2(outcome.ok(), qPrintable(errorsOf(outcome)));
+    QCOMPARE(outcome.notes.size(), 0);
+    QCOMPARE(outcome.set.size(), 120);
+    for (int n = 0; n < 120; ++n)
+        QCOMPARE(outcome.set.domande.at(n), QuestionSet::interne().domande.at(n));
+    // Written again, the set read back gives the same bytes.
+    QCOMPARE(GiftWriter::write(outcome.set), exported);
+}
+
+void TestQuestionFile::summary_countsKeysAndNamesLongestTexts()
+{
+    const QuestionFile::Outcome outcome = readBytes(
+            QuestionFiles::aiken(29)
+            + "Questa è la domanda più lunga di tutto il file?\nA. x\nB. y\nC. z\nD. w\nANSWER: D\n");
+    QVERIFY2(outcome.ok(), qPrintable(errorsOf(outcome)));
+    const QString summary = QuestionFile::summary(outcome);
+    QVERIFY2(summary.startsWith(QStringLiteral("30 domande in formato Aiken.\n")), qPrintable(summary));
+    // 29 questions keyed n % 4 for n = 1..29, then one more D.
+    QVERIFY2(summary.contains(QStringLiteral("A 7, B 8, C 7, D 8")), qPrintable(summary));
+    QVERIFY2(summary.contains(QStringLiteral("riga 204, 47 caratteri: Questa è la domanda più lunga")),
+             qPrintable(summary));
+}
+
+QTEST_GUILESS_MAIN(TestQuestionFile)
+#include "tst_questionfile.moc"

@@ -1,0 +1,225 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The staff's own questions from outside: the program's options run without
+// a window system, a teacher's edits are named on their lines, a bad file is
+// refused in a real box, and an event on a file runs to its result and its
+// line in the results file.
+#include "app/questionoptions.h"
+#include "core/giftwriter.h"
+#include "widgets/captionlabel.h"
+#include "platform/fonts.h"
+#include "platform/language.h"
+#include "widgets/messagebox.h"
+#include "results/resultrow.h"
+#include "support/csvreader.h"
+#include "support/questionfiles.h"
+#include "support/wholeprogram.h"
+#include "screens/frmtest.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#ifndef QUIZ_PROGRAM
+#error "QUIZ_PROGRAM must name the program"
+#endif
+
+namespace {
+QString write(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+struct Run
+{
+    int status = -1;
+    QString out; // what the staff read: the report goes to the standard output
+};
+
+// The program as the staff start it from a terminal, with no display of any
+// kind to connect to.
+Run program(const QStringList &arguments)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(name));
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(QUIZ_PROGRAM), arguments);
+    if (!process.waitForFinished(60000))
+        return {};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput())};
+}
+
+int lineOf(const QByteArray &file, const QByteArray &text)
+{
+    return int(file.left(file.indexOf(text)).count('\n')) + 1;
+}
+} // namespace
+
+class TestQuestionProgram : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void exportThenVerify_withoutAnyDisplay();
+    void teachersEdits_namedOnTheirLines();
+    void badFile_realBoxShowsTheFirstErrors();
+    void refusal_showsEightErrorsAndTheCount();
+    void eventOnThirtyQuestions_runsToItsResultAndNamesTheFile();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestQuestionProgram::initTestCase()
+{
+    Fonts::install();
+    Language::install();
+    QVERIFY(m_dir.isValid());
+}
+
+void TestQuestionProgram::exportThenVerify_withoutAnyDisplay()
+{
+    const QString exported = m_dir.filePath(QStringLiteral("interne.gift"));
+    const Run written = program({QStringLiteral("--esporta-domande"), exported});
+    QCOMPARE(written.status, 0);
+    QFile file(exported);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), GiftWriter::write(QuestionSet::interne()));
+
+    const Run checked = program({QStringLiteral("--verifica-domande"), exported});
+    QVERIFY2(checked.status == 0, qPrintable(checked.out));
+    QVERIFY2(checked.out.contains(QStringLiteral("il file va bene.\n120 domande in formato GIFT.\n"
+                                                 "Risposta giusta: A 30, B 28, C 35, D 27.\n")),
+             qPrintable(checked.out));
+    QVERIFY2(checked.out.contains(QStringLiteral("100 caratteri: In che modo possono essere classificati")),
+             qPrintable(checked.out));
+
+    const Run both = program(
+            {QStringLiteral("--verifica-domande"), exported, QStringLiteral("--esporta-domande"), exported});
+    QCOMPARE(both.status, 1);
+}
+
+// The export edited as a teacher would: a question given a fifth answer,
+// one weighted, one asked again; the check names each on its line.
+void TestQuestionProgram::teachersEdits_namedOnTheirLines()
+{
+    QByteArray file = GiftWriter::write(QuestionSet::interne());
+    file.replace("\t~Zip disk\n", "\t~Zip disk\n\t~Floppy disk\n");
+    file.replace("\t~Il numero dell'utente e il numero del sito che ospita la casella elettronica\n",
+                 "\t~%25%Il numero dell'utente e il numero del sito che ospita la casella elettronica\n");
+    const QByteArray asked = "::Domanda 3:: Che cosa significa l'acronimo WWW? {";
+    file += "\n::Nuova:: Che cosa significa   l'acronimo www? {\n\t=World Wide Web\n\t~a\n\t~b\n\t~c\n}\n";
+    const QString path = write(m_dir, QStringLiteral("modificato.gift"), file);
+
+    const Run checked = program({QStringLiteral("--verifica-domande"), path});
+    QCOMPARE(checked.status, 1);
+    const QStringList lines = checked.out.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 4);
+    QVERIFY2(lines.at(0).endsWith(QStringLiteral("modificato.gift: 3 errori, il file non può essere usato.")),
+             qPrintable(checked.out));
+    QVERIFY2(lines.at(1).startsWith(QStringLiteral("Riga %1, domanda «Quale tra le seguenti memorie")
+                                            .arg(lineOf(file, "::Domanda 1::"))),
+             qPrintable(checked.out));
+    QVERIFY2(lines.at(2).startsWith(
+                     QStringLiteral("Riga %1, domanda «In Internet l'indirizzo di posta elettronica prevede:»: i pesi")
+                             .arg(lineOf(file, "%25%"))),
+             qPrintable(checked.out));
+    QVERIFY2(
+            lines.at(3).startsWith(QStringLiteral("Riga %1, domanda «Che cosa significa l'acronimo www?»: la "
+                                                  "stessa domanda è già alla riga %2")
+                                           .arg(lineOf(file, "::Nuova::"))
+                                           .arg(lineOf(file, asked))),
+            qPrintable(checked.out));
+}
+
+void TestQuestionProgram::badFile_realBoxShowsTheFirstErrors()
+{
+    const QString path = write(m_dir, QStringLiteral("corto.txt"), QuestionFiles::gift(24));
+    QString shown;
+    QString title;
+    auto *poll = new QTimer(this);
+    connect(poll, &QTimer::timeout, this, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            box && box->isVisible()) {
+            poll->stop();
+            shown = box->text();
+            title = box->windowTitle();
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    poll->start(10);
+    QtMessageBoxes boxes;
+    const std::optional<QuestionSet> set = QuestionOptions::loadForEvent(path, boxes);
+    delete poll;
+    QVERIFY(!set);
+    QVERIFY2(shown.contains(QStringLiteral("corto.txt non può essere usato")), qPrintable(shown));
+    QVERIFY2(shown.contains(QStringLiteral("Il file contiene 24 domande senza errori")), qPrintable(shown));
+    QVERIFY2(shown.contains(QStringLiteral("--verifica-domande")), qPrintable(shown));
+    QCOMPARE(title, QStringLiteral("Quiz Informatica - domande"));
+}
+
+void TestQuestionProgram::refusal_showsEightErrorsAndTheCount()
+{
+    QList<QString> errors;
+    for (int i = 1; i <= 20; ++i)
+        errors.append(QStringLiteral("Riga %1: errore").arg(i));
+    const QString text = QuestionOptions::refusalText(QStringLiteral("/scuola/domande.txt"), errors);
+    QVERIFY(text.contains(QStringLiteral("• Riga 8: errore\n… e altri 12 errori.")));
+    QVERIFY(!text.contains(QStringLiteral("Riga 9:")));
+}
+
+void TestQuestionProgram::eventOnThirtyQuestions_runsToItsResultAndNamesTheFile()
+{
+    const QByteArray bytes = QuestionFiles::aiken(30);
+    const QString path = write(m_dir, QStringLiteral("domande classe 3B.txt"), bytes);
+    WholeProgram p;
+    const std::optional<QuestionSet> set = QuestionOptions::loadForEvent(path, p.fakes.messages);
+    QVERIFY(set);
+    p.state.banca = *set;
+    p.fakes.random.feed({0.99f, 0.0f, 0.5f});
+
+    p.control<QPushButton>(ScreenId::Copertina, QStringLiteral("cmdavanti"))->click();
+    p.control<QLineEdit>(ScreenId::Dati, QStringLiteral("txtcognome"))->setText(QStringLiteral("Rossi"));
+    p.control<QPushButton>(ScreenId::Dati, QStringLiteral("cmdavanti"))->click();
+    auto *test = static_cast<frmtest *>(p.screen(ScreenId::Test));
+    QVERIFY(test);
+    QCOMPARE(p.state.numdisponibili, 5);
+    QCOMPARE(p.state.estratte[1], 30);
+    QCOMPARE(p.control<CaptionLabel>(ScreenId::Test, QStringLiteral("lbldomanda"))->caption(),
+             QStringLiteral("Quale periferica porta il numero 30?"));
+    for (int position = 1; position <= 25; ++position) {
+        test->cmdpulsante_Click(p.state.esatte[p.state.estratte[position]]);
+        p.fakes.messages.answerNext(MessageBoxes::Yes);
+        test->cmdconferma_Click();
+    }
+    QVERIFY(p.screen(ScreenId::Risultato) && p.screen(ScreenId::Risultato)->isVisible());
+
+    const CsvTable table = readCsv(p.fakes.results.text());
+    QVERIFY2(table.error.isEmpty(), qPrintable(table.error));
+    QCOMPARE(table.rows.size(), 1);
+    const QStringList &row = table.rows.at(0);
+    QCOMPARE(row.size(), ResultRow::columns);
+    QCOMPARE(row.at(4), QStringLiteral("superato"));
+    QCOMPARE(row.at(7), QStringLiteral("25"));
+    QCOMPARE(row.at(ResultRow::fixedColumns), QStringLiteral("30"));
+    const QString hash = QString::fromLatin1(
+            QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().left(12));
+    QCOMPARE(row.last(), QStringLiteral("domande classe 3B.txt ") + hash);
+}
+
+QTEST_MAIN(TestQuestionProgram)
+#include "tst_questionprogram.moc"
