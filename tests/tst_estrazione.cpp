@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/estrazione.h"
+#include "core/module1.h"
 #include "core/questionbank.h"
 #include "core/randomsource.h"
-#include "core/module1.h"
 #include "support/fakeservices.h"
 
 #include <QTest>

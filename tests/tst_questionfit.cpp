@@ -2,18 +2,18 @@
 // The question file against the real screen and the real disk: the fit
 // check agrees with the test screen's labels, and a path that is no
 // question file is refused with a clear error.
+#include "core/giftwriter.h"
+#include "core/module1.h"
+#include "core/questionfile.h"
+#include "platform/fonts.h"
 #include "screens/screen.h"
 #include "screens/screenflow.h"
 #include "screens/screens.h"
-#include "core/giftwriter.h"
-#include "core/questionfile.h"
-#include "widgets/captionlabel.h"
-#include "platform/fonts.h"
-#include "widgets/twips.h"
-#include "core/module1.h"
 #include "support/fakeservices.h"
 #include "support/questionfiles.h"
+#include "widgets/captionlabel.h"
 #include "widgets/questionfit.h"
+#include "widgets/twips.h"
 
 #include <QApplication>
 #include <QCryptographicHash>

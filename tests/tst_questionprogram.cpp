@@ -5,15 +5,15 @@
 // line in the results file.
 #include "app/questionoptions.h"
 #include "core/giftwriter.h"
-#include "widgets/captionlabel.h"
 #include "platform/fonts.h"
 #include "platform/language.h"
-#include "widgets/messagebox.h"
 #include "results/resultrow.h"
+#include "screens/frmtest.h"
 #include "support/csvreader.h"
 #include "support/questionfiles.h"
 #include "support/wholeprogram.h"
-#include "screens/frmtest.h"
+#include "widgets/captionlabel.h"
+#include "widgets/messagebox.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -134,9 +134,9 @@ void TestQuestionProgram::teachersEdits_namedOnTheirLines()
     QVERIFY2(lines.at(1).startsWith(QStringLiteral("Riga %1, domanda «Quale tra le seguenti memorie")
                                             .arg(lineOf(file, "::Domanda 1::"))),
              qPrintable(checked.out));
-    QVERIFY2(lines.at(2).startsWith(
-                     QStringLiteral("Riga %1, domanda «In Internet l'indirizzo di posta elettronica prevede:»: i pesi")
-                             .arg(lineOf(file, "%25%"))),
+    QVERIFY2(lines.at(2).startsWith(QStringLiteral("Riga %1, domanda «In Internet l'indirizzo di posta "
+                                                   "elettronica prevede:»: i pesi")
+                                            .arg(lineOf(file, "%25%"))),
              qPrintable(checked.out));
     QVERIFY2(
             lines.at(3).startsWith(QStringLiteral("Riga %1, domanda «Che cosa significa l'acronimo www?»: la "

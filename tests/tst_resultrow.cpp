@@ -266,8 +266,8 @@ void TestResultRow::questionSet_namedInTheLastColumn_data()
                             << QStringLiteral("domande 2026.txt 0123456789ab");
     // A file's name is the staff's own text: it stays in its cell and runs
     // nothing.
-    QTest::addRow("a file named like a formula") << QStringLiteral("=1+1;x.txt 0123456789ab")
-                                                 << QStringLiteral("'=1+1;x.txt 0123456789ab");
+    QTest::addRow("a file named like a formula")
+            << QStringLiteral("=1+1;x.txt 0123456789ab") << QStringLiteral("'=1+1;x.txt 0123456789ab");
 }
 
 void TestResultRow::questionSet_namedInTheLastColumn()

@@ -143,10 +143,9 @@ void TestResultsFile::existingFile_isOnlyAppendedTo_data()
     // and the new lines only have that field more.
     QString previous = ResultRow::header();
     previous.chop(QStringLiteral(";Domande usate\r\n").size());
-    QTest::addRow("the header before the question-set column")
-            << bom + previous.toUtf8() + "\r\n" + rowFor(QStringLiteral("BIANCHI"), 20).section(u';', 0, -2).toUtf8()
-                    + "\r\n"
-            << QByteArray();
+    QTest::addRow("the header before the question-set column") << bom + previous.toUtf8() + "\r\n"
+                    + rowFor(QStringLiteral("BIANCHI"), 20).section(u';', 0, -2).toUtf8()
+                    + "\r\n" << QByteArray();
     QTest::addRow("no byte-order mark, LF only") << QByteArray("vecchio;file\nuno;due\n") << QByteArray();
     QTest::addRow("last line without its line end")
             << QByteArray("vecchio;file\r\nuno;due") << QByteArray("\r\n");

@@ -84,7 +84,8 @@ QByteArrayList BenchSession::environment() const
 
 QString BenchSession::description() const
 {
-    QStringList parts{QStringLiteral("Xvfb %1").arg(QString::fromLocal8Bit(m_display)), QStringLiteral("openbox")};
+    QStringList parts{QStringLiteral("Xvfb %1").arg(QString::fromLocal8Bit(m_display)),
+                      QStringLiteral("openbox")};
     if (m_bus > 0)
         parts.append(QStringLiteral("a session bus"));
     return parts.join(QStringLiteral(", "));

@@ -63,7 +63,8 @@ pid_t Spawn::start(const QByteArrayList &argv, const QByteArrayList &environment
     return child;
 }
 
-pid_t Spawn::startConnected(const QByteArrayList &argv, const QByteArrayList &environment, int input, int output)
+pid_t Spawn::startConnected(const QByteArrayList &argv, const QByteArrayList &environment, int input,
+                            int output)
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "questionoptions.h"
 
-#include "widgets/messagebox.h"
 #include "core/giftwriter.h"
 #include "core/questionfile.h"
+#include "widgets/messagebox.h"
 #include "widgets/questionfit.h"
 
 #include <QCommandLineOption>

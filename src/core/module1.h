@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/questionset.h"
 #include "core/indexedarray.h"
+#include "core/questionset.h"
 
 #include <QString>
 

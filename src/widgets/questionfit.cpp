@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "widgets/questionfit.h"
 
-#include "widgets/captionlayout.h"
 #include "platform/fonts.h"
+#include "widgets/captionlayout.h"
 #include "widgets/twips.h"
 
 #include <QFontMetricsF>
