@@ -7,6 +7,7 @@
 #include "../platform/randomsource.h"
 #include "../platform/resultsrecord.h"
 #include "../platform/services.h"
+#include "../platform/sessionend.h"
 #include "../platform/windowsystem.h"
 #include "../state/module1.h"
 #include "commandline.h"
@@ -74,6 +75,9 @@ int main(int argc, char *argv[])
     // The window is on its way to the screen; its first paint comes from
     // the event loop, after this.
     Fonts::awaitConfiguration();
+    // A shutdown, a closed terminal, a logout or a lost display get the
+    // same last chance for waiting rows as the end below.
+    const SessionEnd sessionEnd([&results] { results->retry(); });
     const int status = app.exec();
     // A last chance for rows still waiting, when the session ends the
     // program rather than the cover.

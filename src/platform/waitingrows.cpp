@@ -1,0 +1,152 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "waitingrows.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#ifndef Q_OS_WIN
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace WaitingRows {
+
+namespace {
+// A rename lives in the folder: flushed too, or a power cut could bring
+// the old file back.
+void folderReachesDisk(const QString &path)
+{
+#ifndef Q_OS_WIN
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int fd = ::open(folder.constData(), O_RDONLY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+#else
+    Q_UNUSED(path);
+#endif
+}
+} // namespace
+
+QList<Row> Contents::rowsFor(const QString &file) const
+{
+    QList<Row> out;
+    for (const Row &row : rows) {
+        if (row.file == file)
+            out.append(row);
+    }
+    return out;
+}
+
+void Contents::takeOut(const QString &file, int count)
+{
+    for (qsizetype i = 0; i < rows.size() && count > 0;) {
+        if (rows.at(i).file == file) {
+            rows.removeAt(i);
+            --count;
+        } else {
+            ++i;
+        }
+    }
+}
+
+const Move *Contents::moveInto(const QString &file) const
+{
+    for (const Move &move : moves) {
+        if (move.file == file)
+            return &move;
+    }
+    return nullptr;
+}
+
+void Contents::setMove(const Move &move)
+{
+    forgetMove(move.file);
+    moves.append(move);
+}
+
+void Contents::forgetMove(const QString &file)
+{
+    moves.removeIf([&file](const Move &move) { return move.file == file; });
+}
+
+bool read(const QString &path, Contents &contents, QString &problem)
+{
+    contents = Contents();
+    QFile file(path);
+    if (!file.exists())
+        return true;
+    if (!file.open(QIODevice::ReadOnly)) {
+        problem = file.errorString();
+        return false;
+    }
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+        problem = QStringLiteral("il file %1 è illeggibile (%2)")
+                          .arg(QDir::toNativeSeparators(path), error.errorString());
+        return false;
+    }
+    const QJsonObject top = document.object();
+    for (const QJsonValue &value : top.value(u"righe").toArray()) {
+        const QJsonObject row = value.toObject();
+        contents.rows.append({row.value(u"file").toString(), row.value(u"riga").toString()});
+    }
+    for (const QJsonValue &value : top.value(u"spostamenti").toArray()) {
+        const QJsonObject move = value.toObject();
+        contents.moves.append({move.value(u"file").toString(), move.value(u"inizio").toInteger(-1),
+                               move.value(u"righe").toInt()});
+    }
+    return true;
+}
+
+bool save(const QString &path, const Contents &contents, QString &problem)
+{
+    if (contents.rows.isEmpty()) {
+        // Nothing left: no file, and no note of a move either.
+        if (QFile::exists(path) && !QFile::remove(path)) {
+            problem = QStringLiteral("impossibile togliere il file %1").arg(QDir::toNativeSeparators(path));
+            return false;
+        }
+        folderReachesDisk(path);
+        return true;
+    }
+    QJsonArray rows;
+    for (const Row &row : contents.rows)
+        rows.append(QJsonObject{{QStringLiteral("file"), row.file}, {QStringLiteral("riga"), row.text}});
+    QJsonObject top{{QStringLiteral("righe"), rows}};
+    QJsonArray moves;
+    for (const Move &move : contents.moves) {
+        moves.append(QJsonObject{{QStringLiteral("file"), move.file},
+                                 {QStringLiteral("inizio"), move.start},
+                                 {QStringLiteral("righe"), move.rows}});
+    }
+    if (!moves.isEmpty())
+        top.insert(QStringLiteral("spostamenti"), moves);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    // QSaveFile writes beside the file, flushes it to the disk and renames
+    // it over the old one only when all of it is there.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)
+        || file.write(QJsonDocument(top).toJson(QJsonDocument::Indented)) < 0 || !file.commit()) {
+        problem = file.errorString();
+        return false;
+    }
+    folderReachesDisk(path);
+    return true;
+}
+
+QString defaultPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+            + QStringLiteral("/risultati in attesa.json");
+}
+
+} // namespace WaitingRows
