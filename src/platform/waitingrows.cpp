@@ -10,7 +10,10 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+#include <io.h>
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <unistd.h>
 #endif
@@ -18,6 +21,20 @@
 namespace WaitingRows {
 
 namespace {
+// The toolkit renames a saved file over the old one without flushing it
+// first: a power cut could then leave the new name on empty data.
+bool reachDisk(QFileDevice &file)
+{
+    if (!file.flush())
+        return false;
+#ifdef Q_OS_WIN
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(file.handle()));
+    return handle != INVALID_HANDLE_VALUE && FlushFileBuffers(handle);
+#else
+    return ::fsync(file.handle()) == 0;
+#endif
+}
+
 // A rename lives in the folder: flushed too, or a power cut could bring
 // the old file back.
 void folderReachesDisk(const QString &path)
@@ -131,11 +148,12 @@ bool save(const QString &path, const Contents &contents, QString &problem)
     if (!moves.isEmpty())
         top.insert(QStringLiteral("spostamenti"), moves);
     QDir().mkpath(QFileInfo(path).absolutePath());
-    // QSaveFile writes beside the file, flushes it to the disk and renames
-    // it over the old one only when all of it is there.
+    // QSaveFile writes beside the file and renames it over the old one only
+    // when all of it is there.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)
-        || file.write(QJsonDocument(top).toJson(QJsonDocument::Indented)) < 0 || !file.commit()) {
+        || file.write(QJsonDocument(top).toJson(QJsonDocument::Indented)) < 0 || !reachDisk(file)
+        || !file.commit()) {
         problem = file.errorString();
         return false;
     }
