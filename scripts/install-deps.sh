@@ -23,10 +23,14 @@ group_run=(
 # The tests: the tools that check what is installed beside the program (the
 # menu entry, the AppStream metadata, the manual pages); an X display of the
 # tests' own with a window manager, real input through XTest, and a headless
-# Wayland compositor with the toolkit's Wayland platform for the fallback.
+# Wayland compositor with the toolkit's Wayland platform for the fallback;
+# LibreOffice Calc without its windows, the staff's spreadsheet, which
+# opens the results file; strace, whose fault injection kills a program at
+# a chosen system call.
 group_test=(
     desktop-file-utils appstream man-db
     xvfb openbox x11-utils libxcb-xtest0-dev weston qt6-wayland
+    libreoffice-calc-nogui strace
 )
 
 # The benchmarks: Google Benchmark, and a private desktop session in which
