@@ -6,12 +6,15 @@
 // while the program runs, and a writable file in a folder where its user
 // may not make the lock file.
 #include "app/commandline.h"
+#include "app/resultsnotices.h"
+#include "platform/resultsfile.h"
 #include "platform/resultsrecord.h"
 #include "platform/waitingrows.h"
 #include "result/punteggio.h"
 #include "result/resultrow.h"
 #include "state/module1.h"
 #include "support/csvreader.h"
+#include "support/fakeservices.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -111,6 +114,7 @@ private Q_SLOTS:
     void displayLost_rowsReachTheFile();
     void killAtEveryStepOfAMove_neitherLosesNorDoubles_data();
     void killAtEveryStepOfAMove_neitherLosesNorDoubles();
+    void notices_sayWhereTheRowsAreAndWhatBecameOfThem();
     void dataFolderRemoved_isMadeAgain();
     void folderWithoutCreateRights_writableFileIsAppendedTo();
 
@@ -396,6 +400,59 @@ void TestResultsWaiting::killAtEveryStepOfAMove_neitherLosesNorDoubles()
 #else
     QSKIP("strace's fault injection is Linux's");
 #endif
+}
+
+// The staff's boxes name the waiting file: at start-up, over rows of an
+// earlier session still waiting (and some for another file), then once
+// they are written; at "Esci", that the refused rows are kept there.
+void TestResultsWaiting::notices_sayWhereTheRowsAreAndWhatBecameOfThem()
+{
+    seedWaiting(2);
+    WaitingRows::Contents waiting;
+    QString problem;
+    QVERIFY(WaitingRows::read(waitingPath(), waiting, problem));
+    const QString other = m_folder->filePath(QStringLiteral("altro.csv"));
+    waiting.rows.append({other, rowFor(QStringLiteral("9"))});
+    QVERIFY(WaitingRows::save(waitingPath(), waiting, problem));
+    const QString w = QDir::toNativeSeparators(waitingPath());
+    const QString t = QDir::toNativeSeparators(target());
+    auto startBox = [this](ResultsFile &file) {
+        FakeServices fakes;
+        Services services{fakes.messages, fakes.random, fakes.documents, file};
+        fakes.messages.answerNext(MessageBoxes::Ok);
+        ResultsNotices::atStart(services, nullptr);
+        return fakes.messages.shown().size() == 1 ? fakes.messages.shown().first().text : QString();
+    };
+
+    ResultsFile out(target(), ResultRow::header(), waitingPath());
+    QFile refused(target());
+    QVERIFY(!refused.open(QIODevice::Append));
+    const QString others = QStringLiteral("In %1 c'è anche 1 risultato per un altro file (%2): va in "
+                                          "quel file quando il programma si avvia con quel file.")
+                                   .arg(w, QDir::toNativeSeparators(other));
+    QCOMPARE(startBox(out),
+             QStringLiteral("Impossibile scrivere i risultati in %1: %2.\n\nFinché il file non si può "
+                            "scrivere, i risultati dei candidati sono conservati su questo computer, in %3, "
+                            "e vanno nel file appena si può.\n\n"
+                            "2 risultati di una sessione precedente sono ancora in attesa in %3: vanno in "
+                            "%1 appena si può scriverlo.\n\n")
+                             .arg(t, refused.errorString(), w)
+                     + others);
+    out.append(rowFor(QStringLiteral("3")));
+    QCOMPARE(ResultsNotices::endText(out),
+             QStringLiteral("3 risultati non sono stati scritti in %1: %2.\n\nSono conservati su questo "
+                            "computer, in %3, e vanno in %1 appena si può: alla prossima prova, alla "
+                            "chiusura o al prossimo avvio del programma.\n\nRiprovare adesso? Con «No» il "
+                            "programma si chiude e restano in attesa; con «Annulla» si torna alla copertina.")
+                     .arg(t, refused.errorString(), w));
+
+    QVERIFY(QDir().mkpath(stick()));
+    ResultsFile back(target(), ResultRow::header(), waitingPath());
+    QCOMPARE(startBox(back),
+             QStringLiteral("3 risultati di una sessione precedente, rimasti in attesa, ora sono scritti in %1.\n\n")
+                             .arg(t)
+                     + others);
+    QCOMPARE(column(rowsOf(target()), 2), guardedNumbers(3));
 }
 
 // The default file's folder removed while the program runs (a clean-up of

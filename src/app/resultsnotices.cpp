@@ -48,19 +48,26 @@ QString earlierText(const ResultsRecord &record)
     const ResultsRecord::Earlier earlier = record.earlier();
     QStringList parts;
     if (earlier.written > 0)
-        parts.append(QStringLiteral("%1 di una sessione precedente, rimasti in attesa, ora sono "
-                                    "scritti in %2.")
+        parts.append((earlier.written == 1
+                              ? QStringLiteral("%1 di una sessione precedente, rimasto in attesa, ora è "
+                                               "scritto in %2.")
+                              : QStringLiteral("%1 di una sessione precedente, rimasti in attesa, ora sono "
+                                               "scritti in %2."))
                              .arg(results(earlier.written), record.location()));
     const qsizetype still = earlier.found - earlier.written;
     if (still > 0)
-        parts.append(QStringLiteral("%1 di una sessione precedente sono ancora in attesa in %2: "
-                                    "vanno in %3 appena si può scriverlo.")
+        parts.append((still == 1 ? QStringLiteral("%1 di una sessione precedente è ancora in attesa in %2: "
+                                                  "va in %3 appena si può scriverlo.")
+                                 : QStringLiteral("%1 di una sessione precedente sono ancora in attesa in %2: "
+                                                  "vanno in %3 appena si può scriverlo."))
                              .arg(results(still), record.waitingLocation(), record.location()));
     if (earlier.forOtherFiles > 0)
-        parts.append(QStringLiteral("In %1 ci sono anche %2 per un altro file (%3): vanno in quel "
-                                    "file quando il programma si avvia con quel file.")
-                             .arg(record.waitingLocation(), results(earlier.forOtherFiles),
-                                  earlier.otherFiles.join(QStringLiteral(", "))));
+        parts.append(QStringLiteral("In %1 %2 anche %3 per un altro file (%4): %5 in quel file quando il "
+                                    "programma si avvia con quel file.")
+                             .arg(record.waitingLocation(),
+                                  earlier.forOtherFiles == 1 ? QStringLiteral("c'è") : QStringLiteral("ci sono"),
+                                  results(earlier.forOtherFiles), earlier.otherFiles.join(QStringLiteral(", ")),
+                                  earlier.forOtherFiles == 1 ? QStringLiteral("va") : QStringLiteral("vanno")));
     return parts.join(QStringLiteral("\n\n"));
 }
 
