@@ -55,7 +55,8 @@ QString readParagraph(QXmlStreamReader &reader)
             else if (reader.name() == u"line-break")
                 text += u'\n';
             else if (reader.name() == u"s")
-                text += QString(qMax(1, reader.attributes().value(QLatin1StringView("text:c")).toInt()), u' ');
+                text += QString(qMax(1, reader.attributes().value(QLatin1StringView("text:c")).toInt()),
+                                u' ');
         } else if (reader.isEndElement()) {
             --depth;
         }
@@ -80,7 +81,8 @@ Sheet readFlatSheet(const QByteArray &xml, QString *error)
                 break;
         } else if (reader.name() == u"table-row" && tables == 1) {
             QList<Cell> row;
-            const int rowRepeat = qMax(1, reader.attributes().value(QLatin1StringView("table:number-rows-repeated")).toInt());
+            const int rowRepeat = qMax(
+                    1, reader.attributes().value(QLatin1StringView("table:number-rows-repeated")).toInt());
             while (reader.readNextStartElement()) {
                 if (reader.name() != u"table-cell" && reader.name() != u"covered-table-cell") {
                     reader.skipCurrentElement();
@@ -88,8 +90,10 @@ Sheet readFlatSheet(const QByteArray &xml, QString *error)
                 }
                 const QXmlStreamAttributes a = reader.attributes();
                 Cell cell{a.value(QLatin1StringView("office:value-type")).toString(), QString(),
-                          a.value(QLatin1StringView("table:formula")).toString(), a.value(QLatin1StringView("office:value")).toString()};
-                const int repeat = qMax(1, a.value(QLatin1StringView("table:number-columns-repeated")).toInt());
+                          a.value(QLatin1StringView("table:formula")).toString(),
+                          a.value(QLatin1StringView("office:value")).toString()};
+                const int repeat
+                        = qMax(1, a.value(QLatin1StringView("table:number-columns-repeated")).toInt());
                 QStringList paragraphs;
                 while (reader.readNextStartElement()) {
                     if (reader.name() == u"p")
@@ -102,7 +106,8 @@ Sheet readFlatSheet(const QByteArray &xml, QString *error)
                     row.append(cell);
             }
             // The sheet's tail of empty rows is no row of ours.
-            const bool empty = std::all_of(row.cbegin(), row.cend(), [](const Cell &c) { return c.kind.isEmpty(); });
+            const bool empty
+                    = std::all_of(row.cbegin(), row.cend(), [](const Cell &c) { return c.kind.isEmpty(); });
             if (!empty) {
                 for (int i = 0; i < rowRepeat; ++i)
                     sheet.append(row);
@@ -153,11 +158,12 @@ void TestResultsSpreadsheet::initTestCase()
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
 
     // Names as candidates type them, and a spreadsheet would take them.
-    m_candidates = {{QStringLiteral(" =1+1"), QStringLiteral("Maria"), QStringLiteral("  Liceo Volta "), 25},
-                    {QStringLiteral("Rossi,\tBianchi"), QStringLiteral("vero"), QStringLiteral("1/2"), 10},
-                    {QStringLiteral("D'Arco"), QStringLiteral("1/2"), QStringLiteral("Via Roma, 3; \"B\""), -1},
-                    {QStringLiteral("\t@SUM(A1)"), QStringLiteral("007"), QStringLiteral(" -2+3"), 0},
-                    {QStringLiteral("FALSO"), QStringLiteral("12:30"), QStringLiteral("50%"), 19}};
+    m_candidates
+            = {{QStringLiteral(" =1+1"), QStringLiteral("Maria"), QStringLiteral("  Liceo Volta "), 25},
+               {QStringLiteral("Rossi,\tBianchi"), QStringLiteral("vero"), QStringLiteral("1/2"), 10},
+               {QStringLiteral("D'Arco"), QStringLiteral("1/2"), QStringLiteral("Via Roma, 3; \"B\""), -1},
+               {QStringLiteral("\t@SUM(A1)"), QStringLiteral("007"), QStringLiteral(" -2+3"), 0},
+               {QStringLiteral("FALSO"), QStringLiteral("12:30"), QStringLiteral("50%"), 19}};
     m_file = m_folder.filePath(QStringLiteral("risultati.csv"));
     for (const Candidate &candidate : std::as_const(m_candidates))
         play(candidate);
@@ -206,8 +212,8 @@ Sheet TestResultsSpreadsheet::convert(const QString &options)
     calc.start(m_soffice,
                {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString(),
                 QStringLiteral("--headless"), QStringLiteral("--infilter=") + options,
-                QStringLiteral("--convert-to"), QStringLiteral("fods"), QStringLiteral("--outdir"), out.path(),
-                m_file});
+                QStringLiteral("--convert-to"), QStringLiteral("fods"), QStringLiteral("--outdir"),
+                out.path(), m_file});
     if (!calc.waitForFinished(180000)) {
         calc.kill();
         return {};
@@ -245,8 +251,9 @@ void TestResultsSpreadsheet::calc_readsEveryCellRight()
     QCOMPARE(sheet.size(), 1 + m_candidates.size());
     QCOMPARE(sheet.first().value(6).text, QStringLiteral("Percentuale (%)"));
 
-    const QStringList cognomi{QStringLiteral("' =1+1"), QStringLiteral("ROSSI,\tBIANCHI"), QStringLiteral("D'ARCO"),
-                              QStringLiteral("'\t@SUM(A1)"), QStringLiteral("'FALSO")};
+    const QStringList cognomi{QStringLiteral("' =1+1"), QStringLiteral("ROSSI,\tBIANCHI"),
+                              QStringLiteral("D'ARCO"), QStringLiteral("'\t@SUM(A1)"),
+                              QStringLiteral("'FALSO")};
     const QStringList nomi{QStringLiteral("MARIA"), QStringLiteral("'VERO"), QStringLiteral("'1/2"),
                            QStringLiteral("'007"), QStringLiteral("'12:30")};
     const QStringList provenienze{QStringLiteral("Liceo Volta"), QStringLiteral("'1/2"),
@@ -269,7 +276,9 @@ void TestResultsSpreadsheet::calc_readsEveryCellRight()
         // Punteggio, Percentuale, the three counts and the minutes.
         for (int column : {5, 6, 7, 8, 9, 11})
             QVERIFY2(row.at(column).kind == u"float",
-                     qPrintable(QStringLiteral("column %1: %2 %3").arg(column).arg(row.at(column).kind, row.at(column).text)));
+                     qPrintable(QStringLiteral("column %1: %2 %3")
+                                        .arg(column)
+                                        .arg(row.at(column).kind, row.at(column).text)));
         QCOMPARE(row.at(6).value.toDouble(), percentuali.at(c));
         QCOMPARE(row.at(12).kind, QStringLiteral("float")); // the first position's question
     }

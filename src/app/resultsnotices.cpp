@@ -56,18 +56,20 @@ QString earlierText(const ResultsRecord &record)
                              .arg(results(earlier.written), record.location()));
     const qsizetype still = earlier.found - earlier.written;
     if (still > 0)
-        parts.append((still == 1 ? QStringLiteral("%1 di una sessione precedente è ancora in attesa in %2: "
-                                                  "va in %3 appena si può scriverlo.")
-                                 : QStringLiteral("%1 di una sessione precedente sono ancora in attesa in %2: "
-                                                  "vanno in %3 appena si può scriverlo."))
+        parts.append((still == 1
+                              ? QStringLiteral("%1 di una sessione precedente è ancora in attesa in %2: "
+                                               "va in %3 appena si può scriverlo.")
+                              : QStringLiteral("%1 di una sessione precedente sono ancora in attesa in %2: "
+                                               "vanno in %3 appena si può scriverlo."))
                              .arg(results(still), record.waitingLocation(), record.location()));
     if (earlier.forOtherFiles > 0)
-        parts.append(QStringLiteral("In %1 %2 anche %3 per un altro file (%4): %5 in quel file quando il "
-                                    "programma si avvia con quel file.")
-                             .arg(record.waitingLocation(),
-                                  earlier.forOtherFiles == 1 ? QStringLiteral("c'è") : QStringLiteral("ci sono"),
-                                  results(earlier.forOtherFiles), earlier.otherFiles.join(QStringLiteral(", ")),
-                                  earlier.forOtherFiles == 1 ? QStringLiteral("va") : QStringLiteral("vanno")));
+        parts.append(
+                QStringLiteral("In %1 %2 anche %3 per un altro file (%4): %5 in quel file quando il "
+                               "programma si avvia con quel file.")
+                        .arg(record.waitingLocation(),
+                             earlier.forOtherFiles == 1 ? QStringLiteral("c'è") : QStringLiteral("ci sono"),
+                             results(earlier.forOtherFiles), earlier.otherFiles.join(QStringLiteral(", ")),
+                             earlier.forOtherFiles == 1 ? QStringLiteral("va") : QStringLiteral("vanno")));
     return parts.join(QStringLiteral("\n\n"));
 }
 

@@ -62,7 +62,9 @@ bool watchSignals()
             ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
         }
     }
-    struct sigaction action{};
+    struct sigaction action
+    {
+    };
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
@@ -89,7 +91,8 @@ SessionEnd::SessionEnd(std::function<void()> last)
     // The desktop asks before the logout; the session's own signal, if it
     // sends one after, comes through the pipe below.
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        QObject::connect(app, &QGuiApplication::commitDataRequest, app, [](QSessionManager &) { lastAttempt(); });
+        QObject::connect(app, &QGuiApplication::commitDataRequest, app,
+                         [](QSessionManager &) { lastAttempt(); });
 #endif
 
 #ifdef Q_OS_UNIX

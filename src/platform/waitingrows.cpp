@@ -151,9 +151,8 @@ bool save(const QString &path, const Contents &contents, QString &problem)
     // QSaveFile writes beside the file and renames it over the old one only
     // when all of it is there.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write(QJsonDocument(top).toJson(QJsonDocument::Indented)) < 0 || !reachDisk(file)
-        || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(top).toJson(QJsonDocument::Indented)) < 0
+        || !reachDisk(file) || !file.commit()) {
         problem = file.errorString();
         return false;
     }

@@ -31,7 +31,6 @@ QString letter(qint16 risposta)
 }
 } // namespace
 
-
 QString header()
 {
     QStringList fields{QStringLiteral("Data e ora"),
