@@ -26,11 +26,12 @@ group_run=(
 # Wayland compositor with the toolkit's Wayland platform for the fallback;
 # LibreOffice Calc without its windows, the staff's spreadsheet, which
 # opens the results file; strace, whose fault injection kills a program at
-# a chosen system call.
+# a chosen system call; the session management library, for a session
+# manager of the tests' own that plays the logout.
 group_test=(
     desktop-file-utils appstream man-db
     xvfb openbox x11-utils libxcb-xtest0-dev weston qt6-wayland
-    libreoffice-calc-nogui strace
+    libreoffice-calc-nogui strace libsm-dev
 )
 
 # The benchmarks: Google Benchmark, and a private desktop session in which

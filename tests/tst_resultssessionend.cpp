@@ -27,10 +27,15 @@ private Q_SLOTS:
     void program_sigtermAfterTheStickIsBack_writesTheEarlierRows();
     void displayLost_rowsReachTheFile_data();
     void displayLost_rowsReachTheFile();
+    void logout_theSessionsSaveWritesTheWaitingRows();
     void killAtEveryStepOfAMove_neitherLosesNorDoubles_data();
     void killAtEveryStepOfAMove_neitherLosesNorDoubles();
 
 private:
+    // An X server of the test's own; `x11` gets the environment that puts
+    // a program on it.
+    void startServer(QProcess &server, QProcessEnvironment &x11) const;
+
     std::unique_ptr<WaitingFolder> m_f;
 };
 
@@ -153,17 +158,10 @@ void TestResultsSessionEnd::displayLost_rowsReachTheFile()
     QFETCH(bool, stickBackFirst);
     if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
         QSKIP("Xvfb is missing: run scripts/install-deps.sh test");
-    const QString displayFile = m_f->folder.filePath(QStringLiteral("display"));
     QProcess server;
-    server.start(QStringLiteral("sh"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("exec Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>'%1'")
-                          .arg(displayFile)});
-    QVERIFY(server.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(!contents(displayFile).trimmed().isEmpty(), 10000);
     QProcessEnvironment x11;
-    x11.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    x11.insert(QStringLiteral("DISPLAY"), u':' + QString::fromLatin1(contents(displayFile).trimmed()));
+    startServer(server, x11);
+    QVERIFY(!x11.isEmpty());
     QProcess probe;
     m_f->startProbe(probe, {QStringLiteral("session"), QStringLiteral("2")}, x11);
     QCOMPARE(firstLine(probe), QStringLiteral("ready: unwritten 2, in memory 0"));
@@ -184,6 +182,70 @@ void TestResultsSessionEnd::displayLost_rowsReachTheFile()
     QVERIFY(!QFile::exists(m_f->waitingPath()));
 #else
     QSKIP("an X server of the test's own is for X11 systems");
+#endif
+}
+
+void TestResultsSessionEnd::startServer(QProcess &server, QProcessEnvironment &x11) const
+{
+    const QString displayFile = m_f->folder.filePath(QStringLiteral("display"));
+    server.start(QStringLiteral("sh"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("exec Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>'%1'")
+                          .arg(displayFile)});
+    if (!server.waitForStarted())
+        return;
+    for (int i = 0; i < 200 && contents(displayFile).trimmed().isEmpty(); ++i)
+        QTest::qWait(50);
+    const QByteArray display = contents(displayFile).trimmed();
+    if (display.isEmpty())
+        return;
+    x11.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    x11.insert(QStringLiteral("DISPLAY"), u':' + QString::fromLatin1(display));
+}
+
+// The desktop's logout, through a session manager of the test's own: it
+// asks the program to save itself for a shutdown, and by the time the
+// program says it is done, the rows that waited are in the file.
+void TestResultsSessionEnd::logout_theSessionsSaveWritesTheWaitingRows()
+{
+#ifdef SESSION_MANAGER_TOOL
+    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+        QSKIP("Xvfb is missing: run scripts/install-deps.sh test");
+    QProcess server;
+    QProcessEnvironment x11;
+    startServer(server, x11);
+    QVERIFY(!x11.isEmpty());
+    QProcess manager;
+    manager.start(QStringLiteral(SESSION_MANAGER_TOOL), QStringList());
+    const QString address = firstLine(manager);
+    QVERIFY2(address.contains(u'/'), qPrintable(address));
+    x11.insert(QStringLiteral("SESSION_MANAGER"), address);
+
+    QProcess probe;
+    m_f->startProbe(probe, {QStringLiteral("session"), QStringLiteral("3")}, x11);
+    QCOMPARE(firstLine(probe), QStringLiteral("ready: unwritten 3, in memory 0"));
+    QByteArray heard;
+    for (int i = 0; i < 200 && !heard.contains("registered"); ++i) {
+        manager.waitForReadyRead(50);
+        heard += manager.readAllStandardOutput();
+    }
+    QVERIFY2(heard.contains("registered"), heard + manager.readAllStandardError());
+    QVERIFY(!QFile::exists(m_f->target()));
+    QVERIFY(QDir().mkpath(m_f->stick()));
+    manager.write("logout\n");
+    QVERIFY(manager.waitForFinished(30000));
+    QCOMPARE(manager.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(manager.readAllStandardOutput()).trimmed(), QStringLiteral("saved"));
+    // Written while the program still runs, before any signal.
+    QCOMPARE(probe.state(), QProcess::Running);
+    QCOMPARE(column(rowsOf(m_f->target()), 2), guardedNumbers(3));
+    QVERIFY(!QFile::exists(m_f->waitingPath()));
+    probe.terminate();
+    QVERIFY(probe.waitForFinished(30000));
+    server.kill();
+    server.waitForFinished();
+#else
+    QSKIP("the session manager of the tests needs libSM (libsm-dev): run scripts/install-deps.sh test");
 #endif
 }
 

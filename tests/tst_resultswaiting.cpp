@@ -15,7 +15,7 @@
 
 #include <memory>
 
-#ifdef Q_OS_UNIX
+#ifdef Q_OS_LINUX
 #include <linux/capability.h>
 #include <sys/prctl.h>
 #include <unistd.h>
