@@ -12,6 +12,7 @@
 #include "support/waitingfixture.h"
 
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <memory>
 
@@ -20,6 +21,30 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 #endif
+
+namespace {
+// The program's data folder as the toolkit's test mode places it (under
+// the user's home, ".qttest"), on every system: made empty for a test and
+// removed after it.
+class DataFolderOfTests
+{
+public:
+    DataFolderOfTests()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QDir(folder()).removeRecursively();
+    }
+    ~DataFolderOfTests()
+    {
+        QDir(folder()).removeRecursively();
+        QStandardPaths::setTestModeEnabled(false);
+    }
+    Q_DISABLE_COPY_MOVE(DataFolderOfTests)
+
+    QString folder() const { return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation); }
+    QString waitingPath() const { return WaitingRows::defaultPath(); }
+};
+} // namespace
 
 class TestResultsWaiting : public QObject
 {
@@ -30,6 +55,7 @@ private Q_SLOTS:
 
     void refusedRows_waitOnDiskAtOnce_andGoOutAtTheNextAppend();
     void notices_sayWhereTheRowsAreAndWhatBecameOfThem();
+    void unreadableWaitingFile_isPutAsideAndStopsNothing();
     void dataFolderRemoved_isMadeAgain();
     void folderWithoutCreateRights_writableFileIsAppendedTo();
 
@@ -50,19 +76,19 @@ void TestResultsWaiting::init()
 // back writes the kept rows first, then its own.
 void TestResultsWaiting::refusedRows_waitOnDiskAtOnce_andGoOutAtTheNextAppend()
 {
-    qputenv("XDG_DATA_HOME", QFile::encodeName(m_f->dataHome()));
+    const DataFolderOfTests data;
     CommandLine::Options options;
     options.resultsFile = m_f->target();
     const std::unique_ptr<ResultsRecord> results = CommandLine::resultsRecord(options);
     QVERIFY(!results->check());
-    QCOMPARE(results->waitingLocation(), QDir::toNativeSeparators(m_f->waitingPath()));
+    QCOMPARE(results->waitingLocation(), QDir::toNativeSeparators(data.waitingPath()));
     results->append(rowFor(QStringLiteral("1")));
     results->append(rowFor(QStringLiteral("2")));
     QCOMPARE(results->unwritten(), 2);
     QCOMPARE(results->onlyInMemory(), 0);
     WaitingRows::Contents waiting;
     QString problem;
-    QVERIFY(WaitingRows::read(m_f->waitingPath(), waiting, problem));
+    QVERIFY(WaitingRows::read(data.waitingPath(), waiting, problem));
     QCOMPARE(waiting.rowsFor(m_f->target()).size(), 2);
     QVERIFY2(waiting.rows.at(1).text.contains(QStringLiteral(";ATTESA;'2;")),
              qPrintable(waiting.rows.at(1).text));
@@ -71,8 +97,7 @@ void TestResultsWaiting::refusedRows_waitOnDiskAtOnce_andGoOutAtTheNextAppend()
     results->append(rowFor(QStringLiteral("3")));
     QCOMPARE(results->unwritten(), 0);
     QCOMPARE(column(rowsOf(m_f->target()), 2), guardedNumbers(3));
-    QVERIFY(!QFile::exists(m_f->waitingPath()));
-    qunsetenv("XDG_DATA_HOME");
+    QVERIFY(!QFile::exists(data.waitingPath()));
 }
 
 // The staff's boxes name the waiting file: at start-up, over rows of an
@@ -129,20 +154,40 @@ void TestResultsWaiting::notices_sayWhereTheRowsAreAndWhatBecameOfThem()
     QCOMPARE(column(rowsOf(m_f->target()), 2), guardedNumbers(3));
 }
 
+// A waiting file that is no longer one (cut short, edited by hand) is put
+// aside, kept for the staff, and stands between no row and its file.
+void TestResultsWaiting::unreadableWaitingFile_isPutAsideAndStopsNothing()
+{
+    QVERIFY(QDir().mkpath(QFileInfo(m_f->waitingPath()).absolutePath()));
+    {
+        QFile broken(m_f->waitingPath());
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("{\"righe\": [{\"file\": ");
+    }
+    QVERIFY(QDir().mkpath(m_f->stick()));
+    ResultsFile file(m_f->target(), ResultRow::header(), m_f->waitingPath());
+    QVERIFY2(file.check(), qPrintable(file.problem()));
+    file.append(rowFor(QStringLiteral("1")));
+    QCOMPARE(file.unwritten(), 0);
+    QCOMPARE(column(rowsOf(m_f->target()), 2), guardedNumbers(1));
+    const QStringList aside = QDir(QFileInfo(m_f->waitingPath()).absolutePath())
+                                      .entryList({QStringLiteral("risultati in attesa.json.illeggibile-*")});
+    QCOMPARE(aside.size(), 1);
+}
+
 // The default file's folder removed while the program runs (a clean-up of
 // the home folder): the next row makes it again rather than wait.
 void TestResultsWaiting::dataFolderRemoved_isMadeAgain()
 {
-    qputenv("XDG_DATA_HOME", QFile::encodeName(m_f->dataHome()));
+    const DataFolderOfTests data;
     const std::unique_ptr<ResultsRecord> results = CommandLine::resultsRecord(CommandLine::Options());
-    const QString folder = m_f->dataHome() + QStringLiteral("/Quiz Informatica");
+    const QString folder = data.folder();
     QVERIFY(results->check());
     QVERIFY(QDir(folder).removeRecursively());
     results->append(rowFor(QStringLiteral("1")));
     QCOMPARE(results->problem(), QString());
     QCOMPARE(results->unwritten(), 0);
     QCOMPARE(column(rowsOf(folder + QStringLiteral("/risultati.csv")), 2), guardedNumbers(1));
-    qunsetenv("XDG_DATA_HOME");
 }
 
 // A folder where the user may write the results file but not make files

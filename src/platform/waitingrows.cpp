@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "waitingrows.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -107,6 +108,13 @@ bool read(const QString &path, Contents &contents, QString &problem)
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
+        // Not ours any more (edited by hand, or a disk's fault): it is put
+        // aside whole, for the staff to look at, and a new one begins, so
+        // that it never stands between the rows and their file.
+        const QString aside = path + QStringLiteral(".illeggibile-")
+                + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        if (file.rename(aside))
+            return true;
         problem = QStringLiteral("il file %1 è illeggibile (%2)")
                           .arg(QDir::toNativeSeparators(path), error.errorString());
         return false;

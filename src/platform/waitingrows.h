@@ -50,8 +50,9 @@ struct Contents
     void forgetMove(const QString &file);
 };
 
-// Reads the file; a missing one holds nothing. False, with the reason,
-// when it exists but cannot be read.
+// Reads the file; a missing one holds nothing, and so does one that is not
+// a waiting file (it is renamed aside, "….illeggibile-<date>", and kept).
+// False, with the reason, when it cannot be read or put aside.
 bool read(const QString &path, Contents &contents, QString &problem);
 
 // Replaces the file with `contents` (or removes it when nothing is left),

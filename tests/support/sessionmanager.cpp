@@ -44,9 +44,9 @@ void interactRequest(SmsConn conn, SmPointer, int)
     SmsInteract(conn);
 }
 
-void interactDone(SmsConn, SmPointer, Bool) {}
+void interactDone(SmsConn, SmPointer, Bool) { }
 
-void saveYourselfRequest(SmsConn, SmPointer, int, Bool, int, Bool, Bool) {}
+void saveYourselfRequest(SmsConn, SmPointer, int, Bool, int, Bool, Bool) { }
 
 void saveYourselfPhase2Request(SmsConn conn, SmPointer)
 {
