@@ -13,6 +13,24 @@
 #include <csignal>
 #endif
 
+#ifdef Q_OS_LINUX
+namespace {
+// Whether the process has a handler of its own for SIGTERM, from the
+// signal mask the system shows for it.
+bool catchesSigterm(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1;
+    }
+    return false;
+}
+} // namespace
+#endif
+
 class TestResultsSessionEnd : public QObject
 {
     Q_OBJECT
@@ -120,14 +138,15 @@ void TestResultsSessionEnd::signalWhileStillRefused_restartWritesEachRowOnce()
 // in, and a shutdown's SIGTERM gets them out before the program ends.
 void TestResultsSessionEnd::program_sigtermAfterTheStickIsBack_writesTheEarlierRows()
 {
-#ifdef Q_OS_UNIX
+#ifdef Q_OS_LINUX
     m_f->seedWaiting(2);
     QProcess program;
     program.setProcessEnvironment(m_f->environment());
     program.start(QStringLiteral(QUIZ_PROGRAM), {QStringLiteral("--risultati"), m_f->target()});
     QVERIFY(program.waitForStarted());
-    // Time to start and to find the stick out; its box waits on the cover.
-    QTest::qWait(3000);
+    // Until the program catches SIGTERM (its last attempt is in place),
+    // as the system shows it; its box about the stick waits on the cover.
+    QTRY_VERIFY_WITH_TIMEOUT(catchesSigterm(program.processId()), 30000);
     QCOMPARE(program.state(), QProcess::Running);
     QVERIFY(!QFile::exists(m_f->target()));
     QVERIFY(QDir().mkpath(m_f->stick()));
@@ -138,7 +157,7 @@ void TestResultsSessionEnd::program_sigtermAfterTheStickIsBack_writesTheEarlierR
     QCOMPARE(column(rowsOf(m_f->target()), 2), guardedNumbers(2));
     QVERIFY(!QFile::exists(m_f->waitingPath()));
 #else
-    QSKIP("signals are POSIX");
+    QSKIP("the signal mask is read from Linux's /proc");
 #endif
 }
 
