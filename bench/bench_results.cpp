@@ -10,8 +10,10 @@
 #include "core/randomsource.h"
 #include "results/resultrow.h"
 #include "results/resultsfile.h"
+#include "results/waitingrows.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -58,4 +60,58 @@ void BM_AppendRow(benchmark::State &state)
     state.SetLabel("target: < 16 ms with the result screen");
 }
 BENCHMARK(BM_AppendRow)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The stick is out: the refused row is written, whole and flushed, to the
+// waiting file on this PC's disk before the result appears (the waiting
+// file holds this one row, as after the first refusal).
+void BM_AppendRow_refusedToWaitingFile(benchmark::State &state)
+{
+    const auto quiz = namedTest();
+    const QString row = ResultRow::row(*quiz, Punteggio::calcola(*quiz), QDateTime::currentDateTime());
+    QTemporaryDir folder;
+    const QString waiting = folder.filePath(QStringLiteral("risultati in attesa.json"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(waiting);
+        ResultsFile file(folder.filePath(QStringLiteral("chiavetta/risultati.csv")), ResultRow::header(),
+                         waiting);
+        state.ResumeTiming();
+        file.append(row);
+        if (file.onlyInMemory() != 0) {
+            state.SkipWithError("the row stayed in memory");
+            break;
+        }
+    }
+    state.SetLabel("target: < 16 ms with the result screen");
+}
+BENCHMARK(BM_AppendRow_refusedToWaitingFile)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The stick is back: three rows that waited move into the file ahead of
+// the new one, with the note of the move written first and the waiting
+// file removed after.
+void BM_AppendRow_afterThreeWaiting(benchmark::State &state)
+{
+    const auto quiz = namedTest();
+    const QString row = ResultRow::row(*quiz, Punteggio::calcola(*quiz), QDateTime::currentDateTime());
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("risultati.csv"));
+    const QString waiting = folder.filePath(QStringLiteral("risultati in attesa.json"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        WaitingRows::Contents kept;
+        for (int i = 0; i < 3; ++i)
+            kept.rows.append({path, row});
+        QString problem;
+        WaitingRows::save(waiting, kept, problem);
+        ResultsFile file(path, ResultRow::header(), waiting);
+        state.ResumeTiming();
+        file.append(row);
+        if (file.unwritten() != 0) {
+            state.SkipWithError(qPrintable(file.problem()));
+            break;
+        }
+    }
+    state.SetLabel("target: < 16 ms with the result screen");
+}
+BENCHMARK(BM_AppendRow_afterThreeWaiting)->Unit(benchmark::kMicrosecond)->UseRealTime();
 } // namespace

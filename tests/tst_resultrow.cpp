@@ -70,7 +70,7 @@ void TestResultRow::header_namesEveryColumnInItalian()
                          QStringLiteral("Provenienza"),
                          QStringLiteral("Esito"),
                          QStringLiteral("Punteggio"),
-                         QStringLiteral("Percentuale"),
+                         QStringLiteral("Percentuale (%)"),
                          QStringLiteral("Risposte esatte"),
                          QStringLiteral("Risposte errate"),
                          QStringLiteral("Risposte saltate"),
@@ -95,7 +95,7 @@ void TestResultRow::field_guardsAndQuotes_data()
     QTest::addRow("minus, the classic command")
             << QStringLiteral("-2+3+cmd|' /C calc'!A0") << QStringLiteral("'-2+3+cmd|' /C calc'!A0");
     QTest::addRow("at") << QStringLiteral("@SUM(A1)") << QStringLiteral("'@SUM(A1)");
-    QTest::addRow("tab") << QStringLiteral("\t=1") << QStringLiteral("'\t=1");
+    QTest::addRow("tab") << QStringLiteral("\t=1") << QStringLiteral("\"'\t=1\"");
     QTest::addRow("carriage return") << QStringLiteral("\r=1") << QStringLiteral("\"'\r=1\"");
     QTest::addRow("an equals sign further in") << QStringLiteral("A=B") << QStringLiteral("A=B");
     QTest::addRow("an apostrophe already") << QStringLiteral("'=1") << QStringLiteral("'=1");
@@ -104,7 +104,25 @@ void TestResultRow::field_guardsAndQuotes_data()
     QTest::addRow("line feed") << QStringLiteral("A\nB") << QStringLiteral("\"A\nB\"");
     QTest::addRow("formula and quotes") << QStringLiteral("=HYPERLINK(\"http://x\";\"y\")")
                                         << QStringLiteral("\"'=HYPERLINK(\"\"http://x\"\";\"\"y\"\")\"");
-    QTest::addRow("comma stays unquoted") << QStringLiteral("Roma, Lazio") << QStringLiteral("Roma, Lazio");
+    // An import may split at commas and tabs as well as at ';'.
+    QTest::addRow("comma") << QStringLiteral("Roma, Lazio") << QStringLiteral("\"Roma, Lazio\"");
+    QTest::addRow("tab inside") << QStringLiteral("A\tB") << QStringLiteral("\"A\tB\"");
+    // An import that trims spaces would find the formula behind them.
+    QTest::addRow("blank, then a formula") << QStringLiteral(" =1+1") << QStringLiteral("' =1+1");
+    QTest::addRow("blanks, then a minus") << QStringLiteral("   -1") << QStringLiteral("'   -1");
+    QTest::addRow("only blanks") << QStringLiteral("  ") << QStringLiteral("  ");
+    // Texts a spreadsheet would take for a value of another kind.
+    QTest::addRow("truth value, Italian") << QStringLiteral("VERO") << QStringLiteral("'VERO");
+    QTest::addRow("truth value, English, blanks") << QStringLiteral(" false ") << QStringLiteral("' false ");
+    QTest::addRow("fraction or date") << QStringLiteral("1/2") << QStringLiteral("'1/2");
+    QTest::addRow("leading zeros") << QStringLiteral("007") << QStringLiteral("'007");
+    QTest::addRow("time") << QStringLiteral("12:30") << QStringLiteral("'12:30");
+    QTest::addRow("decimal with comma") << QStringLiteral("3,5") << QStringLiteral("\"'3,5\"");
+    QTest::addRow("apostrophe, then digits") << QStringLiteral("'007") << QStringLiteral("'007");
+    QTest::addRow("punctuation only") << QStringLiteral("?!") << QStringLiteral("?!");
+    QTest::addRow("scientific") << QStringLiteral("1E5") << QStringLiteral("'1E5");
+    QTest::addRow("a word with a truth value in it") << QStringLiteral("VEROLI") << QStringLiteral("VEROLI");
+    QTest::addRow("a street number") << QStringLiteral("VIA ROMA 1/2") << QStringLiteral("VIA ROMA 1/2");
 }
 
 void TestResultRow::field_guardsAndQuotes()
@@ -127,8 +145,11 @@ void TestResultRow::hostileText_staysInItsCellAndRunsNothing_data()
     add("leading tab", QStringLiteral("\t@A1"), QStringLiteral("'\t@A1"), QStringLiteral("'@A1"));
     add("leading carriage return", QStringLiteral("\r=1+1"), QStringLiteral("'\r=1+1"),
         QStringLiteral("'=1+1"));
-    add("blanks, then a formula", QStringLiteral("  =1+1 "), QStringLiteral("  =1+1 "),
+    add("blanks, then a formula", QStringLiteral("  =1+1 "), QStringLiteral("'  =1+1 "),
         QStringLiteral("'=1+1"));
+    add("blanks, then a truth value", QStringLiteral(" VERO"), QStringLiteral("' VERO"),
+        QStringLiteral("'VERO"));
+    add("comma and tab", QStringLiteral("ROSSI,\tMARIA"), QStringLiteral("ROSSI,\tMARIA"));
     add("formula", QStringLiteral("=1+1"), QStringLiteral("'=1+1"));
     add("at", QStringLiteral("@SUM(A1)"), QStringLiteral("'@SUM(A1)"));
     add("plus", QStringLiteral("+1"), QStringLiteral("'+1"));
@@ -182,25 +203,25 @@ void TestResultRow::figures_asTheResultScreenShowsThem_data()
                            QLatin1StringView(fine),        QString::number(minuti)};
     };
     QTest::addRow("all right") << 25 << 0 << 6 << 25
-                               << f("superato", 250, "100,00%", 25, 0, 0, "25 domande", 9);
+                               << f("superato", 250, "100,00", 25, 0, 0, "25 domande", 9);
     QTest::addRow("19 right, 1 wrong")
-            << 19 << 1 << 1 << 25 << f("non superato", 185, "74,00%", 19, 1, 5, "25 domande", 14);
+            << 19 << 1 << 1 << 25 << f("non superato", 185, "74,00", 19, 1, 5, "25 domande", 14);
     QTest::addRow("19 right") << 19 << 0 << 3 << 25
-                              << f("superato", 190, "76,00%", 19, 0, 6, "25 domande", 12);
+                              << f("superato", 190, "76,00", 19, 0, 6, "25 domande", 12);
     QTest::addRow("20 right, 2 wrong")
-            << 20 << 2 << 3 << 25 << f("superato", 190, "76,00%", 20, 2, 3, "25 domande", 12);
+            << 20 << 2 << 3 << 25 << f("superato", 190, "76,00", 20, 2, 3, "25 domande", 12);
     QTest::addRow("all wrong") << 0 << 25 << 2 << 25
-                               << f("non superato", -125, "-50,00%", 0, 25, 0, "25 domande", 13);
+                               << f("non superato", -125, "-50,00", 0, 25, 0, "25 domande", 13);
     QTest::addRow("all skipped, within the first minute")
-            << 0 << 0 << 15 << 25 << f("non superato", 0, "0,00%", 0, 0, 25, "25 domande", 0);
+            << 0 << 0 << 15 << 25 << f("non superato", 0, "0,00", 0, 0, 25, "25 domande", 0);
     QTest::addRow("time out after ten right")
-            << 10 << 0 << 0 << 10 << f("non superato", 100, "40,00%", 10, 0, 0, "tempo scaduto", 15);
+            << 10 << 0 << 0 << 10 << f("non superato", 100, "40,00", 10, 0, 0, "tempo scaduto", 15);
     QTest::addRow("time out after 10 right, 2 wrong, 3 skipped")
-            << 10 << 2 << 0 << 15 << f("non superato", 90, "36,00%", 10, 2, 3, "tempo scaduto", 15);
+            << 10 << 2 << 0 << 15 << f("non superato", 90, "36,00", 10, 2, 3, "tempo scaduto", 15);
     QTest::addRow("time out before any position")
-            << 0 << 0 << 0 << 0 << f("non superato", 0, "0,00%", 0, 0, 0, "tempo scaduto", 15);
+            << 0 << 0 << 0 << 0 << f("non superato", 0, "0,00", 0, 0, 0, "tempo scaduto", 15);
     QTest::addRow("time out at the 25th position, 24 right")
-            << 24 << 0 << 0 << 24 << f("superato", 240, "96,00%", 24, 0, 0, "tempo scaduto", 15);
+            << 24 << 0 << 0 << 24 << f("superato", 240, "96,00", 24, 0, 0, "tempo scaduto", 15);
 }
 
 void TestResultRow::figures_asTheResultScreenShowsThem()
@@ -215,8 +236,9 @@ void TestResultRow::figures_asTheResultScreenShowsThem()
     const QStringList read = cells(ResultRow::row(*quiz, esito, when));
     QCOMPARE(read.size(), ResultRow::columns);
     QCOMPARE(read.mid(4, 8), figures);
-    // The same figures as the screen's captions, in Italian.
-    QCOMPARE(read.at(6),
+    // The same figures as the screen's captions in Italian, the percentage
+    // without its sign, which the header carries.
+    QCOMPARE(read.at(6) + u'%',
              Punteggio::testoPercentuale(Punteggio::percentuale(esito.punteggio),
                                          QLocale(QLocale::Italian, QLocale::Italy)));
     QCOMPARE(read.at(7), Punteggio::testoNumesatte(esito.numesatte));
@@ -291,7 +313,7 @@ void TestResultRow::percentage_italianWhateverThePcSettings()
     auto quiz = test(19, 0, 3);
     const QStringList read = cells(ResultRow::row(*quiz, Punteggio::calcola(*quiz), when));
     QLocale::setDefault(before);
-    QCOMPARE(read.at(6), QStringLiteral("76,00%"));
+    QCOMPARE(read.at(6), QStringLiteral("76,00"));
 }
 
 void TestResultRow::timestamp_localTimeWithItsOffset_data()

@@ -258,7 +258,8 @@ void TestResultsFile::copiesAppendingAtOnce_neitherInterleaveNorLose()
         QCOMPARE(row.at(3), QStringLiteral("'=1+1;\"Liceo\"\r\nVarnelo"));
         QVERIFY2(row.at(1).startsWith(QStringLiteral("COPIA")), qPrintable(row.at(1)));
         const int copy = row.at(1).mid(5).toInt();
-        QCOMPARE(row.at(2).toInt(), next[copy]++);
+        // The names are numbers, which the file keeps as text.
+        QCOMPARE(row.at(2), u'\'' + QString::number(next[copy]++));
     }
     for (int c = 1; c <= copies; ++c)
         QCOMPARE(next[c], rows + 1);
@@ -290,7 +291,7 @@ void TestResultsFile::killedWithItsResultOnView_leavesTheRowWhole()
     QCOMPARE(row.size(), ResultRow::columns);
     QCOMPARE(row.mid(1, 11),
              (QStringList{QStringLiteral("ROSSI"), QStringLiteral("MARIA"), QStringLiteral("Varnelo"),
-                          QStringLiteral("superato"), QStringLiteral("250"), QStringLiteral("100,00%"),
+                          QStringLiteral("superato"), QStringLiteral("250"), QStringLiteral("100,00"),
                           QStringLiteral("25"), QStringLiteral("0"), QStringLiteral("0"),
                           QStringLiteral("25 domande"), QStringLiteral("0")}));
 #else

@@ -178,17 +178,17 @@ void TestResultsProgram::finishedTests_eachLeavesOneLineBeforeItsResultAppears()
     auto figures = [](const QStringList &row) { return row.mid(1, 11); };
     QCOMPARE(figures(rows.at(0)),
              (QStringList{QStringLiteral("ROSSI"), QString(), QStringLiteral("Liceo Volta"),
-                          QStringLiteral("superato"), QStringLiteral("250"), QStringLiteral("100,00%"),
+                          QStringLiteral("superato"), QStringLiteral("250"), QStringLiteral("100,00"),
                           QStringLiteral("25"), QStringLiteral("0"), QStringLiteral("0"),
                           QStringLiteral("25 domande"), QStringLiteral("0")}));
     QCOMPARE(figures(rows.at(1)),
              (QStringList{QStringLiteral("'=1+1"), QString(), QStringLiteral("'@SUM(A1)"),
-                          QStringLiteral("non superato"), QStringLiteral("25"), QStringLiteral("10,00%"),
+                          QStringLiteral("non superato"), QStringLiteral("25"), QStringLiteral("10,00"),
                           QStringLiteral("10"), QStringLiteral("15"), QStringLiteral("0"),
                           QStringLiteral("25 domande"), QStringLiteral("0")}));
     QCOMPARE(figures(rows.at(2)),
              (QStringList{QStringLiteral("VERDI"), QString(), QString(), QStringLiteral("non superato"),
-                          QStringLiteral("30"), QStringLiteral("12,00%"), QStringLiteral("3"),
+                          QStringLiteral("30"), QStringLiteral("12,00"), QStringLiteral("3"),
                           QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("tempo scaduto"),
                           QStringLiteral("15")}));
     // The time-out's positions: three passed, the rest empty.

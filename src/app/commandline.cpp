@@ -4,6 +4,7 @@
 #include "results/resultrow.h"
 #include "results/resultsfile.h"
 #include "results/resultsrecord.h"
+#include "results/waitingrows.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -61,12 +62,12 @@ std::unique_ptr<ResultsRecord> resultsRecord(const Options &options)
 {
     if (options.resultsOff)
         return std::make_unique<NoResultsRecord>();
-    QString path = options.resultsFile;
-    if (path.isEmpty()) {
-        path = ResultsFile::defaultPath();
-        QDir().mkpath(QFileInfo(path).absolutePath());
-    }
-    return std::make_unique<ResultsFile>(path, ResultRow::header());
+    // Rows the file refuses wait on this PC's own disk, in the data folder,
+    // which is made again whenever it is missing; a file the staff chose is
+    // never given a folder behind their back.
+    const bool chosen = !options.resultsFile.isEmpty();
+    return std::make_unique<ResultsFile>(chosen ? options.resultsFile : ResultsFile::defaultPath(),
+                                         ResultRow::header(), WaitingRows::defaultPath(), !chosen);
 }
 
 } // namespace CommandLine

@@ -6,8 +6,10 @@
 #include "platform/documentopener.h"
 #include "platform/fonts.h"
 #include "platform/language.h"
+#include "platform/sessionend.h"
 #include "platform/windowsystem.h"
 #include "results/resultsrecord.h"
+#include "screens/screenflow.h"
 #include "screens/services.h"
 #include "widgets/messagebox.h"
 #include "widgets/picture.h"
@@ -89,6 +91,9 @@ int main(int argc, char *argv[])
     // The window is on its way to the screen; its first paint comes from
     // the event loop, after this.
     Fonts::awaitConfiguration();
+    // A shutdown, a closed terminal, a logout or a lost display get the
+    // same last chance for waiting rows as the end below.
+    const SessionEnd sessionEnd([&results] { results->retry(); });
     const int status = app.exec();
     // A last chance for rows still waiting, when the session ends the
     // program rather than the cover.

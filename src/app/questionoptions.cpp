@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "questionoptions.h"
+#include "app/questionoptions.h"
 
 #include "core/giftwriter.h"
 #include "core/questionfile.h"

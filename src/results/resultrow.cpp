@@ -6,7 +6,10 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace ResultRow {
 
@@ -36,7 +39,7 @@ QString header()
                        QStringLiteral("Provenienza"),
                        QStringLiteral("Esito"),
                        QStringLiteral("Punteggio"),
-                       QStringLiteral("Percentuale"),
+                       QStringLiteral("Percentuale (%)"),
                        QStringLiteral("Risposte esatte"),
                        QStringLiteral("Risposte errate"),
                        QStringLiteral("Risposte saltate"),
@@ -50,26 +53,60 @@ QString header()
     return joined(fields);
 }
 
+namespace {
+// Whether a spreadsheet would take the typed text for something other than
+// text: a formula (also behind blanks, which an import that trims spaces
+// takes away), a number, date, time, fraction or percentage (text without
+// any letter but with a digit: "1/2", "007", "12:30"), a truth value ("VERO" in an Italian
+// spreadsheet, "TRUE" in an English one) or a number in scientific notation.
+bool readAsValue(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    // A tab or a carriage return in front hides a formula from some readers.
+    if (text.front() == u'\t' || text.front() == u'\r')
+        return true;
+    const QString bare = text.trimmed();
+    // Empty, or already begun with the apostrophe that keeps it text.
+    if (bare.isEmpty() || bare.front() == u'\'')
+        return false;
+    switch (bare.front().unicode()) {
+    case u'=':
+    case u'+':
+    case u'-':
+    case u'@':
+        return true;
+    default:
+        break;
+    }
+    if (std::none_of(bare.cbegin(), bare.cend(), [](QChar c) { return c.isLetter(); })
+        && std::any_of(bare.cbegin(), bare.cend(), [](QChar c) { return c.isDigit(); }))
+        return true;
+    static const QStringList truthValues{QStringLiteral("VERO"), QStringLiteral("FALSO"),
+                                         QStringLiteral("TRUE"), QStringLiteral("FALSE")};
+    if (truthValues.contains(bare, Qt::CaseInsensitive))
+        return true;
+    static const QRegularExpression scientific(QStringLiteral("^[0-9.,]+[eE][+-]?[0-9]+$"));
+    return scientific.match(bare).hasMatch();
+}
+
+// A field is quoted when it holds any character that one of a spreadsheet's
+// usual separators uses (the import may tick ',', ';' and tab at once), a
+// quote or a line break.
+bool needsQuotes(const QString &text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c == separator || c == u',' || c == u'\t' || c == u'"' || c == u'\r' || c == u'\n';
+    });
+}
+} // namespace
+
 QString field(const QString &text)
 {
     QString out = text;
-    if (!out.isEmpty()) {
-        switch (out.front().unicode()) {
-        case u'=':
-        case u'+':
-        case u'-':
-        case u'@':
-        case u'\t':
-        case u'\r':
-            out.prepend(u'\'');
-            break;
-        default:
-            break;
-        }
-    }
-    const bool quoted
-            = out.contains(separator) || out.contains(u'"') || out.contains(u'\r') || out.contains(u'\n');
-    if (!quoted)
+    if (readAsValue(out))
+        out.prepend(u'\'');
+    if (!needsQuotes(out))
         return out;
     out.replace(u'"', QStringLiteral("\"\""));
     return u'"' + out + u'"';
@@ -93,11 +130,13 @@ QString row(const Module1 &quiz, const Punteggio::Esito &esito, const QDateTime 
     const int passate = scaduto ? quiz.domandesvolte : Module1::domandePerTest;
     const int esatte = qRound(esito.numesatte);
     const int errate = (10 * esatte - esito.punteggio) / 5;
-    // The file is for a spreadsheet set to Italian, whatever the PC's own
-    // settings: the percentage reads as on an Italian screen, "76,00%",
-    // which such a spreadsheet takes as the number 0,76 shown as a percentage.
-    const QString percentuale = Punteggio::testoPercentuale(Punteggio::percentuale(esito.punteggio),
-                                                            QLocale(QLocale::Italian, QLocale::Italy));
+    // The percentage as a plain number with the decimal comma, "76,00",
+    // under a header that says it is one: a spreadsheet set to Italian reads
+    // it as the number 76 whether its import splits at commas too (the field
+    // is quoted, as every field with a comma) or not; "76,00%" would be cut
+    // in two by the first and arrive as text with some settings.
+    const QString percentuale = QLocale(QLocale::Italian, QLocale::Italy)
+                                        .toString(Punteggio::percentuale(esito.punteggio), 'f', 2);
 
     // Only what candidates typed can hold a formula; the figures are ours,
     // and a score of -125 stays a number.
@@ -107,7 +146,7 @@ QString row(const Module1 &quiz, const Punteggio::Esito &esito, const QDateTime 
                        field(quiz.provenienza.trimmed()),
                        esito.superato ? QStringLiteral("superato") : QStringLiteral("non superato"),
                        QString::number(esito.punteggio),
-                       percentuale,
+                       u'"' + percentuale + u'"',
                        QString::number(esatte),
                        QString::number(errate),
                        QString::number(passate - esatte - errate),

@@ -30,9 +30,11 @@ QString header();
 // the time `when` with its offset from UTC. CRLF included.
 QString row(const Module1 &quiz, const Punteggio::Esito &esito, const QDateTime &when);
 
-// A field as the line carries it. Text that a spreadsheet would run as a
-// formula (a leading '=', '+', '-', '@', tab or carriage return) gets a
-// leading apostrophe; a field with a separator, a quote or a line break is
+// A typed text as the line carries it. Text that a spreadsheet would run as
+// a formula (a '=', '+', '-' or '@' after any blanks, a leading tab or
+// carriage return) or take for a value (digits but no letter, as "1/2"
+// or "007"; a truth value such as "VERO"; "1E5") gets a leading apostrophe and
+// stays text; a field with a ';', a ',', a tab, a quote or a line break is
 // quoted, its quotes doubled.
 QString field(const QString &text);
 

@@ -9,15 +9,20 @@ void ResultsRecord::append(const QString &row)
 
 bool ResultsRecord::retry()
 {
-    if (m_waiting.isEmpty())
+    if (m_waiting.isEmpty() && kept() == 0)
         return true;
     // All waiting rows in one write: they reach the record in the order
     // the tests ended, and a failure leaves every one of them waiting.
     m_problem = write(m_waiting.join(QString()));
-    if (!m_problem.isEmpty())
-        return false;
-    m_waiting.clear();
-    return true;
+    if (m_problem.isEmpty()) {
+        m_waiting.clear();
+        return kept() == 0;
+    }
+    // Refused rows are put in a safer place at once, so that the end of the
+    // program, however it comes, cannot take them.
+    if (!m_waiting.isEmpty() && keep(m_waiting))
+        m_waiting.clear();
+    return false;
 }
 
 bool ResultsRecord::check()

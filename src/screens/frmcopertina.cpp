@@ -72,11 +72,9 @@ void frmcopertina::cmdesci_Click()
 
 void frmcopertina::tellStaffAboutResults()
 {
-    ResultsRecord &results = services().results;
-    if (results.check())
-        return;
-    msgBox(ResultsNotices::startText(results), MessageBoxes::OkOnly | MessageBoxes::Information,
-           ResultsNotices::title);
+    const QString notice = ResultsNotices::atStart(services().results);
+    if (!notice.isEmpty())
+        msgBox(notice, MessageBoxes::OkOnly | MessageBoxes::Information, ResultsNotices::title);
 }
 
 // Closing the cover is leaving the program, as "Esci" is.

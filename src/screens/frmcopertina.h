@@ -18,8 +18,8 @@ public:
     void cmdavanti_Click();
     void cmdesci_Click();
 
-    // At start-up, with the cover on view: a notice when the results file
-    // cannot be written. The program goes on either way.
+    // At start-up, with the cover on view: what the staff must know about the
+    // results file, if anything. The program goes on either way.
     void tellStaffAboutResults();
 
 protected:

@@ -8,12 +8,18 @@
 //   resultsprobe candidate --risultati FILE          one whole candidate, then waits
 //   resultsprobe check --risultati FILE              opens the file, appends a line
 //   resultsprobe full --risultati FILE               a line against a size limit (POSIX)
+//   resultsprobe session COUNT --risultati FILE      COUNT whole candidates, then waits as the
+//                                                    program does, for its end from outside
+//   resultsprobe deliver --risultati FILE            the start-up check alone: what it found
+//                                                    of an earlier session and wrote
 #include "app/commandline.h"
 #include "app/program.h"
 #include "core/module1.h"
 #include "core/punteggio.h"
+#include "core/randomsource.h"
 #include "platform/clockrandomsource.h"
 #include "platform/documentopener.h"
+#include "platform/sessionend.h"
 #include "results/resultrow.h"
 #include "results/resultsrecord.h"
 #include "screens/frmtest.h"
@@ -138,8 +144,28 @@ int full(ResultsRecord &results, const QString &path)
 }
 #endif
 
-// One candidate through the real screens, all 25 answered, to the result
-// screen; then the process waits, its result on view, to be killed.
+// One candidate from the cover through the real screens, all 25 answered,
+// to the result screen.
+Screen *playCandidate(ScreenFlow &flow, const Module1 &quiz, const QString &cognome, const QString &nome,
+                      const QString &origin)
+{
+    flow.screen(ScreenId::Copertina)->findChild<QPushButton *>(QStringLiteral("cmdavanti"))->click();
+    Screen *dati = flow.screen(ScreenId::Dati);
+    dati->findChild<QLineEdit *>(QStringLiteral("txtcognome"))->setText(cognome);
+    dati->findChild<QLineEdit *>(QStringLiteral("txtnome"))->setText(nome);
+    dati->findChild<QLineEdit *>(QStringLiteral("txtprovenienza"))->setText(origin);
+    dati->findChild<QPushButton *>(QStringLiteral("cmdavanti"))->click();
+    auto *test = static_cast<frmtest *>(flow.screen(ScreenId::Test));
+    for (int position = 1; position <= 25; ++position) {
+        test->cmdpulsante_Click(quiz.esatte[quiz.estratte[position]]);
+        test->cmdconferma_Click();
+    }
+    Screen *result = flow.screen(ScreenId::Risultato);
+    return result && result->isVisible() ? result : nullptr;
+}
+
+// One candidate to the result screen; then the process waits, its result
+// on view, to be killed.
 int candidate(QApplication &app, ResultsRecord &results)
 {
     YesBoxes messages;
@@ -150,25 +176,66 @@ int candidate(QApplication &app, ResultsRecord &results)
     Module1 &quiz = program.state();
     ScreenFlow &flow = program.flow();
     flow.show(ScreenId::Copertina);
-    flow.screen(ScreenId::Copertina)->findChild<QPushButton *>(QStringLiteral("cmdavanti"))->click();
-    Screen *dati = flow.screen(ScreenId::Dati);
-    dati->findChild<QLineEdit *>(QStringLiteral("txtcognome"))->setText(QStringLiteral("Rossi"));
-    dati->findChild<QLineEdit *>(QStringLiteral("txtnome"))->setText(QStringLiteral("Maria"));
-    dati->findChild<QLineEdit *>(QStringLiteral("txtprovenienza"))->setText(QStringLiteral("  Varnelo "));
-    dati->findChild<QPushButton *>(QStringLiteral("cmdavanti"))->click();
-    auto *test = static_cast<frmtest *>(flow.screen(ScreenId::Test));
-    for (int position = 1; position <= 25; ++position) {
-        test->cmdpulsante_Click(quiz.esatte[quiz.estratte[position]]);
-        test->cmdconferma_Click();
-    }
-    Screen *result = flow.screen(ScreenId::Risultato);
-    if (!result || !result->isVisible()) {
+    Screen *result = playCandidate(flow, quiz, QStringLiteral("Rossi"), QStringLiteral("Maria"),
+                                   QStringLiteral("  Varnelo "));
+    if (!result) {
         say(QStringLiteral("no result on view"));
         return 1;
     }
     say(QStringLiteral("result on view: %1")
                 .arg(result->findChild<CaptionLabel *>(QStringLiteral("lblpercentuale"))->caption()));
     return app.exec();
+}
+
+// Surnames as candidates may type them: blanks in front of a formula, a
+// comma and a tab, a truth value, a fraction. Candidate n gets the n-th,
+// round, and n as its name.
+const QStringList hostileSurnames{QStringLiteral(" =1+1"), QStringLiteral("Rossi,\tBianchi"),
+                                  QStringLiteral("vero"), QStringLiteral("1/2")};
+
+// `count` candidates, each back to the cover with "Ritorna", as a session
+// goes; then the program waits as the real one does, with the same last
+// attempt when something outside ends it.
+int session(QApplication &app, ResultsRecord &results, int count)
+{
+    YesBoxes messages;
+    ClockRandomSource random;
+    DesktopDocumentOpener documents;
+    Services services{messages, random, documents, results};
+    Program program(services, Program::Guard::Off);
+    Module1 &quiz = program.state();
+    ScreenFlow &flow = program.flow();
+    flow.show(ScreenId::Copertina);
+    for (int n = 1; n <= count; ++n) {
+        Screen *result = playCandidate(flow, quiz, hostileSurnames.at((n - 1) % hostileSurnames.size()),
+                                       QString::number(n), QStringLiteral("Varnelo"));
+        if (!result) {
+            say(QStringLiteral("no result on view"));
+            return 1;
+        }
+        result->findChild<QPushButton *>(QStringLiteral("cmdritorna"))->click();
+    }
+    const SessionEnd sessionEnd([&results] { results.retry(); });
+    say(QStringLiteral("ready: unwritten %1, in memory %2")
+                .arg(results.unwritten())
+                .arg(results.onlyInMemory()));
+    const int status = app.exec();
+    results.retry();
+    return status;
+}
+
+// What the start-up check found of an earlier session, and wrote.
+int deliver(ResultsRecord &results)
+{
+    const bool opened = results.check();
+    const ResultsRecord::Earlier earlier = results.earlier();
+    say(QStringLiteral("%1: found %2, written %3, unwritten %4, for other files %5")
+                .arg(opened ? QStringLiteral("ok") : QStringLiteral("failed"))
+                .arg(earlier.found)
+                .arg(earlier.written)
+                .arg(results.unwritten())
+                .arg(earlier.forOtherFiles));
+    return 0;
 }
 } // namespace
 
@@ -182,7 +249,8 @@ int main(int argc, char *argv[])
     const CommandLine::Options options = CommandLine::read(parser);
     const QStringList words = parser.positionalArguments();
     if (!options.error.isEmpty() || options.resultsFile.isEmpty() || words.isEmpty()) {
-        say(QStringLiteral("usage: resultsprobe append|candidate|check|full ... --risultati FILE"));
+        say(QStringLiteral(
+                "usage: resultsprobe append|candidate|check|full|session|deliver ... --risultati FILE"));
         return 2;
     }
     const std::unique_ptr<ResultsRecord> results = CommandLine::resultsRecord(options);
@@ -193,6 +261,10 @@ int main(int argc, char *argv[])
         return candidate(app, *results);
     if (mode == u"check")
         return check(*results);
+    if (mode == u"session" && words.size() == 2)
+        return session(app, *results, words.at(1).toInt());
+    if (mode == u"deliver")
+        return deliver(*results);
 #ifdef Q_OS_UNIX
     if (mode == u"full")
         return full(*results, options.resultsFile);

@@ -1,0 +1,140 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "results/waitingrows.h"
+
+#include "platform/diskfiles.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace WaitingRows {
+
+QList<Row> Contents::rowsFor(const QString &file) const
+{
+    QList<Row> out;
+    for (const Row &row : rows) {
+        if (row.file == file)
+            out.append(row);
+    }
+    return out;
+}
+
+void Contents::takeOut(const QString &file, int count)
+{
+    for (qsizetype i = 0; i < rows.size() && count > 0;) {
+        if (rows.at(i).file == file) {
+            rows.removeAt(i);
+            --count;
+        } else {
+            ++i;
+        }
+    }
+}
+
+const Move *Contents::moveInto(const QString &file) const
+{
+    for (const Move &move : moves) {
+        if (move.file == file)
+            return &move;
+    }
+    return nullptr;
+}
+
+void Contents::setMove(const Move &move)
+{
+    forgetMove(move.file);
+    moves.append(move);
+}
+
+void Contents::forgetMove(const QString &file)
+{
+    moves.removeIf([&file](const Move &move) { return move.file == file; });
+}
+
+bool read(const QString &path, Contents &contents, QString &problem)
+{
+    contents = Contents();
+    QFile file(path);
+    if (!file.exists())
+        return true;
+    if (!file.open(QIODevice::ReadOnly)) {
+        problem = file.errorString();
+        return false;
+    }
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+        // Not ours any more (edited by hand, or a disk's fault): it is put
+        // aside whole, for the staff to look at, and a new one begins, so
+        // that it never stands between the rows and their file.
+        const QString aside = path + QStringLiteral(".illeggibile-")
+                + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        if (file.rename(aside))
+            return true;
+        problem = QStringLiteral("il file %1 è illeggibile (%2)")
+                          .arg(QDir::toNativeSeparators(path), error.errorString());
+        return false;
+    }
+    const QJsonObject top = document.object();
+    for (const QJsonValue &value : top.value(u"righe").toArray()) {
+        const QJsonObject row = value.toObject();
+        contents.rows.append({row.value(u"file").toString(), row.value(u"riga").toString()});
+    }
+    for (const QJsonValue &value : top.value(u"spostamenti").toArray()) {
+        const QJsonObject move = value.toObject();
+        contents.moves.append({move.value(u"file").toString(), move.value(u"inizio").toInteger(-1),
+                               move.value(u"righe").toInt()});
+    }
+    return true;
+}
+
+bool save(const QString &path, const Contents &contents, QString &problem)
+{
+    if (contents.rows.isEmpty()) {
+        // Nothing left: no file, and no note of a move either.
+        if (QFile::exists(path) && !QFile::remove(path)) {
+            problem = QStringLiteral("impossibile togliere il file %1").arg(QDir::toNativeSeparators(path));
+            return false;
+        }
+        DiskFiles::folderReachesDisk(path);
+        return true;
+    }
+    QJsonArray rows;
+    for (const Row &row : contents.rows)
+        rows.append(QJsonObject{{QStringLiteral("file"), row.file}, {QStringLiteral("riga"), row.text}});
+    QJsonObject top{{QStringLiteral("righe"), rows}};
+    QJsonArray moves;
+    for (const Move &move : contents.moves) {
+        moves.append(QJsonObject{{QStringLiteral("file"), move.file},
+                                 {QStringLiteral("inizio"), move.start},
+                                 {QStringLiteral("righe"), move.rows}});
+    }
+    if (!moves.isEmpty())
+        top.insert(QStringLiteral("spostamenti"), moves);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    // QSaveFile writes beside the file and renames it over the old one only
+    // when all of it is there, but renames without flushing it first: a power
+    // cut could then leave the new name on empty data.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(top).toJson(QJsonDocument::Indented)) < 0
+        || !DiskFiles::reachDisk(file) || !file.commit()) {
+        problem = file.errorString();
+        return false;
+    }
+    DiskFiles::folderReachesDisk(path);
+    return true;
+}
+
+QString defaultPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+            + QStringLiteral("/risultati in attesa.json");
+}
+
+} // namespace WaitingRows

@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// The rows that could not reach their results file yet, kept on this PC's
+// own disk ("risultati in attesa.json" in the program's data folder) so that
+// neither the end of the program nor a power cut loses them. Each row
+// names the file it is for. The file is only ever replaced whole (written
+// beside, flushed, then renamed over the old one), so after a kill at any
+// instant it holds either the old rows or the new ones, never a part.
+//
+// A move into a results file leaves a note in it first: the results file,
+// and the offset where the moved rows begin there. If the program dies
+// after the rows were written but before they were taken out of here, the
+// next attempt finds the note, sees those very bytes at that offset and
+// takes the rows out instead of writing them twice; if they are not there,
+// the rows were never written and go out again. So a row reaches its file
+// exactly once, whatever instant a kill comes at.
+namespace WaitingRows {
+
+struct Row
+{
+    QString file; // the results file, absolute
+    QString text; // one whole line, its line end included
+};
+
+// A move under way: the first `rows` rows for `file` were being appended
+// there, beginning at byte `start`.
+struct Move
+{
+    QString file;
+    qint64 start = -1;
+    int rows = 0;
+};
+
+struct Contents
+{
+    QList<Row> rows;
+    // At most one move per results file.
+    QList<Move> moves;
+    // Rows for `file`, in the order they were kept.
+    QList<Row> rowsFor(const QString &file) const;
+    // Takes out the first `count` rows for `file`.
+    void takeOut(const QString &file, int count);
+    // The move under way into `file`, or none.
+    const Move *moveInto(const QString &file) const;
+    void setMove(const Move &move);
+    void forgetMove(const QString &file);
+};
+
+// Reads the file; a missing one holds nothing, and so does one that is not
+// a waiting file (it is renamed aside, "….illeggibile-<date>", and kept).
+// False, with the reason, when it cannot be read or put aside.
+bool read(const QString &path, Contents &contents, QString &problem);
+
+// Replaces the file with `contents` (or removes it when nothing is left),
+// flushed to the disk before it returns.
+bool save(const QString &path, const Contents &contents, QString &problem);
+
+// "risultati in attesa.json" in the program's data folder.
+QString defaultPath();
+
+} // namespace WaitingRows
