@@ -22,6 +22,7 @@
 #include "results/resultrow.h"
 #include "core/module1.h"
 #include "screens/frmtest.h"
+#include "support/answering.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -157,10 +158,7 @@ int candidate(QApplication &app, ResultsRecord &results)
     dati->findChild<QLineEdit *>(QStringLiteral("txtprovenienza"))->setText(QStringLiteral("  Varnelo "));
     dati->findChild<QPushButton *>(QStringLiteral("cmdavanti"))->click();
     auto *test = static_cast<frmtest *>(flow.screen(ScreenId::Test));
-    for (int position = 1; position <= 25; ++position) {
-        test->cmdpulsante_Click(quiz.esatte[quiz.estratte[position]]);
-        test->cmdconferma_Click();
-    }
+    Answering::allRight(*test, quiz);
     Screen *result = flow.screen(ScreenId::Risultato);
     if (!result || !result->isVisible()) {
         say(QStringLiteral("no result on view"));
