@@ -11,6 +11,7 @@
 #include "screens/screen.h"
 #include "screens/screenflow.h"
 #include "screens/screens.h"
+#include "support/answering.h"
 #include "widgets/captionlabel.h"
 
 #include <QApplication>
@@ -74,10 +75,7 @@ struct Program : BenchProgram
         dati->findChild<QLineEdit *>(QStringLiteral("txtcognome"))->setText(QStringLiteral("Rossi"));
         dati->findChild<QPushButton *>(QStringLiteral("cmdavanti"))->click();
         auto *test = static_cast<frmtest *>(flow.screen(ScreenId::Test));
-        for (int position = 1; position <= 25; ++position) {
-            test->cmdpulsante_Click(position % 4);
-            test->cmdconferma_Click();
-        }
+        Answering::answer(*test, Module1::domandePerTest, [](int position) { return position % 4; });
         flow.screen(ScreenId::Risultato)->findChild<QPushButton *>(QStringLiteral("cmdritorna"))->click();
         // What the event loop does between two candidates: paints, and
         // deletes the screens that were unloaded.

@@ -8,43 +8,30 @@
 #include "screens/screen.h"
 #include "screens/screenflow.h"
 #include "screens/screens.h"
+#include "support/answering.h"
 #include "support/fakeservices.h"
+#include "support/guitest.h"
 #include "support/wholeprogram.h"
 #include "widgets/captionlabel.h"
 
 #include <QAccessible>
 #include <QHash>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QTest>
 
-#include <memory>
-
-class TestAccessibility : public QObject
+class TestAccessibility : public GuiTest
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase();
-    void init();
-    void cleanup();
-
     void everyScreen_focusableControlsNamedAndTextsInTheTree_data();
     void everyScreen_focusableControlsNamedAndTextsInTheTree();
     void registration_boxesNamedAfterTheirLabels();
     void result_figuresCarryTheirLabels();
 
 private:
-    Screen *screen(ScreenId id) const { return m_program->screen(id); }
-    template<typename T = QWidget>
-    T *control(ScreenId id, const QString &name) const
-    {
-        return m_program->control<T>(id, name);
-    }
     void reach(ScreenId id);
-
-    std::unique_ptr<WholeProgram> m_program;
 };
 
 namespace {
@@ -71,23 +58,6 @@ QList<Node> tree(QAccessibleInterface *root)
 }
 } // namespace
 
-void TestAccessibility::initTestCase()
-{
-    Fonts::install();
-    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-}
-
-void TestAccessibility::init()
-{
-    m_program = std::make_unique<WholeProgram>();
-}
-
-void TestAccessibility::cleanup()
-{
-    QVERIFY(m_program->fakes.messages.unexpected().isEmpty());
-    m_program.reset();
-}
-
 // Goes the candidate's way to screen `id`; on the way to the result, 19
 // answers right and 6 skipped.
 void TestAccessibility::reach(ScreenId id)
@@ -101,16 +71,12 @@ void TestAccessibility::reach(ScreenId id)
     control<QPushButton>(ScreenId::Dati, QStringLiteral("cmdavanti"))->click();
     if (id == ScreenId::Test)
         return;
-    auto *test = static_cast<frmtest *>(screen(ScreenId::Test));
-    for (int position = 1; position <= 25; ++position) {
-        m_program->fakes.messages.answerNext(MessageBoxes::Yes);
-        if (position <= 19) {
-            test->cmdpulsante_Click(m_program->state.esatte[m_program->state.estratte[position]]);
-            test->cmdconferma_Click();
-        } else {
-            test->cmdannulla_Click();
-        }
-    }
+    Answering::answer(
+            *test(), Module1::domandePerTest,
+            [this](int position) {
+                return position <= 19 ? Answering::right(state(), position) : Answering::skip;
+            },
+            [this] { fakes().messages.answerNext(MessageBoxes::Yes); });
 }
 
 void TestAccessibility::everyScreen_focusableControlsNamedAndTextsInTheTree_data()

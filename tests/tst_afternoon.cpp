@@ -7,15 +7,15 @@
 #include "screens/frmtest.h"
 #include "screens/screen.h"
 #include "screens/screenflow.h"
+#include "support/answering.h"
 #include "support/fakeservices.h"
+#include "support/guitest.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-
-#include <memory>
 
 namespace {
 struct Census
@@ -44,56 +44,41 @@ char *toString(const Census &c)
 }
 } // namespace
 
-class TestAfternoon : public QObject
+class TestAfternoon : public GuiTest
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase();
     void thousandCandidates_leaveNothingBehind();
 };
-
-void TestAfternoon::initTestCase()
-{
-    Fonts::install();
-}
 
 void TestAfternoon::thousandCandidates_leaveNothingBehind()
 {
     const int candidates = qEnvironmentVariableIsSet("QUIZ_CANDIDATES")
             ? qEnvironmentVariableIntValue("QUIZ_CANDIDATES")
             : 1000;
-    FakeServices fakes;
-    Program program(fakes.services, Program::Guard::Off);
-    ScreenFlow &flow = program.flow();
-    flow.show(ScreenId::Copertina);
 
     Census first;
     for (int n = 1; n <= candidates; ++n) {
-        flow.screen(ScreenId::Copertina)->findChild<QPushButton *>(QStringLiteral("cmdavanti"))->click();
-        Screen *dati = flow.screen(ScreenId::Dati);
+        flow().screen(ScreenId::Copertina)->findChild<QPushButton *>(QStringLiteral("cmdavanti"))->click();
+        Screen *dati = flow().screen(ScreenId::Dati);
         dati->findChild<QLineEdit *>(QStringLiteral("txtcognome"))->setText(QStringLiteral("Candidato"));
         dati->findChild<QPushButton *>(QStringLiteral("cmdavanti"))->click();
-        auto *test = static_cast<frmtest *>(flow.screen(ScreenId::Test));
+        auto *test = static_cast<frmtest *>(flow().screen(ScreenId::Test));
         QVERIFY(test);
-        // Some answer, some skip, some run out of time.
-        for (int position = 1; position <= 25 && flow.isLoaded(ScreenId::Test); ++position) {
-            if (n % 3 == 0 && position == 10) {
-                for (int minute = 0; minute < 15; ++minute)
-                    test->Tempodisponibile_Timer();
-                break;
-            }
-            if (position % 2 == 0) {
-                test->cmdpulsante_Click(position % 4);
-                fakes.messages.answerNext(MessageBoxes::Yes);
-                test->cmdconferma_Click();
-            } else {
-                fakes.messages.answerNext(MessageBoxes::Yes);
-                test->cmdannulla_Click();
-            }
+        // Some answer, some skip, some run out of time at the tenth
+        // position.
+        const bool timeRunsOut = n % 3 == 0;
+        Answering::answer(
+                *test, timeRunsOut ? 9 : Module1::domandePerTest,
+                [](int position) { return position % 2 == 0 ? position % 4 : Answering::skip; },
+                [this] { fakes().messages.answerNext(MessageBoxes::Yes); });
+        if (timeRunsOut) {
+            for (int minute = 0; minute < 15; ++minute)
+                test->Tempodisponibile_Timer();
         }
-        QVERIFY(flow.isLoaded(ScreenId::Risultato));
-        flow.screen(ScreenId::Risultato)->findChild<QPushButton *>(QStringLiteral("cmdritorna"))->click();
+        QVERIFY(flow().isLoaded(ScreenId::Risultato));
+        flow().screen(ScreenId::Risultato)->findChild<QPushButton *>(QStringLiteral("cmdritorna"))->click();
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
@@ -103,7 +88,7 @@ void TestAfternoon::thousandCandidates_leaveNothingBehind()
         else if (!(now == first))
             QCOMPARE(now, first); // reported at the first cycle that grew
     }
-    QVERIFY(fakes.messages.unexpected().isEmpty());
+    QVERIFY(fakes().messages.unexpected().isEmpty());
     // Cover and registration screens, nothing else.
     QCOMPARE(first.windows, 2);
     QCOMPARE(first.timers, 0);

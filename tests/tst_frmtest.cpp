@@ -4,7 +4,6 @@
 #include "support/frmtestfixture.h"
 
 #include <QAccessible>
-#include <QFontInfo>
 #include <QPointer>
 #include <QProgressBar>
 
@@ -15,13 +14,7 @@ class TestFrmTest : public Fixture
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { setUpTestCase(); }
-    void init() { setUp(); }
-    void cleanup() { tearDown(); }
-
-    void layout_controlsFromTheTable_data();
-    void layout_controlsFromTheTable();
-    void layout_stackingAndTabOrder();
+    void layout_confermaJoinsTheTabOrderOnceEnabled();
     void layout_backgroundShowsThroughAndButtonsAreWhite();
     void load_startsTheTest();
     void load_eachTestIsANewScreenAndANewDraw();
@@ -31,100 +24,15 @@ private Q_SLOTS:
     void accessibility_screenReaderView();
 };
 
-void TestFrmTest::layout_controlsFromTheTable_data()
+// Once an answer makes it enabled, "Conferma" follows "Annulla" in the tab
+// order.
+void TestFrmTest::layout_confermaJoinsTheTabOrderOnceEnabled()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("twips");
-    QTest::addColumn<qreal>("points");
-    QTest::addColumn<bool>("bold");
-    QTest::addColumn<bool>("border");
-    QTest::addColumn<bool>("centred");
-    QTest::addRow("scorrimento") << "scorrimento" << QRect(2280, 6960, 4575, 495) << 0.0 << false << false
-                                 << false;
-    QTest::addRow("cmdconferma") << "cmdconferma" << QRect(6840, 6120, 1215, 615) << 8.0 << false << false
-                                 << false;
-    QTest::addRow("cmdannulla") << "cmdannulla" << QRect(8160, 6120, 1215, 615) << 8.0 << false << false
-                                << false;
-    const int tops[] = {1800, 2880, 3960, 5040};
-    for (int i = 0; i <= 3; ++i) {
-        QTest::addRow("cmdpulsante(%d)", i)
-                << QStringLiteral("cmdpulsante(%1)").arg(i) << QRect(360, tops[i], 975, 855) << 8.0 << false
-                << false << false;
-    }
-    QTest::addRow("lbltempo") << "lbltempo" << QRect(1200, 6960, 975, 495) << 12.0 << true << true << true;
-    QTest::addRow("Label1") << "Label1" << QRect(120, 6960, 975, 495) << 9.75 << false << false << false;
-    for (int i = 0; i <= 3; ++i) {
-        QTest::addRow("lblrisposta(%d)", i)
-                << QStringLiteral("lblrisposta(%1)").arg(i) << QRect(1560, tops[i], 7815, 855) << 15.75
-                << false << true << false;
-    }
-    QTest::addRow("lbldomanda") << "lbldomanda" << QRect(1440, 240, 8055, 1215) << 18.0 << false << false
-                                << false;
-    QTest::addRow("lblnumdom") << "lblnumdom" << QRect(120, 240, 735, 375) << 12.75 << false << true << true;
-}
-
-void TestFrmTest::layout_controlsFromTheTable()
-{
-    QFETCH(QString, name);
-    QFETCH(QRect, twips);
-    QFETCH(qreal, points);
-    QFETCH(bool, bold);
-    QFETCH(bool, border);
-    QFETCH(bool, centred);
-
-    auto *w = control(name);
-    QVERIFY(w);
-    QCOMPARE(w->geometry(), QRect(twips.x() / 15, twips.y() / 15, twips.width() / 15, twips.height() / 15));
-    if (points > 0) {
-        QCOMPARE(QFontInfo(w->font()).family(), QStringLiteral("Liberation Sans"));
-        QCOMPARE(w->font().pointSizeF(), points);
-        QCOMPARE(w->font().bold(), bold);
-    }
-    if (auto *b = qobject_cast<QPushButton *>(w)) {
-        QVERIFY(!b->isDefault() && !b->autoDefault());
-    } else if (auto *l = qobject_cast<CaptionLabel *>(w)) {
-        QCOMPARE(l->hasBorder(), border);
-        QCOMPARE(l->alignment(), centred ? CaptionLabel::Alignment::Centre : CaptionLabel::Alignment::Left);
-        QCOMPARE(l->backStyle(), int(CaptionLabel::Transparent));
-        QCOMPARE(l->foreColour(), test()->palette().color(QPalette::WindowText));
-        if (name.startsWith(QStringLiteral("lblrisposta")))
-            QCOMPARE(l->backColour(), QColor(192, 192, 255));
-    } else if (auto *bar = qobject_cast<QProgressBar *>(w)) {
-        QCOMPARE(bar->minimum(), 0);
-        QCOMPARE(bar->maximum(), 15);
-        QCOMPARE(bar->orientation(), Qt::Horizontal);
-    }
-}
-
-void TestFrmTest::layout_stackingAndTabOrder()
-{
-    QStringList bottomToTop;
-    for (QObject *child : test()->children()) {
-        if (child->isWidgetType())
-            bottomToTop.append(child->objectName());
-    }
-    QCOMPARE(bottomToTop,
-             (QStringList{"Image1", "lblnumdom", "lbldomanda", "lblrisposta(0)", "lblrisposta(1)",
-                          "lblrisposta(2)", "lblrisposta(3)", "Label1", "lbltempo", "cmdpulsante(0)",
-                          "cmdpulsante(1)", "cmdpulsante(2)", "cmdpulsante(3)", "cmdannulla", "cmdconferma",
-                          "scorrimento"}));
-    QCOMPARE(control<CaptionLabel>(QStringLiteral("Label1"))->caption(), QStringLiteral("Tempo rimanente"));
-    QCOMPARE(conferma()->text(), QStringLiteral("&Conferma"));
-    QCOMPARE(annulla()->text(), QStringLiteral("&Annulla"));
-
-    // Tab walks the buttons top to bottom, then "Annulla", then "Conferma"
-    // once an answer makes it enabled.
     QVERIFY(QTest::qWaitForWindowActive(test()));
-    QCOMPARE(QApplication::focusWidget(), button(0));
-    QList<QWidget *> walked;
-    for (int i = 0; i < 5; ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        walked.append(QApplication::focusWidget());
-    }
-    QCOMPARE(walked, (QList<QWidget *>{button(1), button(2), button(3), annulla(), button(0)}));
     QTest::mouseClick(button(2), Qt::LeftButton);
     button(3)->setFocus();
     QTest::keyClick(button(3), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), annulla());
     QTest::keyClick(annulla(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), conferma());
 }
@@ -169,39 +77,39 @@ void TestFrmTest::load_startsTheTest()
     QCOMPARE(t->numdom(), 1);
     QCOMPARE(t->minutitrascorsi(), 0);
 
-    QCOMPARE(m_state->domandesvolte, 0);
-    QCOMPARE(m_state->minutirimasti, 15);
-    QCOMPARE(m_state->numdisponibili, 95);
-    QCOMPARE(m_state->disponibili.size(), 95);
-    QCOMPARE(m_fakes->random.seeds(), 1);
-    QCOMPARE(m_state->esatte[1], 2); // the bank is loaded
+    QCOMPARE(state().domandesvolte, 0);
+    QCOMPARE(state().minutirimasti, 15);
+    QCOMPARE(state().numdisponibili, 95);
+    QCOMPARE(state().disponibili.size(), 95);
+    QCOMPARE(fakes().random.seeds(), 1);
+    QCOMPARE(state().esatte[1], 2); // the bank is loaded
 
     // The first question drawn, answer 0 at the top; the longest question
     // of the bank wraps inside its label.
-    const qint16 q = m_state->estratte[1];
+    const qint16 q = state().estratte[1];
     QCOMPARE(q, 109);
     auto *domanda = control<CaptionLabel>(QStringLiteral("lbldomanda"));
-    QCOMPARE(domanda->caption(), m_state->domande[q]);
+    QCOMPARE(domanda->caption(), state().domande[q]);
     QCOMPARE(domanda->lines().size(), 3);
     for (int a = 0; a <= 3; ++a)
-        QCOMPARE(answer(a)->caption(), m_state->risposte(q, a));
+        QCOMPARE(answer(a)->caption(), state().risposte(q, a));
 }
 
 void TestFrmTest::load_eachTestIsANewScreenAndANewDraw()
 {
     QPointer<frmtest> first = test();
-    m_state->domandesvolte = 25; // as the end of a test leaves it
-    m_flow->show(ScreenId::Copertina);
-    m_flow->unload(ScreenId::Test);
+    state().domandesvolte = 25; // as the end of a test leaves it
+    flow().show(ScreenId::Copertina);
+    flow().unload(ScreenId::Test);
     QTRY_VERIFY(first.isNull());
 
-    m_fakes->random.feed({0.0f});
+    fakes().random.feed({0.0f});
     startTest();
     QVERIFY(test());
-    QCOMPARE(m_fakes->random.seeds(), 2);
-    QCOMPARE(m_state->estratte[1], 1);
-    QCOMPARE(m_state->domandesvolte, 0);
-    QCOMPARE(m_state->numdisponibili, 95);
+    QCOMPARE(fakes().random.seeds(), 2);
+    QCOMPARE(state().estratte[1], 1);
+    QCOMPARE(state().domandesvolte, 0);
+    QCOMPARE(state().numdisponibili, 95);
     QCOMPARE(control<CaptionLabel>(QStringLiteral("lblnumdom"))->caption(), QStringLiteral("1/25"));
 }
 
@@ -272,7 +180,7 @@ void TestFrmTest::accessibility_screenReaderView()
     auto iface = [](QWidget *w) { return QAccessible::queryAccessibleInterface(w); };
     QAccessibleInterface *question = iface(control(QStringLiteral("lbldomanda")));
     QCOMPARE(question->role(), QAccessible::StaticText);
-    QCOMPARE(question->text(QAccessible::Name), m_state->domande[m_state->estratte[1]]);
+    QCOMPARE(question->text(QAccessible::Name), state().domande[state().estratte[1]]);
     QCOMPARE(iface(control(QStringLiteral("Label1")))->role(), QAccessible::StaticText);
     QCOMPARE(iface(control(QStringLiteral("lbltempo")))->text(QAccessible::Name),
              QStringLiteral("Tempo rimanente 15:00"));
@@ -298,11 +206,11 @@ void TestFrmTest::accessibility_screenReaderView()
     QVERIFY(checked(3) && !checked(0));
 
     act(QStringLiteral("C6"));
-    const qint16 q = m_state->estratte[2];
+    const qint16 q = state().estratte[2];
     QVERIFY(!checked(3));
     QCOMPARE(iface(button(0))->text(QAccessible::Name),
              QStringLiteral("Risposta 1: ") + answer(0)->shownText());
-    QCOMPARE(answer(0)->caption(), m_state->risposte(q, 0));
+    QCOMPARE(answer(0)->caption(), state().risposte(q, 0));
     QCOMPARE(iface(control(QStringLiteral("lblnumdom")))->text(QAccessible::Name),
              QStringLiteral("Domanda 2 di 25"));
     test()->Tempodisponibile_Timer();

@@ -13,10 +13,6 @@ class TestFrmTestAnswers : public Fixture
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { setUpTestCase(); }
-    void init() { setUp(); }
-    void cleanup() { tearDown(); }
-
     void answers_data();
     void answers();
     void answers_positionTwentyFiveEndsTheTest_data();
@@ -73,13 +69,13 @@ void TestFrmTestAnswers::answers()
     QFETCH(QList<int>, rispostedate);
 
     for (int i = 1; i <= 25; ++i)
-        m_state->rispostedate[i] = 3;
+        state().rispostedate[i] = 3;
     QVERIFY(QTest::qWaitForWindowActive(test()));
     for (const QString &step : std::as_const(steps))
         act(step);
 
     QStringList titles;
-    for (const ScriptedMessageBoxes::Shown &box : m_fakes->messages.shown()) {
+    for (const ScriptedMessageBoxes::Shown &box : fakes().messages.shown()) {
         titles.append(box.title);
         if (box.title == confirmTitle) {
             QCOMPARE(box.text, QStringLiteral("Sei certo di confermare la risposta?"));
@@ -95,18 +91,18 @@ void TestFrmTestAnswers::answers()
     QCOMPARE(titles, boxes);
     QCOMPARE(test()->numdom(), numdom);
     QCOMPARE(test()->tentativi(), tentativi);
-    QCOMPARE(m_state->domandesvolte, numdom - 1);
-    QCOMPARE((QList<int>{m_state->rispostedate[1], m_state->rispostedate[2]}), rispostedate);
+    QCOMPARE(state().domandesvolte, numdom - 1);
+    QCOMPARE((QList<int>{state().rispostedate[1], state().rispostedate[2]}), rispostedate);
 
     // Whatever happened, the screen is back to choosing an answer.
     QCOMPARE(highlighted(), -1);
     QVERIFY(!conferma()->isEnabled());
     QCOMPARE(QApplication::focusWidget(), button(0));
-    const qint16 q = m_state->estratte[numdom];
+    const qint16 q = state().estratte[numdom];
     QCOMPARE(control<CaptionLabel>(QStringLiteral("lblnumdom"))->caption(),
              QStringLiteral("%1/25").arg(numdom));
-    QCOMPARE(control<CaptionLabel>(QStringLiteral("lbldomanda"))->caption(), m_state->domande[q]);
-    QCOMPARE(answer(3)->caption(), m_state->risposte(q, 3));
+    QCOMPARE(control<CaptionLabel>(QStringLiteral("lbldomanda"))->caption(), state().domande[q]);
+    QCOMPARE(answer(3)->caption(), state().risposte(q, 3));
 }
 
 void TestFrmTestAnswers::answers_positionTwentyFiveEndsTheTest_data()
@@ -141,15 +137,15 @@ void TestFrmTestAnswers::answers_positionTwentyFiveEndsTheTest()
     QCOMPARE(m_result.loads, 1);
     QCOMPARE(m_result.domandesvolte, 25);
     QVERIFY(m_result.testStillLoaded);
-    QCOMPARE(m_state->rispostedate[25], stored);
-    QCOMPARE(m_state->rispostedate[24], 0);
-    QVERIFY(!m_flow->isLoaded(ScreenId::Test));
-    QVERIFY(m_flow->screen(ScreenId::Risultato)->isVisible());
+    QCOMPARE(state().rispostedate[25], stored);
+    QCOMPARE(state().rispostedate[24], 0);
+    QVERIFY(!flow().isLoaded(ScreenId::Test));
+    QVERIFY(flow().screen(ScreenId::Risultato)->isVisible());
     QVERIFY(t);
     QCOMPARE(numero->caption(), QStringLiteral("25/25")); // never 26/25
     QVERIFY(!t->isVisible());
     QTRY_VERIFY(t.isNull());
-    QCOMPARE(m_state->minutirimasti, 15);
+    QCOMPARE(state().minutirimasti, 15);
 }
 
 void TestFrmTestAnswers::answers_boxesSpeakItalian()
@@ -178,7 +174,7 @@ void TestFrmTestAnswers::answers_boxesSpeakItalian()
     buttons.sort();
     QCOMPARE(buttons, (QStringList{QStringLiteral("&No"), QStringLiteral("&Sì")}));
     QTRY_COMPARE(test()->numdom(), 2);
-    QCOMPARE(m_state->rispostedate[1], 2);
+    QCOMPARE(state().rispostedate[1], 2);
 }
 
 void TestFrmTestAnswers::time_fifteenTicksEndTheTest()
@@ -195,7 +191,7 @@ void TestFrmTestAnswers::time_fifteenTicksEndTheTest()
         t->Tempodisponibile_Timer();
         captions.append(clock->caption());
         QCOMPARE(bar->value(), k);
-        QCOMPARE(t->minutitrascorsi() + m_state->minutirimasti, 15);
+        QCOMPARE(t->minutitrascorsi() + state().minutirimasti, 15);
     }
     QStringList expected;
     for (int left = 14; left >= 1; --left)
@@ -210,11 +206,11 @@ void TestFrmTestAnswers::time_fifteenTicksEndTheTest()
     QVERIFY(!m_result.timerRunning); // stopped before the result was shown
     QCOMPARE(m_result.minutirimasti, 0);
     QCOMPARE(m_result.domandesvolte, 2); // the third question is not passed
-    QCOMPARE(m_state->rispostedate[1], 1);
-    QCOMPARE(m_state->rispostedate[2], -1);
-    QCOMPARE(m_state->rispostedate[3], 0);
-    QVERIFY(!m_flow->isLoaded(ScreenId::Test));
-    QVERIFY(m_flow->screen(ScreenId::Risultato)->isVisible());
+    QCOMPARE(state().rispostedate[1], 1);
+    QCOMPARE(state().rispostedate[2], -1);
+    QCOMPARE(state().rispostedate[3], 0);
+    QVERIFY(!flow().isLoaded(ScreenId::Test));
+    QVERIFY(flow().screen(ScreenId::Risultato)->isVisible());
     QTRY_VERIFY(t.isNull());
 }
 
@@ -224,8 +220,8 @@ void TestFrmTestAnswers::time_realTimerDrivesTheClock()
     QPointer<frmtest> t = test();
     t->findChild<QTimer *>(QStringLiteral("Tempodisponibile"))->setInterval(2);
     QTRY_COMPARE(m_result.loads, 1);
-    QCOMPARE(m_state->minutirimasti, 0);
-    QCOMPARE(m_state->domandesvolte, 0);
+    QCOMPARE(state().minutirimasti, 0);
+    QCOMPARE(state().domandesvolte, 0);
     QTRY_VERIFY(t.isNull());
     QTest::qWait(20);
     QCOMPARE(m_result.loads, 1);
@@ -244,8 +240,8 @@ void TestFrmTestAnswers::time_testFinishedInTheFirstMinuteSeesNoTick()
     QCOMPARE(m_result.loads, 1);
     QCOMPARE(m_result.minutirimasti, 15);
     QTest::qWait(50);
-    QCOMPARE(m_state->minutirimasti, 15);
-    QCOMPARE(m_state->domandesvolte, 25);
+    QCOMPARE(state().minutirimasti, 15);
+    QCOMPARE(state().domandesvolte, 25);
     QCOMPARE(m_result.loads, 1);
 }
 
@@ -265,22 +261,22 @@ void TestFrmTestAnswers::time_runsOutWhileABoxIsOpen()
     QFETCH(QStringList, before);
     QFETCH(QString, press);
     for (int i = 1; i <= 25; ++i)
-        m_state->rispostedate[i] = 3;
+        state().rispostedate[i] = 3;
     for (const QString &step : std::as_const(before))
         act(step);
     QPointer<frmtest> t = test();
     for (int k = 1; k <= 14; ++k)
         t->Tempodisponibile_Timer();
 
-    m_fakes->messages.answerNext(Yes, [&] { t->Tempodisponibile_Timer(); });
+    fakes().messages.answerNext(Yes, [&] { t->Tempodisponibile_Timer(); });
     (press == QStringLiteral("conferma") ? conferma() : annulla())->click();
 
     QCOMPARE(m_result.loads, 1);
-    QCOMPARE(m_state->domandesvolte, 0);
-    QCOMPARE(m_state->rispostedate[1], 3);
-    QVERIFY(!m_flow->isLoaded(ScreenId::Test));
-    QVERIFY(m_flow->screen(ScreenId::Risultato)->isVisible());
-    QCOMPARE(m_fakes->messages.pending(), 0);
+    QCOMPARE(state().domandesvolte, 0);
+    QCOMPARE(state().rispostedate[1], 3);
+    QVERIFY(!flow().isLoaded(ScreenId::Test));
+    QVERIFY(flow().screen(ScreenId::Risultato)->isVisible());
+    QCOMPARE(fakes().messages.pending(), 0);
     QTRY_VERIFY(t.isNull());
     QCOMPARE(m_result.loads, 1);
 }
@@ -291,7 +287,7 @@ void TestFrmTestAnswers::time_runsOutWhileARealBoxIsOpen()
 {
     restartWithRealBoxes();
     QVERIFY(QTest::qWaitForWindowActive(test()));
-    m_state->rispostedate[1] = 3;
+    state().rispostedate[1] = 3;
     QPointer<frmtest> t = test();
     for (int k = 1; k <= 14; ++k)
         t->Tempodisponibile_Timer();
@@ -314,9 +310,9 @@ void TestFrmTestAnswers::time_runsOutWhileARealBoxIsOpen()
     QVERIFY(boxWasOpen);
     QVERIFY(!QApplication::activeModalWidget());
     QCOMPARE(m_result.loads, 1);
-    QCOMPARE(m_state->domandesvolte, 0);
-    QCOMPARE(m_state->rispostedate[1], 3);
-    Screen *result = m_flow->screen(ScreenId::Risultato);
+    QCOMPARE(state().domandesvolte, 0);
+    QCOMPARE(state().rispostedate[1], 3);
+    Screen *result = flow().screen(ScreenId::Risultato);
     QVERIFY(result->isVisible());
     QVERIFY(QTest::qWaitForWindowActive(result));
     QTRY_VERIFY(t.isNull());

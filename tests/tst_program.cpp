@@ -10,12 +10,12 @@
 #include "screens/screen.h"
 #include "screens/screenflow.h"
 #include "support/fakeservices.h"
+#include "support/guitest.h"
 #include "widgets/captionlabel.h"
 #include "widgets/messagebox.h"
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -23,7 +23,6 @@
 #include <QTimer>
 
 #include <functional>
-#include <memory>
 
 namespace {
 QString title(int n1, int n2)
@@ -44,27 +43,22 @@ struct SeenBox
 };
 } // namespace
 
-class TestProgram : public QObject
+class TestProgram : public GuiTest
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase();
-    void init();
-    void cleanup();
-
     void twoCandidates_firstPassesSecondFails();
     void timeRunsOutWithABoxOpen();
 
 private:
-    Screen *screen(ScreenId id) const { return m_flow->screen(id); }
-    template<typename T = QWidget>
-    T *control(ScreenId id, const QString &name) const
+    // Every case through the toolkit's own boxes.
+    void startCase() override
     {
-        return screen(id)->findChild<T *>(name);
+        rebuild(withRealBoxes());
+        m_seen.clear();
     }
     CaptionLabel *caption(ScreenId id, const QString &name) const { return control<CaptionLabel>(id, name); }
-    frmtest *test() const { return static_cast<frmtest *>(screen(ScreenId::Test)); }
 
     // Exactly one screen on view, the one expected, and it is active.
     void expectOnView(ScreenId id);
@@ -75,39 +69,8 @@ private:
     void skipWith(Reply reply);
     void waitUntilBoxGone();
 
-    std::unique_ptr<FakeServices> m_fakes;
-    std::unique_ptr<QtMessageBoxes> m_boxes;
-    std::unique_ptr<Services> m_services;
-    std::unique_ptr<Program> m_program;
-    Module1 *m_state = nullptr;
-    ScreenFlow *m_flow = nullptr;
     QList<SeenBox> m_seen;
 };
-
-void TestProgram::initTestCase()
-{
-    Fonts::install();
-    Language::install();
-    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-}
-
-void TestProgram::init()
-{
-    m_fakes = std::make_unique<FakeServices>();
-    m_boxes = std::make_unique<QtMessageBoxes>();
-    m_services = std::make_unique<Services>(
-            Services{*m_boxes, m_fakes->random, m_fakes->documents, m_fakes->results});
-    m_program = std::make_unique<Program>(*m_services, Program::Guard::Off);
-    m_state = &m_program->state();
-    m_flow = &m_program->flow();
-    m_seen.clear();
-    m_flow->show(ScreenId::Copertina);
-}
-
-void TestProgram::cleanup()
-{
-    m_program.reset();
-}
 
 void TestProgram::expectOnView(ScreenId id)
 {
@@ -180,11 +143,11 @@ void TestProgram::register_(const QString &cognome, const QString &nome)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Varnelo"));
     QTest::keyClick(screen(ScreenId::Dati), Qt::Key_I, Qt::AltModifier);
-    QTRY_VERIFY(m_flow->isLoaded(ScreenId::Test));
+    QTRY_VERIFY(flow().isLoaded(ScreenId::Test));
     expectOnView(ScreenId::Test);
     QCOMPARE(screen(ScreenId::Test)->windowTitle(), title(2, 155));
-    QCOMPARE(m_state->cognome, cognome.toUpper());
-    QCOMPARE(m_state->nome, nome.toUpper());
+    QCOMPARE(state().cognome, cognome.toUpper());
+    QCOMPARE(state().nome, nome.toUpper());
 }
 
 // Highlights an answer by its label, as most candidates do.
@@ -228,12 +191,12 @@ void TestProgram::skipWith(Reply reply)
 void TestProgram::twoCandidates_firstPassesSecondFails()
 {
     const QStringList yesNo{QStringLiteral("&Sì"), QStringLiteral("&No")};
-    m_fakes->random.feed({0.42f, 0.07f, 0.93f, 0.5f});
+    fakes().random.feed({0.42f, 0.07f, 0.93f, 0.5f});
 
     // The first candidate: a refusal, the attempts-over path, a skip, and
     // every other answer right.
     register_(QStringLiteral("Rossi"), QStringLiteral("Maria"));
-    auto right = [this](int position) { return int(m_state->esatte[m_state->estratte[position]]); };
+    auto right = [this](int position) { return int(state().esatte[state().estratte[position]]); };
     auto *numdom = caption(ScreenId::Test, QStringLiteral("lblnumdom"));
     auto *button0 = control(ScreenId::Test, QStringLiteral("cmdpulsante(0)"));
 
@@ -260,18 +223,18 @@ void TestProgram::twoCandidates_firstPassesSecondFails()
     for (int position = 3; position <= 25; ++position) {
         QCOMPARE(numdom->caption(), QStringLiteral("%1/25").arg(position));
         QCOMPARE(caption(ScreenId::Test, QStringLiteral("lbldomanda"))->caption(),
-                 m_state->domande[m_state->estratte[position]]);
+                 state().domande[state().estratte[position]]);
         choose(right(position));
         confirmWith(position % 5 == 0 ? Reply::ClickYes : Reply::AltS, position % 7 == 0);
         if (position < 25)
             QTRY_COMPARE(numdom->caption(), QStringLiteral("%1/25").arg(position + 1));
     }
-    QTRY_VERIFY(m_flow->isLoaded(ScreenId::Risultato));
+    QTRY_VERIFY(flow().isLoaded(ScreenId::Risultato));
     expectOnView(ScreenId::Risultato);
     QCOMPARE(screen(ScreenId::Risultato)->windowTitle(), title(2, 154));
-    QCOMPARE(m_state->domandesvolte, 25);
-    QCOMPARE(m_state->rispostedate[1], right(1));
-    QCOMPARE(m_state->rispostedate[2], -1);
+    QCOMPARE(state().domandesvolte, 25);
+    QCOMPARE(state().rispostedate[1], right(1));
+    QCOMPARE(state().rispostedate[2], -1);
     QCOMPARE(caption(ScreenId::Risultato, QStringLiteral("lblrisultato"))->caption(),
              QStringLiteral("Bravo ROSSI MARIA hai superato il test. Ritira il tuo premio"));
     QCOMPARE(caption(ScreenId::Risultato, QStringLiteral("lblpercentuale"))->caption(),
@@ -281,12 +244,12 @@ void TestProgram::twoCandidates_firstPassesSecondFails()
     QCOMPARE(QApplication::focusWidget(), ritorna);
     QPointer<Screen> result = screen(ScreenId::Risultato);
     QTest::keyClick(result, Qt::Key_R, Qt::AltModifier);
-    QTRY_VERIFY(!m_flow->isLoaded(ScreenId::Risultato));
+    QTRY_VERIFY(!flow().isLoaded(ScreenId::Risultato));
     QTRY_VERIFY(result.isNull());
 
     // The second candidate: a name only, ten right and fifteen wrong.
     register_(QString(), QStringLiteral("luca"));
-    QCOMPARE(m_state->cognome, QString());
+    QCOMPARE(state().cognome, QString());
     for (int position = 1; position <= 25; ++position) {
         choose(position <= 10 ? right(position) : (right(position) + 2) % 4);
         confirmWith(Reply::AltS, false);
@@ -294,7 +257,7 @@ void TestProgram::twoCandidates_firstPassesSecondFails()
             QTRY_COMPARE(caption(ScreenId::Test, QStringLiteral("lblnumdom"))->caption(),
                          QStringLiteral("%1/25").arg(position + 1));
     }
-    QTRY_VERIFY(m_flow->isLoaded(ScreenId::Risultato));
+    QTRY_VERIFY(flow().isLoaded(ScreenId::Risultato));
     expectOnView(ScreenId::Risultato);
     QCOMPARE(caption(ScreenId::Risultato, QStringLiteral("lblrisultato"))->caption(),
              QStringLiteral("Rafforza ancora le tue conoscenze informatiche e riprova."));
@@ -310,7 +273,7 @@ void TestProgram::timeRunsOutWithABoxOpen()
     register_(QStringLiteral("Bianchi"), QStringLiteral("Anna"));
     QPointer<frmtest> t = test();
     for (int position = 1; position <= 3; ++position) {
-        choose(int(m_state->esatte[m_state->estratte[position]]));
+        choose(int(state().esatte[state().estratte[position]]));
         confirmWith(Reply::AltS, false);
         QTRY_COMPARE(t->numdom(), position + 1);
     }
@@ -339,8 +302,8 @@ void TestProgram::timeRunsOutWithABoxOpen()
     QVERIFY(boxWasOpen);
     QVERIFY(!QApplication::activeModalWidget());
     expectOnView(ScreenId::Risultato);
-    QCOMPARE(m_state->minutirimasti, 0);
-    QCOMPARE(m_state->domandesvolte, 3);
+    QCOMPARE(state().minutirimasti, 0);
+    QCOMPARE(state().domandesvolte, 3);
     QCOMPARE(caption(ScreenId::Risultato, QStringLiteral("lblpercentuale"))->caption(),
              QStringLiteral("12,00%"));
     QCOMPARE(caption(ScreenId::Risultato, QStringLiteral("lblnumesatte"))->caption(), QStringLiteral("3"));
@@ -350,7 +313,7 @@ void TestProgram::timeRunsOutWithABoxOpen()
     QVERIFY(guard.keys().isHolding());
     QTest::keyClick(screen(ScreenId::Risultato)->windowHandle(), Qt::Key_Space);
     QTest::qWait(150);
-    QVERIFY(m_flow->isLoaded(ScreenId::Risultato));
+    QVERIFY(flow().isLoaded(ScreenId::Risultato));
     QTRY_VERIFY(t.isNull());
 }
 

@@ -13,6 +13,7 @@
 #include "screens/screen.h"
 #include "screens/screenflow.h"
 #include "support/fakeservices.h"
+#include "support/guitest.h"
 #include "widgets/captionlabel.h"
 
 #include <QApplication>
@@ -72,12 +73,11 @@ Expected scoreOf(const Module1 &quiz)
 }
 } // namespace
 
-class TestRandomCandidate : public QObject
+class TestRandomCandidate : public GuiTest
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase();
     void randomSession();
 
 private:
@@ -93,17 +93,8 @@ private:
     void note(const QString &event) { m_events.append(event); }
     void accessKey(Screen *s, Qt::Key key);
     Screen *onView() const;
-    template<typename T = QWidget>
-    T *control(Screen *s, const QString &name) const
-    {
-        return s->findChild<T *>(name);
-    }
 
     std::mt19937 m_random;
-    std::unique_ptr<FakeServices> m_fakes;
-    std::unique_ptr<Program> m_program;
-    Module1 *m_state = nullptr;
-    ScreenFlow *m_flow = nullptr;
     QStringList m_events;
     QPointer<frmtest> m_test;
     int m_resultsOfThisTest = 0;
@@ -112,32 +103,23 @@ private:
     int m_results = 0;
 };
 
-void TestRandomCandidate::initTestCase()
-{
-    Fonts::install();
-    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-}
-
 void TestRandomCandidate::startProgram()
 {
     // The school starts the program again: a new program, a new state.
-    m_program = std::make_unique<Program>(m_fakes->services, Program::Guard::Off);
-    m_state = &m_program->state();
-    m_flow = &m_program->flow();
-    m_flow->setFactory(ScreenId::Risultato, [this](ScreenFlow &flow) {
+    rebuild();
+    flow().setFactory(ScreenId::Risultato, [this](ScreenFlow &flow) {
         ++m_resultsOfThisTest;
         ++m_results;
-        auto result = std::make_unique<frmrisultato>(Screen::Context{flow, *m_state, m_fakes->services});
+        auto result = std::make_unique<frmrisultato>(Screen::Context{flow, state(), fakes().services});
         // Checked once the screen has loaded: see broken().
         return result;
     });
-    m_flow->show(ScreenId::Copertina);
 }
 
 Screen *TestRandomCandidate::onView() const
 {
     for (ScreenId id : allScreens) {
-        if (Screen *s = m_flow->screen(id); s && s->isVisible())
+        if (Screen *s = screen(id); s && s->isVisible())
             return s;
     }
     return nullptr;
@@ -152,8 +134,7 @@ void TestRandomCandidate::randomSession()
             ? qEnvironmentVariableIntValue("QUIZ_RANDOM_EVENTS")
             : 20000;
     m_random.seed(seed);
-    m_fakes = std::make_unique<FakeServices>();
-    m_fakes->random.feed({0.3f, 0.8f, 0.55f, 0.1f, 0.97f, 0.42f});
+    fakes().random.feed({0.3f, 0.8f, 0.55f, 0.1f, 0.97f, 0.42f});
     startProgram();
 
     for (int n = 0; n < events; ++n) {
@@ -182,7 +163,7 @@ void TestRandomCandidate::play()
     if (chance(0.02)) {
         note(QStringLiteral("close box of ") + s->objectName());
         s->close();
-        if (m_flow->hasEnded()) {
+        if (flow().hasEnded()) {
             // Closing the cover leaves the program, as "Esci" does; the
             // school starts it again.
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -213,13 +194,13 @@ void TestRandomCandidate::playCover(Screen *s)
 {
     if (chance(0.005)) {
         accessKey(s, chance(0.9) ? Qt::Key_A : Qt::Key_E);
-        if (m_flow->hasEnded()) {
+        if (flow().hasEnded()) {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             startProgram();
         }
     } else if (chance(0.02)) {
         note(QStringLiteral("Esci"));
-        QTest::mouseClick(control(s, QStringLiteral("cmdesci")), Qt::LeftButton);
+        QTest::mouseClick(control(ScreenId::Copertina, QStringLiteral("cmdesci")), Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         // The school starts the program again for the next candidate.
         startProgram();
@@ -228,7 +209,7 @@ void TestRandomCandidate::playCover(Screen *s)
         QTest::keyClick(s, Qt::Key_Tab);
     } else {
         note(QStringLiteral("Avanti"));
-        QTest::mouseClick(control(s, QStringLiteral("cmdavanti")), Qt::LeftButton);
+        QTest::mouseClick(control(ScreenId::Copertina, QStringLiteral("cmdavanti")), Qt::LeftButton);
     }
 }
 
@@ -239,10 +220,10 @@ void TestRandomCandidate::playDati(Screen *s)
                QStringLiteral("è à"),   QStringLiteral("<b>x</b>"), QStringLiteral("Luca")};
     const int what = pick(6);
     if (chance(0.005)) {
-        const bool empty = control<QLineEdit>(s, QStringLiteral("txtcognome"))->text().isEmpty()
-                && control<QLineEdit>(s, QStringLiteral("txtnome"))->text().isEmpty();
+        const bool empty = control<QLineEdit>(ScreenId::Dati, QStringLiteral("txtcognome"))->text().isEmpty()
+                && control<QLineEdit>(ScreenId::Dati, QStringLiteral("txtnome"))->text().isEmpty();
         if (empty)
-            m_fakes->messages.answerNext(MessageBoxes::Ok);
+            fakes().messages.answerNext(MessageBoxes::Ok);
         accessKey(s, Qt::Key_I);
     } else if (what == 0) {
         const QString word = words.at(pick(int(words.size())));
@@ -259,7 +240,7 @@ void TestRandomCandidate::playDati(Screen *s)
             static const char *const boxes[] = {"txtcognome", "txtnome", "txtprovenienza"};
             const char *box = boxes[pick(3)];
             note(QStringLiteral("click ") + QLatin1StringView(box));
-            QTest::mouseClick(control(s, QLatin1StringView(box)), Qt::LeftButton);
+            QTest::mouseClick(control(ScreenId::Dati, QLatin1StringView(box)), Qt::LeftButton);
         }
     } else if (what == 2) {
         note(QStringLiteral("clear the boxes"));
@@ -267,14 +248,14 @@ void TestRandomCandidate::playDati(Screen *s)
             box->clear();
     } else if (what == 3) {
         note(QStringLiteral("double-click the guide"));
-        QTest::mouseDClick(control(s, QStringLiteral("OLE1")), Qt::LeftButton);
+        QTest::mouseDClick(control(ScreenId::Dati, QStringLiteral("OLE1")), Qt::LeftButton);
     } else {
-        const bool empty = control<QLineEdit>(s, QStringLiteral("txtcognome"))->text().isEmpty()
-                && control<QLineEdit>(s, QStringLiteral("txtnome"))->text().isEmpty();
+        const bool empty = control<QLineEdit>(ScreenId::Dati, QStringLiteral("txtcognome"))->text().isEmpty()
+                && control<QLineEdit>(ScreenId::Dati, QStringLiteral("txtnome"))->text().isEmpty();
         note(QStringLiteral("Inizia il Test") + (empty ? QStringLiteral(" (empty)") : QString()));
         if (empty)
-            m_fakes->messages.answerNext(MessageBoxes::Ok);
-        QTest::mouseClick(control(s, QStringLiteral("cmdavanti")), Qt::LeftButton);
+            fakes().messages.answerNext(MessageBoxes::Ok);
+        QTest::mouseClick(control(ScreenId::Dati, QStringLiteral("cmdavanti")), Qt::LeftButton);
     }
 }
 
@@ -298,11 +279,11 @@ void TestRandomCandidate::playTest(frmtest *s)
     };
     if (chance(0.005)) {
         if (chance(0.5)) {
-            if (control(s, QStringLiteral("cmdconferma"))->isEnabled())
-                m_fakes->messages.answerNext(s->tentativi() == 0 ? reply() : MessageBoxes::Ok, whileOpen());
+            if (control(ScreenId::Test, QStringLiteral("cmdconferma"))->isEnabled())
+                fakes().messages.answerNext(s->tentativi() == 0 ? reply() : MessageBoxes::Ok, whileOpen());
             accessKey(s, Qt::Key_C);
         } else {
-            m_fakes->messages.answerNext(reply(), whileOpen());
+            fakes().messages.answerNext(reply(), whileOpen());
             accessKey(s, Qt::Key_A);
         }
         return;
@@ -312,13 +293,13 @@ void TestRandomCandidate::playTest(frmtest *s)
     case 1: {
         const int i = pick(4);
         note(QStringLiteral("click button %1").arg(i));
-        QTest::mouseClick(control(s, QStringLiteral("cmdpulsante(%1)").arg(i)), Qt::LeftButton);
+        QTest::mouseClick(control(ScreenId::Test, QStringLiteral("cmdpulsante(%1)").arg(i)), Qt::LeftButton);
         break;
     }
     case 2:
     case 3: {
         const int i = pick(4);
-        QWidget *label = control(s, QStringLiteral("lblrisposta(%1)").arg(i));
+        QWidget *label = control(ScreenId::Test, QStringLiteral("lblrisposta(%1)").arg(i));
         if (chance(0.1)) {
             // A double-click as the system delivers it.
             note(QStringLiteral("double-click label %1").arg(i));
@@ -346,26 +327,26 @@ void TestRandomCandidate::playTest(frmtest *s)
         // Space and Enter press "Conferma" or "Annulla" when they have the
         // focus.
         if (focus->objectName() == QStringLiteral("cmdannulla"))
-            m_fakes->messages.answerNext(reply(), whileOpen());
+            fakes().messages.answerNext(reply(), whileOpen());
         else if (focus->objectName() == QStringLiteral("cmdconferma") && focus->isEnabled())
-            m_fakes->messages.answerNext(s->tentativi() == 0 ? reply() : MessageBoxes::Ok, whileOpen());
+            fakes().messages.answerNext(s->tentativi() == 0 ? reply() : MessageBoxes::Ok, whileOpen());
         QTest::keyClick(focus, enter ? Qt::Key_Return : Qt::Key_Space);
         break;
     }
     case 5:
     case 6: {
-        auto *conferma = control<QPushButton>(s, QStringLiteral("cmdconferma"));
+        auto *conferma = control<QPushButton>(ScreenId::Test, QStringLiteral("cmdconferma"));
         note(QStringLiteral("Conferma")
              + (conferma->isEnabled() ? QString() : QStringLiteral(" (disabled)")));
         if (conferma->isEnabled())
-            m_fakes->messages.answerNext(s->tentativi() == 0 ? reply() : MessageBoxes::Ok, whileOpen());
+            fakes().messages.answerNext(s->tentativi() == 0 ? reply() : MessageBoxes::Ok, whileOpen());
         QTest::mouseClick(conferma, Qt::LeftButton);
         break;
     }
     case 7:
         note(QStringLiteral("Annulla"));
-        m_fakes->messages.answerNext(reply(), whileOpen());
-        QTest::mouseClick(control(s, QStringLiteral("cmdannulla")), Qt::LeftButton);
+        fakes().messages.answerNext(reply(), whileOpen());
+        QTest::mouseClick(control(ScreenId::Test, QStringLiteral("cmdannulla")), Qt::LeftButton);
         break;
     default:
         note(QStringLiteral("tick"));
@@ -395,7 +376,7 @@ void TestRandomCandidate::playResult(frmrisultato *s)
         break;
     default:
         note(QStringLiteral("Ritorna"));
-        QTest::mouseClick(control(s, QStringLiteral("cmdritorna")), Qt::LeftButton);
+        QTest::mouseClick(control(ScreenId::Risultato, QStringLiteral("cmdritorna")), Qt::LeftButton);
         break;
     }
 }
@@ -403,15 +384,15 @@ void TestRandomCandidate::playResult(frmrisultato *s)
 // Every rule that must hold between two events; empty when all do.
 QString TestRandomCandidate::broken()
 {
-    if (m_fakes->messages.pending() != 0)
+    if (fakes().messages.pending() != 0)
         return QStringLiteral("a box that was due never opened");
-    if (!m_fakes->messages.unexpected().isEmpty())
-        return QStringLiteral("an unexpected box: ") + m_fakes->messages.unexpected().join(u'|');
+    if (!fakes().messages.unexpected().isEmpty())
+        return QStringLiteral("an unexpected box: ") + fakes().messages.unexpected().join(u'|');
 
     int visible = 0;
     Screen *shown = nullptr;
     for (ScreenId id : allScreens) {
-        if (Screen *s = m_flow->screen(id); s && s->isVisible()) {
+        if (Screen *s = screen(id); s && s->isVisible()) {
             ++visible;
             shown = s;
         }
@@ -423,8 +404,8 @@ QString TestRandomCandidate::broken()
     if (QApplication::activeModalWidget())
         return QStringLiteral("a box is still open");
 
-    Module1 &quiz = *m_state;
-    auto *test = static_cast<frmtest *>(m_flow->screen(ScreenId::Test));
+    Module1 &quiz = state();
+    auto *test = static_cast<frmtest *>(screen(ScreenId::Test));
     if (test && test != m_test) {
         // A new test: slots no passed position has written yet hold a value
         // no answer can have, so a slot passed but never written shows.
@@ -438,12 +419,13 @@ QString TestRandomCandidate::broken()
         int highlighted = 0;
         int which = -1;
         for (int i = 0; i <= 3; ++i) {
-            if (control<CaptionLabel>(test, QStringLiteral("lblrisposta(%1)").arg(i))->backStyle() != 0) {
+            if (control<CaptionLabel>(ScreenId::Test, QStringLiteral("lblrisposta(%1)").arg(i))->backStyle()
+                != 0) {
                 ++highlighted;
                 which = i;
             }
         }
-        const bool enabled = control(test, QStringLiteral("cmdconferma"))->isEnabled();
+        const bool enabled = control(ScreenId::Test, QStringLiteral("cmdconferma"))->isEnabled();
         if (enabled != (highlighted == 1))
             return QStringLiteral("Conferma %1 with %2 highlighted").arg(enabled).arg(highlighted);
         if (enabled && test->scelta() != which)
@@ -462,12 +444,13 @@ QString TestRandomCandidate::broken()
     if (m_resultsOfThisTest > 1)
         return QStringLiteral("a second result screen for one test");
 
-    if (auto *result = m_flow->screen(ScreenId::Risultato)) {
+    if (screen(ScreenId::Risultato)) {
         const Expected e = scoreOf(quiz);
         const QString percent = QLocale().toString(100.0 * e.score / 250, 'f', 2) + u'%';
         const QString shownPercent
-                = control<CaptionLabel>(result, QStringLiteral("lblpercentuale"))->caption();
-        const QString shownRight = control<CaptionLabel>(result, QStringLiteral("lblnumesatte"))->caption();
+                = control<CaptionLabel>(ScreenId::Risultato, QStringLiteral("lblpercentuale"))->caption();
+        const QString shownRight
+                = control<CaptionLabel>(ScreenId::Risultato, QStringLiteral("lblnumesatte"))->caption();
         if (shownPercent != percent || shownRight != QString::number(e.right))
             return QStringLiteral("result shows %1 and %2, the state gives %3 and %4")
                     .arg(shownPercent, shownRight, percent, QString::number(e.right));
@@ -476,7 +459,7 @@ QString TestRandomCandidate::broken()
                         + QStringLiteral(" hai superato il test. Ritira il tuo premio")
                 : QStringLiteral("Rafforza ancora le tue conoscenze informatiche e riprova.");
         const QString shownVerdict
-                = control<CaptionLabel>(result, QStringLiteral("lblrisultato"))->shownText();
+                = control<CaptionLabel>(ScreenId::Risultato, QStringLiteral("lblrisultato"))->shownText();
         if (shownVerdict != verdict)
             return QStringLiteral("the verdict reads \"%1\", the state gives \"%2\"")
                     .arg(shownVerdict, verdict);

@@ -7,6 +7,7 @@
 #include "screens/screen.h"
 #include "screens/screenflow.h"
 #include "support/fakeservices.h"
+#include "support/guitest.h"
 #include "widgets/captionlabel.h"
 #include "widgets/captionlayout.h"
 #include "widgets/guidebox.h"
@@ -16,17 +17,12 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QFileInfo>
-#include <QFontInfo>
-#include <QFontMetricsF>
 #include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-
-#include <memory>
 
 namespace {
 const QString guideFile = QStringLiteral(u"Guida all\u2019uso del Test.pps");
@@ -40,19 +36,19 @@ void type(QWidget *box, const QString &text)
 }
 } // namespace
 
-class TestRegistration : public QObject
+class TestRegistration : public GuiTest
 {
     Q_OBJECT
 
-private Q_SLOTS:
-    void initTestCase();
-    void init();
-    void cleanup();
+public:
+    TestRegistration()
+        : GuiTest(ScreenId::Dati)
+    {
+    }
 
-    void controlsAsLaidOut_data();
-    void controlsAsLaidOut();
+private Q_SLOTS:
     void frame_lavenderWithItsCaption();
-    void stackingAndTabOrder();
+    void guideBox_liesOverItsIconAndTakesItsClicks();
     void guideBox_holdsTheLink();
 
     void inizia_data();
@@ -64,131 +60,23 @@ private Q_SLOTS:
     void guideBox_opensTheDocumentAndChangesNothing();
 
 private:
-    Screen *dati() const { return m_flow->screen(ScreenId::Dati); }
-    template<typename T>
-    T *control(const char *name) const
-    {
-        return dati()->findChild<T *>(QLatin1StringView(name));
-    }
+    Screen *dati() const { return screen(ScreenId::Dati); }
     QLineEdit *box(const char *name) const { return control<QLineEdit>(name); }
     // The cover's "Avanti", as the candidate reaches the screen.
     void arrive()
     {
-        m_flow->screen(ScreenId::Copertina)->findChild<QPushButton *>(QStringLiteral("cmdavanti"))->click();
+        control<QPushButton>(ScreenId::Copertina, QStringLiteral("cmdavanti"))->click();
         QVERIFY(dati() && dati()->isVisible());
         QVERIFY(QTest::qWaitForWindowActive(dati()));
     }
-    void build(Services &services)
+    void startCase() override
     {
-        m_program.reset();
-        m_program = std::make_unique<Program>(services, Program::Guard::Off);
-        m_state = &m_program->state();
-        m_flow = &m_program->flow();
         // The previous candidate's names, which a registration replaces.
-        m_state->cognome = QStringLiteral("VERDI");
-        m_state->nome = QStringLiteral("GIUSEPPE");
-        m_flow->show(ScreenId::Copertina);
+        state().cognome = QStringLiteral("VERDI");
+        state().nome = QStringLiteral("GIUSEPPE");
+        arrive();
     }
-
-    std::unique_ptr<FakeServices> m_fakes;
-    std::unique_ptr<Program> m_program;
-    Module1 *m_state = nullptr;
-    ScreenFlow *m_flow = nullptr;
 };
-
-void TestRegistration::initTestCase()
-{
-    Fonts::install();
-    Language::install();
-}
-
-void TestRegistration::init()
-{
-    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-    m_fakes = std::make_unique<FakeServices>();
-    build(m_fakes->services);
-    arrive();
-}
-
-void TestRegistration::cleanup()
-{
-    m_program.reset();
-}
-
-void TestRegistration::controlsAsLaidOut_data()
-{
-    QTest::addColumn<QString>("parent");
-    QTest::addColumn<QRect>("twips");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<qreal>("points");
-    QTest::addColumn<bool>("handwriting"); // else MS Sans Serif, not bold
-    QTest::addColumn<bool>("centred");
-    auto row = [](const char *name, const char *parent, QRect twips, const char *text, qreal points,
-                  bool handwriting = false, bool centred = false) {
-        QTest::newRow(name) << QString::fromLatin1(parent) << twips << QString::fromLatin1(text) << points
-                            << handwriting << centred;
-    };
-    row("Label6", "frmdati", {1560, 120, 2895, 615}, "TEST", 36, true, true);
-    row("Label5", "frmdati", {4320, 120, 3975, 735}, "Informatica", 36, true, true);
-    row("Frame1", "frmdati", {720, 2040, 6855, 3255}, "Registrazione", 12);
-    row("Label1", "Frame1", {120, 600, 1335, 375}, "Cognome", 9.75);
-    row("txtcognome", "Frame1", {1920, 600, 4575, 375}, "", 8);
-    row("Label2", "Frame1", {120, 1440, 1335, 375}, "Nome", 9.75);
-    row("txtnome", "Frame1", {1920, 1440, 4575, 375}, "", 8);
-    row("Label4", "Frame1", {120, 2280, 1335, 375}, "Provenienza", 9.75);
-    row("txtprovenienza", "Frame1", {1920, 2280, 4575, 375}, "", 8);
-    row("Label7", "frmdati", {240, 6120, 3135, 855},
-        "Fare doppio click nel riquadro al lato per avviare una guida sul test", 12, false, true);
-    row("OLE1", "frmdati", {3480, 5880, 1695, 1215}, "", 8);
-    row("Image2", "frmdati", {4080, 6000, 465, 480}, "", 8);
-    row("cmdavanti", "frmdati", {7800, 6360, 1335, 615}, "&Inizia il Test", 8);
-}
-
-void TestRegistration::controlsAsLaidOut()
-{
-    QFETCH(QString, parent);
-    QFETCH(QRect, twips);
-    QFETCH(QString, text);
-    QFETCH(qreal, points);
-    QFETCH(bool, handwriting);
-    QFETCH(bool, centred);
-
-    auto *w = dati()->findChild<QWidget *>(QString::fromLatin1(QTest::currentDataTag()));
-    QVERIFY(w);
-    QCOMPARE(w->parentWidget()->objectName(), parent);
-    QCOMPARE(w->geometry(), QRect(twips.x() / 15, twips.y() / 15, twips.width() / 15, twips.height() / 15));
-    const QFontInfo font(w->font());
-    QCOMPARE(font.family(),
-             handwriting ? QStringLiteral("Dancing Script") : QStringLiteral("Liberation Sans"));
-    QCOMPARE(w->font().pointSizeF(), points);
-    QCOMPARE(font.bold(), handwriting);
-
-    if (auto *b = qobject_cast<QPushButton *>(w)) {
-        QCOMPARE(b->text(), text);
-        QVERIFY(!b->isDefault() && !b->autoDefault());
-    } else if (auto *l = qobject_cast<CaptionLabel *>(w)) {
-        QCOMPARE(l->caption(), text);
-        QCOMPARE(l->backStyle(), int(CaptionLabel::Transparent));
-        QCOMPARE(l->alignment(), centred ? CaptionLabel::Alignment::Centre : CaptionLabel::Alignment::Left);
-        // The text, wrapped at blanks, fits the label: the large handwriting
-        // on one line, the others within the label's height.
-        const QStringList lines = l->lines();
-        QCOMPARE(lines.join(u' '), text);
-        if (handwriting)
-            QCOMPARE(lines.size(), 1);
-        else
-            QVERIFY(lines.size() * CaptionLayout::linePitch(QFontMetricsF(l->font(), l)) <= l->height());
-    } else if (auto *t = qobject_cast<QLineEdit *>(w)) {
-        QCOMPARE(t->maxLength(), QLineEdit().maxLength());
-        QVERIFY(!t->isReadOnly());
-        QCOMPARE(t->echoMode(), QLineEdit::Normal);
-    } else if (auto *g = qobject_cast<QGroupBox *>(w)) {
-        QCOMPARE(g->title(), text);
-    } else if (auto *picture = qobject_cast<QLabel *>(w)) {
-        QCOMPARE(picture->pixmap().size(), QSize(31, 32));
-        QVERIFY(!picture->hasScaledContents());
-    }
-}
 
 void TestRegistration::frame_lavenderWithItsCaption()
 {
@@ -201,30 +89,11 @@ void TestRegistration::frame_lavenderWithItsCaption()
     QCOMPARE(shot.pixelColor(inside), QColor(192, 192, 255));
 }
 
-void TestRegistration::stackingAndTabOrder()
+// The guide box lies over its icon picture and takes its clicks.
+void TestRegistration::guideBox_liesOverItsIconAndTakesItsClicks()
 {
-    auto widgets = [](QWidget *parent) {
-        QStringList names;
-        for (QObject *child : parent->children()) {
-            if (child->isWidgetType())
-                names.append(child->objectName());
-        }
-        return names;
-    };
-    QCOMPARE(widgets(dati()),
-             (QStringList{"Image1", "cmdavanti", "Image2", "OLE1", "Label7", "Frame1", "Label5", "Label6"}));
-    QCOMPARE(widgets(control<QWidget>("Frame1")),
-             (QStringList{"txtprovenienza", "Label4", "txtnome", "Label2", "txtcognome", "Label1"}));
-    // The guide box lies over its icon picture and takes its clicks.
     const QRect icon = control<QWidget>("Image2")->geometry();
     QCOMPARE(dati()->childAt(icon.center()), control<QWidget>("OLE1"));
-
-    QCOMPARE(QApplication::focusWidget(), box("txtcognome"));
-    const QStringList order{"txtnome", "txtprovenienza", "cmdavanti", "OLE1", "txtcognome"};
-    for (const QString &next : order) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget()->objectName(), next);
-    }
 }
 
 void TestRegistration::guideBox_holdsTheLink()
@@ -290,25 +159,25 @@ void TestRegistration::inizia()
     QCOMPARE(box("txtcognome")->text(), cognome);
     QCOMPARE(box("txtprovenienza")->text(), provenienza);
     if (refused)
-        m_fakes->messages.answerNext(MessageBoxes::Ok);
+        fakes().messages.answerNext(MessageBoxes::Ok);
     QTest::mouseClick(control<QPushButton>("cmdavanti"), Qt::LeftButton);
 
-    QCOMPARE(m_state->cognome, storedCognome);
-    QCOMPARE(m_state->nome, storedNome);
+    QCOMPARE(state().cognome, storedCognome);
+    QCOMPARE(state().nome, storedNome);
     if (refused) {
-        QCOMPARE(m_fakes->messages.shown().size(), 1);
-        const ScriptedMessageBoxes::Shown &shown = m_fakes->messages.shown().first();
+        QCOMPARE(fakes().messages.shown().size(), 1);
+        const ScriptedMessageBoxes::Shown &shown = fakes().messages.shown().first();
         QCOMPARE(shown.text, QStringLiteral("Inserisci i tuoi dati."));
         QCOMPARE(shown.title, QStringLiteral("Dati"));
         QCOMPARE(shown.flags, 64);
         QVERIFY(dati()->isVisible());
-        QVERIFY(!m_flow->isLoaded(ScreenId::Test));
+        QVERIFY(!flow().isLoaded(ScreenId::Test));
         QCOMPARE(QApplication::focusWidget(), box("txtcognome"));
         QCOMPARE(box("txtprovenienza")->text(), provenienza);
     } else {
-        QVERIFY(m_fakes->messages.shown().isEmpty());
-        QVERIFY(m_flow->isLoaded(ScreenId::Test));
-        QVERIFY(m_flow->screen(ScreenId::Test)->isVisible());
+        QVERIFY(fakes().messages.shown().isEmpty());
+        QVERIFY(flow().isLoaded(ScreenId::Test));
+        QVERIFY(flow().screen(ScreenId::Test)->isVisible());
         QVERIFY(!dati()->isVisible());
         // Hidden, the screen keeps what was typed.
         QCOMPARE(box("txtcognome")->text(), cognome);
@@ -325,13 +194,13 @@ void TestRegistration::inizia_byAccessKeyButNotByEnter()
         QTest::keyClick(box(name), Qt::Key_Enter, Qt::KeypadModifier);
     }
     QTest::qWait(50);
-    QVERIFY(!m_flow->isLoaded(ScreenId::Test));
+    QVERIFY(!flow().isLoaded(ScreenId::Test));
     QVERIFY(dati()->isVisible());
-    QCOMPARE(m_state->cognome, QStringLiteral("VERDI"));
+    QCOMPARE(state().cognome, QStringLiteral("VERDI"));
 
     QTest::keyClick(dati(), Qt::Key_I, Qt::AltModifier);
-    QTRY_VERIFY(m_flow->isLoaded(ScreenId::Test));
-    QCOMPARE(m_state->cognome, QStringLiteral("BIANCHI"));
+    QTRY_VERIFY(flow().isLoaded(ScreenId::Test));
+    QCOMPARE(state().cognome, QStringLiteral("BIANCHI"));
     QVERIFY(!dati()->isVisible());
 }
 
@@ -340,10 +209,8 @@ void TestRegistration::inizia_byAccessKeyButNotByEnter()
 // everything typed stays.
 void TestRegistration::emptyNames_realMessageBox()
 {
-    QtMessageBoxes real;
-    Services services{real, m_fakes->random, m_fakes->documents, m_fakes->results};
-    build(services);
-    arrive();
+    rebuild(withRealBoxes());
+    startCase();
     QTest::keyClicks(box("txtprovenienza"), QStringLiteral("Torino"));
 
     QString title, text;
@@ -365,13 +232,12 @@ void TestRegistration::emptyNames_realMessageBox()
     QCOMPARE(text, QStringLiteral("Inserisci i tuoi dati."));
     QCOMPARE(icon, int(QMessageBox::Information));
     QCOMPARE(buttons, QStringList{QStringLiteral("OK")});
-    QVERIFY(!m_flow->isLoaded(ScreenId::Test));
+    QVERIFY(!flow().isLoaded(ScreenId::Test));
     // The window manager gives the activation back to the screen; the
     // offscreen platform has none, so the focus is checked within the screen.
     QCOMPARE(dati()->focusWidget(), box("txtcognome"));
     QCOMPARE(box("txtprovenienza")->text(), QStringLiteral("Torino"));
-    QCOMPARE(m_state->cognome, QStringLiteral("VERDI"));
-    m_program.reset(); // before the boxes it was built with go
+    QCOMPARE(state().cognome, QStringLiteral("VERDI"));
 }
 
 // After a test and the result, the cover shows the same screen again,
@@ -383,16 +249,16 @@ void TestRegistration::secondVisit_clearsTheBoxes()
     QTest::keyClicks(box("txtnome"), QStringLiteral("Anna"));
     QTest::keyClicks(box("txtprovenienza"), QStringLiteral("Como"));
     control<QPushButton>("cmdavanti")->click();
-    QVERIFY(m_flow->isLoaded(ScreenId::Test));
-    m_flow->show(ScreenId::Copertina);
-    m_flow->unload(ScreenId::Test);
+    QVERIFY(flow().isLoaded(ScreenId::Test));
+    flow().show(ScreenId::Copertina);
+    flow().unload(ScreenId::Test);
 
     arrive();
     QCOMPARE(dati(), first);
     for (const char *name : {"txtcognome", "txtnome", "txtprovenienza"})
         QVERIFY2(box(name)->text().isEmpty(), name);
     QTRY_COMPARE(QApplication::focusWidget(), box("txtcognome"));
-    QCOMPARE(m_state->cognome, QStringLiteral("ROSSI"));
+    QCOMPARE(state().cognome, QStringLiteral("ROSSI"));
 }
 
 void TestRegistration::guideBox_opensTheDocumentAndChangesNothing_data()
@@ -425,7 +291,7 @@ void TestRegistration::guideBox_opensTheDocumentAndChangesNothing()
         focused = guide;
         QTest::keyClick(guide, how == QStringLiteral("Enter") ? Qt::Key_Return : Qt::Key_Space);
     }
-    QCOMPARE(m_fakes->documents.opened(), QStringList{guide->link().path});
+    QCOMPARE(fakes().documents.opened(), QStringList{guide->link().path});
 
     // The user comes back from the slide show: nothing has moved.
     QWidget elsewhere;
@@ -438,8 +304,8 @@ void TestRegistration::guideBox_opensTheDocumentAndChangesNothing()
     QCOMPARE(QApplication::focusWidget(), focused);
     QCOMPARE(box("txtcognome")->text(), QStringLiteral("Neri"));
     QCOMPARE(box("txtprovenienza")->text(), QStringLiteral("Lecce"));
-    QVERIFY(!m_flow->isLoaded(ScreenId::Test));
-    QCOMPARE(m_state->cognome, QStringLiteral("VERDI"));
+    QVERIFY(!flow().isLoaded(ScreenId::Test));
+    QCOMPARE(state().cognome, QStringLiteral("VERDI"));
 }
 
 QTEST_MAIN(TestRegistration)

@@ -6,6 +6,7 @@
 #include "screens/screenflow.h"
 #include "screens/screens.h"
 #include "support/fakeservices.h"
+#include "support/guitest.h"
 #include "support/wholeprogram.h"
 #include "widgets/captionlabel.h"
 #include "widgets/captionlayout.h"
@@ -20,7 +21,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <memory>
 #include <optional>
 
 namespace {
@@ -55,18 +55,17 @@ struct Look
 };
 } // namespace
 
-class TestResult : public QObject
+class TestResult : public GuiTest
 {
     Q_OBJECT
 
-private Q_SLOTS:
-    void initTestCase();
-    void init();
-    void cleanup();
+public:
+    TestResult()
+        : GuiTest(ScreenId::Risultato)
+    {
+    }
 
-    void controlsAsLaidOut_data();
-    void controlsAsLaidOut();
-    void stackingAndTabOrder_ritornaHoldsTheFocus();
+private Q_SLOTS:
     void load_showsVerdictPercentageAndCount_data();
     void load_showsVerdictPercentageAndCount();
     void verdict_showsNamesExactlyAsTyped_data();
@@ -81,122 +80,23 @@ private Q_SLOTS:
     void nextResult_startsAgainFromTheLayoutLook();
 
 private:
-    frmrisultato *result() const
+    void startCase() override
     {
-        return static_cast<frmrisultato *>(m_program->flow.screen(ScreenId::Risultato));
-    }
-    template<typename T>
-    T *control(const char *name) const
-    {
-        return result()->findChild<T *>(QLatin1StringView(name));
+        state().cognome = QStringLiteral("ROSSI");
+        state().nome = QStringLiteral("MARIO");
     }
     // Shows the result of the test in the state, as the test screen does.
     void showResult()
     {
-        m_program->flow.show(ScreenId::Risultato);
-        m_program->flow.hide(ScreenId::Copertina);
+        flow().show(ScreenId::Risultato);
+        flow().hide(ScreenId::Copertina);
     }
     Look look() const
     {
         auto *verdict = control<CaptionLabel>("lblrisultato");
         return {verdict->font().pointSizeF(), verdict->font().bold(), verdict->foreColour()};
     }
-
-    std::unique_ptr<WholeProgram> m_program;
 };
-
-void TestResult::initTestCase()
-{
-    Fonts::install();
-}
-
-void TestResult::init()
-{
-    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-    m_program = std::make_unique<WholeProgram>();
-    m_program->state.cognome = QStringLiteral("ROSSI");
-    m_program->state.nome = QStringLiteral("MARIO");
-}
-
-void TestResult::cleanup()
-{
-    m_program.reset();
-}
-
-void TestResult::controlsAsLaidOut_data()
-{
-    QTest::addColumn<QRect>("twips");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<qreal>("points");
-    QTest::addColumn<bool>("centred");
-    QTest::addColumn<bool>("border");
-    auto row = [](const char *name, QRect twips, const QString &text, qreal points, bool centred,
-                  bool border) { QTest::newRow(name) << twips << text << points << centred << border; };
-    row("lblrisultato", {120, 120, 9495, 3495}, success(QStringLiteral("ROSSI"), QStringLiteral("MARIO")), 24,
-        true, false);
-    row("Label1", {480, 4440, 1455, 375}, QStringLiteral("Percentuale ottenuta"), 8, false, false);
-    row("lblpercentuale", {2040, 4320, 1695, 495}, QStringLiteral("100,00%"), 18, true, true);
-    row("Label3", {480, 5280, 1455, 375}, QStringLiteral(u"N\u00B0 risposte esatte"), 8, false, false);
-    row("lblnumesatte", {2040, 5160, 1695, 495}, QStringLiteral("25"), 18, true, true);
-    row("cmdritorna", {7440, 6600, 1575, 615}, QStringLiteral("&Ritorna"), 8, false, false);
-}
-
-void TestResult::controlsAsLaidOut()
-{
-    QFETCH(QRect, twips);
-    QFETCH(QString, text);
-    QFETCH(qreal, points);
-    QFETCH(bool, centred);
-    QFETCH(bool, border);
-
-    fillTest(m_program->state, 25, 0);
-    showResult();
-    auto *w = result()->findChild<QWidget *>(QString::fromLatin1(QTest::currentDataTag()));
-    QVERIFY(w);
-    QCOMPARE(w->parentWidget(), result());
-    QCOMPARE(w->geometry(), QRect(twips.x() / 15, twips.y() / 15, twips.width() / 15, twips.height() / 15));
-    QCOMPARE(QFontInfo(w->font()).family(), QStringLiteral("Liberation Sans"));
-    QCOMPARE(w->font().pointSizeF(), points);
-    QVERIFY(!w->font().bold());
-    if (auto *b = qobject_cast<QPushButton *>(w)) {
-        QCOMPARE(b->text(), text);
-        QVERIFY(!b->isDefault() && !b->autoDefault());
-        return;
-    }
-    auto *l = qobject_cast<CaptionLabel *>(w);
-    QVERIFY(l);
-    QCOMPARE(l->caption(), text);
-    QCOMPARE(l->backStyle(), int(CaptionLabel::Transparent));
-    QCOMPARE(l->alignment(), centred ? CaptionLabel::Alignment::Centre : CaptionLabel::Alignment::Left);
-    QCOMPARE(l->hasBorder(), border);
-    QCOMPARE(l->focusPolicy(), Qt::NoFocus);
-    // The figures take one line; every text fits within its label.
-    const QStringList lines = l->lines();
-    if (border)
-        QCOMPARE(lines, QStringList{text});
-    QVERIFY(lines.size() * CaptionLayout::linePitch(QFontMetricsF(l->font(), l)) <= l->textRect().height());
-}
-
-void TestResult::stackingAndTabOrder_ritornaHoldsTheFocus()
-{
-    showResult();
-    QStringList bottomToTop;
-    for (QObject *child : result()->children()) {
-        if (child->isWidgetType())
-            bottomToTop.append(child->objectName());
-    }
-    QCOMPARE(bottomToTop,
-             (QStringList{"Image1", "cmdritorna", "lblnumesatte", "Label3", "lblpercentuale", "Label1",
-                          "lblrisultato"}));
-
-    // The labels take no focus and carry no access key: the button alone
-    // is in the tab order.
-    auto *ritorna = control<QPushButton>("cmdritorna");
-    QVERIFY(QTest::qWaitForWindowActive(result()));
-    QCOMPARE(QApplication::focusWidget(), ritorna);
-    QTest::keyClick(result(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), ritorna);
-}
 
 void TestResult::load_showsVerdictPercentageAndCount_data()
 {
@@ -229,15 +129,14 @@ void TestResult::load_showsVerdictPercentageAndCount()
     QFETCH(QString, count);
 
     QLocale::setDefault(locale);
-    fillTest(m_program->state, right, wrong);
-    const Module1 before = m_program->state;
+    fillTest(state(), right, wrong);
+    const Module1 before = state();
     showResult();
     QCOMPARE(control<CaptionLabel>("lblrisultato")->shownText(),
              passed ? success(QStringLiteral("ROSSI"), QStringLiteral("MARIO")) : failure);
     QCOMPARE(control<CaptionLabel>("lblpercentuale")->shownText(), percentage);
     QCOMPARE(control<CaptionLabel>("lblnumesatte")->shownText(), count);
-    QVERIFY(m_program->state.rispostedate == before.rispostedate
-            && m_program->state.estratte == before.estratte);
+    QVERIFY(state().rispostedate == before.rispostedate && state().estratte == before.estratte);
 }
 
 void TestResult::verdict_showsNamesExactlyAsTyped_data()
@@ -262,9 +161,9 @@ void TestResult::verdict_showsNamesExactlyAsTyped()
 {
     QFETCH(QString, cognome);
     QFETCH(QString, nome);
-    fillTest(m_program->state, 25, 0);
-    m_program->state.cognome = cognome;
-    m_program->state.nome = nome;
+    fillTest(state(), 25, 0);
+    state().cognome = cognome;
+    state().nome = nome;
     showResult();
     auto *verdict = control<CaptionLabel>("lblrisultato");
     QCOMPARE(verdict->shownText(), success(cognome, nome));
@@ -297,7 +196,7 @@ void TestResult::beforeFirstTick_layoutLookAndBothTimersRunning()
 
 void TestResult::ticks_alternateTheTwoLooksAndLeaveTheTextsAlone()
 {
-    fillTest(m_program->state, 20, 2);
+    fillTest(state(), 20, 2);
     showResult();
     auto *verdict = control<CaptionLabel>("lblrisultato");
     auto *accendi = control<QTimer>("Aspettaeaccendi");
@@ -334,12 +233,12 @@ void TestResult::ticks_alternateTheTwoLooksAndLeaveTheTextsAlone()
 // narrower than the label, and more lines at the larger size.
 void TestResult::ticks_rewrapLongVerdictWithinTheFixedLabel()
 {
-    fillTest(m_program->state, 25, 0);
-    m_program->state.cognome = QStringLiteral("DELLA ROCCA");
-    m_program->state.nome = QStringLiteral("MARIA VITTORIA");
+    fillTest(state(), 25, 0);
+    state().cognome = QStringLiteral("DELLA ROCCA");
+    state().nome = QStringLiteral("MARIA VITTORIA");
     showResult();
     auto *verdict = control<CaptionLabel>("lblrisultato");
-    const QString text = success(m_program->state.cognome, m_program->state.nome);
+    const QString text = success(state().cognome, state().nome);
 
     auto checkWrap = [&](qreal points, qsizetype &count) {
         QCOMPARE(look().points, points);
@@ -402,7 +301,7 @@ void TestResult::ritorna_showsCoverAndUnloadsBeforeAnyTick()
     // Noted the moment the handler has run (it was connected first).
     std::optional<bool> stoppedAtOnce;
     auto stopped = [&] {
-        return !m_program->flow.isLoaded(ScreenId::Risultato) && !accendi->isActive() && !espegni->isActive();
+        return !flow().isLoaded(ScreenId::Risultato) && !accendi->isActive() && !espegni->isActive();
     };
     connect(ritorna, &QPushButton::clicked, this, [&] { stoppedAtOnce = stopped(); });
 
@@ -423,21 +322,21 @@ void TestResult::ritorna_showsCoverAndUnloadsBeforeAnyTick()
         QCOMPARE(verdict->font().pointSizeF(), 24.0);
     }
     QVERIFY(stoppedAtOnce.value_or(false));
-    QVERIFY(m_program->flow.screen(ScreenId::Copertina)->isVisible());
+    QVERIFY(flow().screen(ScreenId::Copertina)->isVisible());
     QTRY_VERIFY(screen.isNull());
     QVERIFY(accendi.isNull() && espegni.isNull());
 }
 
 void TestResult::nextResult_startsAgainFromTheLayoutLook()
 {
-    fillTest(m_program->state, 25, 0);
+    fillTest(state(), 25, 0);
     showResult();
     result()->Aspettaespegni_Timer();
     QPointer<frmrisultato> first = result();
     first->cmdritorna_Click();
 
-    m_program->state.cognome = QStringLiteral("BIANCHI");
-    fillTest(m_program->state, 10, 0);
+    state().cognome = QStringLiteral("BIANCHI");
+    fillTest(state(), 10, 0);
     showResult();
     QVERIFY(result() != first);
     QCOMPARE(look().points, 24.0);

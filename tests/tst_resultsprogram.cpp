@@ -14,6 +14,7 @@
 #include "screens/screen.h"
 #include "screens/screenflow.h"
 #include "screens/screens.h"
+#include "support/answering.h"
 #include "support/csvreader.h"
 #include "support/wholeprogram.h"
 #include "widgets/captionlabel.h"
@@ -141,16 +142,17 @@ void TestResultsProgram::candidate(const QString &cognome, const QString &origin
                 {result != nullptr, result && result->isVisible(), screen(ScreenId::Test) != nullptr});
     });
     const Module1 &quiz = p.state;
-    for (int position = 1; position <= 25; ++position) {
-        if (ending == Ending::TimeOutAfterThree && position == 4) {
-            for (int minute = 1; minute <= 15; ++minute)
-                test->Tempodisponibile_Timer();
-            break;
-        }
-        const int right = quiz.esatte[quiz.estratte[position]];
-        test->cmdpulsante_Click(ending == Ending::TenRight && position > 10 ? (right + 1) % 4 : right);
-        p.fakes.messages.answerNext(MessageBoxes::Yes);
-        test->cmdconferma_Click();
+    const bool timeOut = ending == Ending::TimeOutAfterThree;
+    Answering::answer(
+            *test, timeOut ? 3 : Module1::domandePerTest,
+            [&](int position) {
+                const int right = Answering::right(quiz, position);
+                return ending == Ending::TenRight && position > 10 ? (right + 1) % 4 : right;
+            },
+            [&] { p.fakes.messages.answerNext(MessageBoxes::Yes); });
+    if (timeOut) {
+        for (int minute = 1; minute <= 15; ++minute)
+            test->Tempodisponibile_Timer();
     }
     QVERIFY(screen(ScreenId::Risultato) && screen(ScreenId::Risultato)->isVisible());
     m_shownPercentages.append(caption("lblpercentuale"));

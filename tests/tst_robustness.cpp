@@ -8,7 +8,9 @@
 #include "screens/screen.h"
 #include "screens/screenflow.h"
 #include "screens/screens.h"
+#include "support/answering.h"
 #include "support/fakeservices.h"
+#include "support/guitest.h"
 #include "support/wholeprogram.h"
 #include "widgets/captionlabel.h"
 
@@ -22,17 +24,11 @@
 #include <QPushButton>
 #include <QTest>
 
-#include <memory>
-
-class TestRobustness : public QObject
+class TestRobustness : public GuiTest
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase();
-    void init();
-    void cleanup();
-
     void hostileNames_storedInCapitalsAndShownAsTyped_data();
     void hostileNames_storedInCapitalsAndShownAsTyped();
     void pastedLines_becomeOneLine();
@@ -41,33 +37,8 @@ private Q_SLOTS:
     void closeBox_ofTheResultWithABlinkDue_returnsToTheCover();
 
 private:
-    Screen *screen(ScreenId id) const { return m_program->screen(id); }
-    template<typename T = QWidget>
-    T *control(ScreenId id, const QString &name) const
-    {
-        return m_program->control<T>(id, name);
-    }
     void registerAndPass(const QString &cognome, const QString &nome);
-
-    std::unique_ptr<WholeProgram> m_program;
 };
-
-void TestRobustness::initTestCase()
-{
-    Fonts::install();
-    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-}
-
-void TestRobustness::init()
-{
-    m_program = std::make_unique<WholeProgram>();
-}
-
-void TestRobustness::cleanup()
-{
-    QVERIFY(m_program->fakes.messages.unexpected().isEmpty());
-    m_program.reset();
-}
 
 // Registers with the names as pasted into the boxes and answers every
 // question right.
@@ -77,14 +48,9 @@ void TestRobustness::registerAndPass(const QString &cognome, const QString &nome
     control<QLineEdit>(ScreenId::Dati, QStringLiteral("txtcognome"))->setText(cognome);
     control<QLineEdit>(ScreenId::Dati, QStringLiteral("txtnome"))->setText(nome);
     control<QPushButton>(ScreenId::Dati, QStringLiteral("cmdavanti"))->click();
-    auto *test = static_cast<frmtest *>(screen(ScreenId::Test));
-    QVERIFY(test);
-    for (int position = 1; position <= 25; ++position) {
-        test->cmdpulsante_Click(m_program->state.esatte[m_program->state.estratte[position]]);
-        m_program->fakes.messages.answerNext(MessageBoxes::Yes);
-        test->cmdconferma_Click();
-    }
-    QVERIFY(m_program->flow.isLoaded(ScreenId::Risultato));
+    QVERIFY(test());
+    Answering::allRight(*test(), state(), [this] { fakes().messages.answerNext(MessageBoxes::Yes); });
+    QVERIFY(flow().isLoaded(ScreenId::Risultato));
 }
 
 void TestRobustness::hostileNames_storedInCapitalsAndShownAsTyped_data()
@@ -112,12 +78,12 @@ void TestRobustness::hostileNames_storedInCapitalsAndShownAsTyped()
     QFETCH(QString, nome);
     registerAndPass(cognome, nome);
     const QLocale locale;
-    QCOMPARE(m_program->state.cognome, locale.toUpper(cognome));
-    QCOMPARE(m_program->state.nome, locale.toUpper(nome));
+    QCOMPARE(state().cognome, locale.toUpper(cognome));
+    QCOMPARE(state().nome, locale.toUpper(nome));
 
     auto *verdict = control<CaptionLabel>(ScreenId::Risultato, QStringLiteral("lblrisultato"));
-    const QString expected = QStringLiteral("Bravo ") + m_program->state.cognome + u' '
-            + m_program->state.nome + QStringLiteral(" hai superato il test. Ritira il tuo premio");
+    const QString expected = QStringLiteral("Bravo ") + state().cognome + u' ' + state().nome
+            + QStringLiteral(" hai superato il test. Ritira il tuo premio");
     QCOMPARE(verdict->shownText(), expected);
     const QRect box = verdict->geometry();
 
@@ -155,7 +121,7 @@ void TestRobustness::pastedLines_becomeOneLine()
     box->setText(QStringLiteral("a\rb"));
     QCOMPARE(box->text(), QStringLiteral("a b"));
     control<QPushButton>(ScreenId::Dati, QStringLiteral("cmdavanti"))->click();
-    QCOMPARE(m_program->state.cognome, QStringLiteral("A B"));
+    QCOMPARE(state().cognome, QStringLiteral("A B"));
 }
 
 void TestRobustness::closeBox_ofTheTestWhileItsBoxIsOpen_isRefused_data()
@@ -174,7 +140,7 @@ void TestRobustness::closeBox_ofTheTestWhileItsBoxIsOpen_isRefused()
     auto *test = static_cast<frmtest *>(screen(ScreenId::Test));
     test->cmdpulsante_Click(1);
     bool refused = false;
-    m_program->fakes.messages.answerNext(MessageBoxes::Yes, [&] { refused = !test->close(); });
+    fakes().messages.answerNext(MessageBoxes::Yes, [&] { refused = !test->close(); });
     if (skip)
         test->cmdannulla_Click();
     else
@@ -182,7 +148,7 @@ void TestRobustness::closeBox_ofTheTestWhileItsBoxIsOpen_isRefused()
     QVERIFY(refused);
     // The reply is acted on as usual, on the one screen on view.
     QCOMPARE(test->numdom(), 2);
-    QCOMPARE(m_program->state.rispostedate[1], skip ? -1 : 1);
+    QCOMPARE(state().rispostedate[1], skip ? -1 : 1);
     QVERIFY(test->isVisible());
     for (ScreenId other : {ScreenId::Copertina, ScreenId::Dati})
         QVERIFY(!screen(other)->isVisible());
@@ -198,7 +164,7 @@ void TestRobustness::closeBox_ofTheResultWithABlinkDue_returnsToTheCover()
     QTRY_VERIFY(verdict->font().pointSizeF() != layoutSize);
     QVERIFY(!result->close());
     QVERIFY(screen(ScreenId::Copertina)->isVisible());
-    QVERIFY(!m_program->flow.isLoaded(ScreenId::Risultato));
+    QVERIFY(!flow().isLoaded(ScreenId::Risultato));
     QTRY_VERIFY(result.isNull());
     QTest::qWait(600);
     QVERIFY(screen(ScreenId::Copertina)->isVisible());

@@ -5,6 +5,7 @@
 #include "screens/screenflow.h"
 #include "screens/screens.h"
 #include "support/fakeservices.h"
+#include "support/guitest.h"
 #include "support/wholeprogram.h"
 #include "widgets/captionlabel.h"
 
@@ -17,8 +18,6 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include <memory>
-
 Q_DECLARE_METATYPE(ScreenId)
 
 namespace {
@@ -29,15 +28,11 @@ QString title(int n1, int n2)
 }
 } // namespace
 
-class TestScreens : public QObject
+class TestScreens : public GuiTest
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase();
-    void init();
-    void cleanup();
-
     void pictures_asDrawn_data();
     void pictures_asDrawn();
     void window_styleTitleAndSize_data();
@@ -48,41 +43,13 @@ private Q_SLOTS:
     void closeBox();
 
     void cover_startsAloneWithAvantiFocused();
-    void cover_controlsAsLaidOut_data();
-    void cover_controlsAsLaidOut();
-    void cover_stackingAndTabOrder();
     void cover_labelsInHandwritingFace();
     void cover_pictureStretchedLeavesStripAlongBottom();
     void cover_avantiShowsRegistrationAndHidesCover_data();
     void cover_avantiShowsRegistrationAndHidesCover();
     void cover_esciEndsTheProgram_data();
     void cover_esciEndsTheProgram();
-
-private:
-    Screen *screen(ScreenId id) const { return m_program->screen(id); }
-    template<typename T>
-    T *control(ScreenId id, const char *name) const
-    {
-        return screen(id)->findChild<T *>(QLatin1StringView(name));
-    }
-
-    std::unique_ptr<WholeProgram> m_program;
 };
-
-void TestScreens::initTestCase()
-{
-    Fonts::install();
-}
-
-void TestScreens::init()
-{
-    m_program = std::make_unique<WholeProgram>();
-}
-
-void TestScreens::cleanup()
-{
-    m_program.reset();
-}
 
 void TestScreens::pictures_asDrawn_data()
 {
@@ -138,7 +105,7 @@ void TestScreens::window_styleTitleAndSize()
     QFETCH(int, length);
     QFETCH(QSize, client);
 
-    m_program->flow.show(id);
+    flow().show(id);
     Screen *s = screen(id);
     QVERIFY(s->isVisible());
     QCOMPARE(s->windowTitle(), title);
@@ -173,7 +140,7 @@ void TestScreens::background_commonPictureAtOwnSize_data()
 void TestScreens::background_commonPictureAtOwnSize()
 {
     QFETCH(ScreenId, id);
-    m_program->flow.show(id);
+    flow().show(id);
     auto *picture = control<QLabel>(id, "Image1");
     QVERIFY(picture);
     QCOMPARE(picture->pixmap().size(), QSize(960, 720));
@@ -202,15 +169,15 @@ void TestScreens::closeBox()
     QFETCH(bool, staysLoaded);
 
     if (id != ScreenId::Copertina) {
-        m_program->flow.show(id);
-        m_program->flow.hide(ScreenId::Copertina);
+        flow().show(id);
+        flow().hide(ScreenId::Copertina);
     }
-    QSignalSpy ended(&m_program->flow, &ScreenFlow::programEnded);
+    QSignalSpy ended(&flow(), &ScreenFlow::programEnded);
     QPointer<Screen> s = screen(id);
     QVERIFY(!s->close());
 
     QCOMPARE(ended.count() == 1, ends);
-    QCOMPARE(m_program->flow.isLoaded(id), staysLoaded);
+    QCOMPARE(flow().isLoaded(id), staysLoaded);
     QCOMPARE(s && s->isVisible(), staysOnView);
     // Unless the program ended, some screen is always on view.
     if (!ends) {
@@ -221,66 +188,13 @@ void TestScreens::closeBox()
 
 void TestScreens::cover_startsAloneWithAvantiFocused()
 {
-    QVERIFY(m_program->flow.isLoaded(ScreenId::Copertina));
+    QVERIFY(flow().isLoaded(ScreenId::Copertina));
     for (ScreenId other : {ScreenId::Dati, ScreenId::Test, ScreenId::Risultato})
-        QVERIFY(!m_program->flow.isLoaded(other));
+        QVERIFY(!flow().isLoaded(other));
     Screen *cover = screen(ScreenId::Copertina);
     QVERIFY(QTest::qWaitForWindowActive(cover));
     QCOMPARE(QApplication::focusWidget(), control<QPushButton>(ScreenId::Copertina, "cmdavanti"));
     QCOMPARE(screen(ScreenId::Copertina)->objectName(), QStringLiteral("frmcopertina"));
-}
-
-void TestScreens::cover_controlsAsLaidOut_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("twips");
-    QTest::addColumn<QString>("text");
-    QTest::addRow("cmdesci") << "cmdesci" << QRect(7800, 6480, 1335, 615) << "&Esci";
-    QTest::addRow("cmdavanti") << "cmdavanti" << QRect(7800, 5760, 1335, 615) << "&Avanti";
-    QTest::addRow("Label2") << "Label2" << QRect(6600, 4320, 2895, 735) << "Informatica";
-    QTest::addRow("Label1") << "Label1" << QRect(6600, 3480, 2895, 615) << "TEST";
-    QTest::addRow("Image1") << "Image1" << QRect(0, 0, 9600, 7215) << "";
-}
-
-void TestScreens::cover_controlsAsLaidOut()
-{
-    QFETCH(QString, name);
-    QFETCH(QRect, twips);
-    QFETCH(QString, text);
-    auto *w = screen(ScreenId::Copertina)->findChild<QWidget *>(name);
-    QVERIFY(w);
-    QCOMPARE(w->geometry(), QRect(twips.x() / 15, twips.y() / 15, twips.width() / 15, twips.height() / 15));
-    if (auto *b = qobject_cast<QPushButton *>(w)) {
-        QCOMPARE(b->text(), text);
-        QVERIFY(!b->isDefault() && !b->autoDefault());
-        QCOMPARE(QFontInfo(b->font()).family(), QStringLiteral("Liberation Sans"));
-        QCOMPARE(b->font().pointSizeF(), 8.0);
-    } else if (auto *l = qobject_cast<CaptionLabel *>(w)) {
-        QCOMPARE(l->caption(), text);
-        QCOMPARE(l->backStyle(), int(CaptionLabel::Transparent));
-        QCOMPARE(l->alignment(), CaptionLabel::Alignment::Centre);
-        QCOMPARE(l->lines(), QStringList{text});
-    }
-}
-
-void TestScreens::cover_stackingAndTabOrder()
-{
-    Screen *cover = screen(ScreenId::Copertina);
-    QStringList bottomToTop;
-    for (QObject *child : cover->children()) {
-        if (child->isWidgetType())
-            bottomToTop.append(child->objectName());
-    }
-    QCOMPARE(bottomToTop, (QStringList{"Image1", "Label1", "Label2", "cmdavanti", "cmdesci"}));
-
-    auto *avanti = control<QPushButton>(ScreenId::Copertina, "cmdavanti");
-    auto *esci = control<QPushButton>(ScreenId::Copertina, "cmdesci");
-    QVERIFY(QTest::qWaitForWindowActive(cover));
-    QCOMPARE(QApplication::focusWidget(), avanti);
-    QTest::keyClick(cover, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), esci);
-    QTest::keyClick(cover, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), avanti);
 }
 
 void TestScreens::cover_labelsInHandwritingFace()
@@ -360,7 +274,7 @@ void TestScreens::cover_avantiShowsRegistrationAndHidesCover()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     else
         QTest::mouseClick(control<QPushButton>(ScreenId::Copertina, "cmdavanti"), Qt::LeftButton);
-    QTRY_VERIFY(m_program->flow.isLoaded(ScreenId::Dati));
+    QTRY_VERIFY(flow().isLoaded(ScreenId::Dati));
     QVERIFY(screen(ScreenId::Dati)->isVisible());
     QVERIFY(!cover->isVisible());
     QCOMPARE(screen(ScreenId::Copertina), cover);
@@ -368,8 +282,8 @@ void TestScreens::cover_avantiShowsRegistrationAndHidesCover()
 
     // A second visit shows the same registration screen again.
     Screen *dati = screen(ScreenId::Dati);
-    m_program->flow.show(ScreenId::Copertina);
-    m_program->flow.hide(ScreenId::Dati);
+    flow().show(ScreenId::Copertina);
+    flow().hide(ScreenId::Dati);
     control<QPushButton>(ScreenId::Copertina, "cmdavanti")->click();
     QCOMPARE(screen(ScreenId::Dati), dati);
     QVERIFY(dati->isVisible());
@@ -387,11 +301,11 @@ void TestScreens::cover_esciEndsTheProgram()
     QFETCH(bool, byAccessKey);
     // The registration screen exists, hidden, and goes too.
     control<QPushButton>(ScreenId::Copertina, "cmdavanti")->click();
-    m_program->flow.show(ScreenId::Copertina);
-    m_program->flow.hide(ScreenId::Dati);
+    flow().show(ScreenId::Copertina);
+    flow().hide(ScreenId::Dati);
     QPointer<Screen> dati = screen(ScreenId::Dati);
     QPointer<Screen> cover = screen(ScreenId::Copertina);
-    QSignalSpy ended(&m_program->flow, &ScreenFlow::programEnded);
+    QSignalSpy ended(&flow(), &ScreenFlow::programEnded);
 
     QVERIFY(QTest::qWaitForWindowActive(cover));
     if (byAccessKey)
@@ -399,7 +313,7 @@ void TestScreens::cover_esciEndsTheProgram()
     else
         QTest::mouseClick(control<QPushButton>(ScreenId::Copertina, "cmdesci"), Qt::LeftButton);
     QTRY_COMPARE(ended.count(), 1);
-    QVERIFY(!m_program->flow.isLoaded(ScreenId::Copertina) && !m_program->flow.isLoaded(ScreenId::Dati));
+    QVERIFY(!flow().isLoaded(ScreenId::Copertina) && !flow().isLoaded(ScreenId::Dati));
     QTRY_VERIFY(cover.isNull() && dati.isNull());
 }
 

@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// A test screen on view, its quiz state and its scripted services, for the
-// tests of the test screen.
+// The whole program with a test screen on view, a known draw on it, and a
+// note of what the result screen found as it was built: the start of every
+// case of the test screen.
 #include "app/program.h"
 #include "core/module1.h"
-#include "platform/fonts.h"
-#include "platform/language.h"
 #include "screens/frmrisultato.h"
 #include "screens/frmtest.h"
 #include "screens/screen.h"
 #include "screens/screenflow.h"
 #include "support/fakeservices.h"
+#include "support/guitest.h"
 #include "widgets/captionlabel.h"
 #include "widgets/messagebox.h"
 
@@ -59,53 +59,33 @@ struct ResultSeen
     bool timerRunning = true;
 };
 
-class Fixture : public QObject
+class Fixture : public GuiTest
 {
-protected:
-    static void setUpTestCase()
+public:
+    Fixture()
+        : GuiTest(ScreenId::Test)
     {
-        Fonts::install();
-        Language::install();
     }
 
-    void setUp()
+protected:
+    void startCase() override
     {
-        m_fakes = std::make_unique<FakeServices>();
-        m_realServices = std::make_unique<Services>(
-                Services{m_realBoxes, m_fakes->random, m_fakes->documents, m_fakes->results});
-        m_program = std::make_unique<Program>(m_fakes->services, Program::Guard::Off);
-        m_state = &m_program->state();
-        m_flow = &m_program->flow();
         m_result = {};
-        m_flow->setFactory(ScreenId::Risultato, [this](ScreenFlow &flow) {
+        flow().setFactory(ScreenId::Risultato, [this](ScreenFlow &flow) {
             ++m_result.loads;
-            m_result.domandesvolte = m_state->domandesvolte;
-            m_result.minutirimasti = m_state->minutirimasti;
+            m_result.domandesvolte = state().domandesvolte;
+            m_result.minutirimasti = state().minutirimasti;
             m_result.testStillLoaded = flow.isLoaded(ScreenId::Test);
             if (frmtest *t = test())
                 m_result.timerRunning
                         = t->findChild<QTimer *>(QStringLiteral("Tempodisponibile"))->isActive();
-            return std::make_unique<frmrisultato>(Screen::Context{flow, *m_state, m_fakes->services});
+            return std::make_unique<frmrisultato>(Screen::Context{flow, state(), fakes().services});
         });
         // A varied draw: the first question is 109, the longest of the bank.
-        m_fakes->random.feed({0.905f, 0.1f, 0.5f, 0.7f, 0.3f});
-        m_flow->show(ScreenId::Copertina);
+        fakes().random.feed({0.905f, 0.1f, 0.5f, 0.7f, 0.3f});
         startTest();
     }
 
-    void tearDown()
-    {
-        QVERIFY2(m_fakes->messages.unexpected().isEmpty(),
-                 qPrintable(m_fakes->messages.unexpected().join(u'|')));
-        m_program.reset();
-    }
-
-    frmtest *test() const { return static_cast<frmtest *>(m_flow->screen(ScreenId::Test)); }
-    template<typename T = QWidget>
-    T *control(const QString &name) const
-    {
-        return test()->findChild<T *>(name);
-    }
     CaptionLabel *answer(int i) const
     {
         return control<CaptionLabel>(QStringLiteral("lblrisposta(%1)").arg(i));
@@ -119,17 +99,17 @@ protected:
 
     void startTest()
     {
-        m_flow->show(ScreenId::Test);
-        m_flow->hide(ScreenId::Copertina);
+        flow().show(ScreenId::Test);
+        flow().hide(ScreenId::Copertina);
     }
 
     // A new test whose boxes are the toolkit's own.
     void restartWithRealBoxes()
     {
-        m_flow->show(ScreenId::Copertina);
-        m_flow->unload(ScreenId::Test);
-        m_flow->setFactory(ScreenId::Test, [this](ScreenFlow &flow) {
-            return std::make_unique<frmtest>(Screen::Context{flow, *m_state, *m_realServices});
+        flow().show(ScreenId::Copertina);
+        flow().unload(ScreenId::Test);
+        flow().setFactory(ScreenId::Test, [this](ScreenFlow &flow) {
+            return std::make_unique<frmtest>(Screen::Context{flow, state(), withRealBoxes()});
         });
         startTest();
     }
@@ -162,11 +142,11 @@ protected:
             QTest::mouseClick(answer(n), Qt::LeftButton);
             break;
         case 'C':
-            m_fakes->messages.answerNext(n);
+            fakes().messages.answerNext(n);
             conferma()->click();
             break;
         case 'A':
-            m_fakes->messages.answerNext(n);
+            fakes().messages.answerNext(n);
             annulla()->click();
             break;
         default:
@@ -174,12 +154,6 @@ protected:
         }
     }
 
-    std::unique_ptr<FakeServices> m_fakes;
-    QtMessageBoxes m_realBoxes;
-    std::unique_ptr<Services> m_realServices;
-    std::unique_ptr<Program> m_program;
-    Module1 *m_state = nullptr;
-    ScreenFlow *m_flow = nullptr;
     ResultSeen m_result;
 };
 } // namespace FrmTestFixture

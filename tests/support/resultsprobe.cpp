@@ -26,6 +26,7 @@
 #include "screens/screen.h"
 #include "screens/screenflow.h"
 #include "screens/services.h"
+#include "support/answering.h"
 #include "widgets/captionlabel.h"
 #include "widgets/messagebox.h"
 
@@ -155,11 +156,7 @@ Screen *playCandidate(ScreenFlow &flow, const Module1 &quiz, const QString &cogn
     dati->findChild<QLineEdit *>(QStringLiteral("txtnome"))->setText(nome);
     dati->findChild<QLineEdit *>(QStringLiteral("txtprovenienza"))->setText(origin);
     dati->findChild<QPushButton *>(QStringLiteral("cmdavanti"))->click();
-    auto *test = static_cast<frmtest *>(flow.screen(ScreenId::Test));
-    for (int position = 1; position <= 25; ++position) {
-        test->cmdpulsante_Click(quiz.esatte[quiz.estratte[position]]);
-        test->cmdconferma_Click();
-    }
+    Answering::allRight(*static_cast<frmtest *>(flow.screen(ScreenId::Test)), quiz);
     Screen *result = flow.screen(ScreenId::Risultato);
     return result && result->isVisible() ? result : nullptr;
 }

@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "support/guitest.h"
+
+#include "screens/frmrisultato.h"
+#include "screens/frmtest.h"
+
+#include <QLocale>
+#include <QTest>
+
+GuiTest::GuiTest(std::optional<ScreenId> subject)
+    : m_subject(subject)
+{
+}
+
+GuiTest::~GuiTest() = default;
+
+void GuiTest::initTestCase()
+{
+    Program::prepareApplication();
+}
+
+void GuiTest::init()
+{
+    // A case may switch to another language; the next starts in Italian.
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    m_program.reset();
+    m_fakes = std::make_unique<FakeServices>();
+    m_withRealBoxes = std::make_unique<Services>(
+            Services{m_realBoxes, m_fakes->random, m_fakes->documents, m_fakes->results});
+    rebuild();
+    startCase();
+}
+
+void GuiTest::cleanup()
+{
+    const QStringList unexpected = m_fakes->messages.unexpected();
+    m_program.reset();
+    QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(u'|')));
+}
+
+void GuiTest::rebuild(Services &services)
+{
+    m_program.reset();
+    m_program = std::make_unique<Program>(services, Program::Guard::Off);
+    m_program->flow().show(ScreenId::Copertina);
+}
+
+frmtest *GuiTest::test() const
+{
+    return static_cast<frmtest *>(screen(ScreenId::Test));
+}
+
+frmrisultato *GuiTest::result() const
+{
+    return static_cast<frmrisultato *>(screen(ScreenId::Risultato));
+}
