@@ -253,7 +253,7 @@ void TestResultsSessionEnd::logout_theSessionsSaveWritesTheWaitingRows()
     QVERIFY(QDir().mkpath(m_f->stick()));
     manager.write("logout\n");
     QVERIFY(manager.waitForFinished(30000));
-    QCOMPARE(manager.exitCode(), 0);
+    QVERIFY2(manager.exitCode() == 0, manager.readAllStandardError().constData());
     QCOMPARE(QString::fromUtf8(manager.readAllStandardOutput()).trimmed(), QStringLiteral("saved"));
     // Written while the program still runs, before any signal.
     QCOMPARE(probe.state(), QProcess::Running);

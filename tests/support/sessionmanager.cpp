@@ -168,5 +168,12 @@ int main()
         }
     }
     say("saved");
+    // Everything given back, so that a leak check of the tests' own tools
+    // has nothing to report.
+    if (client)
+        SmsCleanUp(client);
+    for (IceConn c : connections)
+        IceCloseConnection(c);
+    IceFreeListenObjs(listening, listeners);
     return 0;
 }
