@@ -7,6 +7,7 @@
 #include "platform/language.h"
 #include "screens/frmtest.h"
 #include "screens/screen.h"
+#include "support/answering.h"
 #include "support/wholeprogram.h"
 #include "widgets/messagebox.h"
 
@@ -225,12 +226,9 @@ void TestAccessKeys::reach(ScreenId id)
     control<QPushButton>(ScreenId::Dati, QStringLiteral("cmdavanti"))->click();
     if (id == ScreenId::Test)
         return;
-    auto *test = static_cast<frmtest *>(screen(ScreenId::Test));
-    for (int position = 1; position <= 25; ++position) {
-        m_program->fakes.messages.answerNext(MessageBoxes::Yes);
-        test->cmdpulsante_Click(0);
-        test->cmdconferma_Click();
-    }
+    Answering::answer(
+            *static_cast<frmtest *>(screen(ScreenId::Test)), Module1::domandePerTest, [](int) { return 0; },
+            [this] { m_program->fakes.messages.answerNext(MessageBoxes::Yes); });
 }
 
 void TestAccessKeys::everyScreen_buttonsDrawTheirAccessKeyLetter_data()

@@ -37,15 +37,6 @@ QString errorsOf(const QuestionFile::Outcome &outcome)
     return lines.join(u'\n');
 }
 
-QString write(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
-{
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-    return path;
-}
-
 // Words of five letters: each one more makes a longer text of the same kind.
 QString words(int count)
 {
@@ -153,8 +144,8 @@ void TestQuestionFit::fit_refusesWhatTheLabelCannotHold()
 
 void TestQuestionFit::builtInExport_passesTheRealCheck()
 {
-    const QString path
-            = write(m_dir, QStringLiteral("interne.gift"), GiftWriter::write(QuestionSet::interne()));
+    const QString path = QuestionFiles::write(m_dir, QStringLiteral("interne.gift"),
+                                              GiftWriter::write(QuestionSet::interne()));
     const QuestionFile::Outcome outcome = QuestionFile::load(path, m_fit);
     QVERIFY2(outcome.ok(), qPrintable(errorsOf(outcome)));
     QCOMPARE(outcome.set.domande, QuestionSet::interne().domande);
@@ -211,7 +202,7 @@ void TestQuestionFit::path_notAQuestionFile_refusedClearly()
 
 void TestQuestionFit::fileChangedWhileRead_refused()
 {
-    const QString path = write(m_dir, QStringLiteral("cambia.txt"), QuestionFiles::gift(30));
+    const QString path = QuestionFiles::write(m_dir, QStringLiteral("cambia.txt"), QuestionFiles::gift(30));
     const QuestionFile::Outcome outcome = QuestionFile::load(path, m_fit, [&path] {
         QFile file(path);
         QVERIFY(file.open(QIODevice::Append));
@@ -227,8 +218,8 @@ void TestQuestionFit::fileChangedWhileRead_refused()
 
 void TestQuestionFit::fileRead_namedByItsNameAndHash()
 {
-    const QString path = write(m_dir, QStringLiteral("domande 2026.txt"),
-                               QByteArray("\xEF\xBB\xBF") + QuestionFiles::aiken(30));
+    const QString path = QuestionFiles::write(m_dir, QStringLiteral("domande 2026.txt"),
+                                              QByteArray("\xEF\xBB\xBF") + QuestionFiles::aiken(30));
     const QuestionFile::Outcome outcome = QuestionFile::load(path, m_fit);
     QVERIFY2(outcome.ok(), qPrintable(errorsOf(outcome)));
     QCOMPARE(outcome.set.size(), 30);

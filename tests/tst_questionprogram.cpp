@@ -31,15 +31,6 @@
 #endif
 
 namespace {
-QString write(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
-{
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-    return path;
-}
-
 struct Run
 {
     int status = -1;
@@ -123,7 +114,7 @@ void TestQuestionProgram::teachersEdits_namedOnTheirLines()
                  "\t~%25%Il numero dell'utente e il numero del sito che ospita la casella elettronica\n");
     const QByteArray asked = "::Domanda 3:: Che cosa significa l'acronimo WWW? {";
     file += "\n::Nuova:: Che cosa significa   l'acronimo www? {\n\t=World Wide Web\n\t~a\n\t~b\n\t~c\n}\n";
-    const QString path = write(m_dir, QStringLiteral("modificato.gift"), file);
+    const QString path = QuestionFiles::write(m_dir, QStringLiteral("modificato.gift"), file);
 
     const Run checked = program({QStringLiteral("--verifica-domande"), path});
     QCOMPARE(checked.status, 1);
@@ -148,7 +139,7 @@ void TestQuestionProgram::teachersEdits_namedOnTheirLines()
 
 void TestQuestionProgram::badFile_realBoxShowsTheFirstErrors()
 {
-    const QString path = write(m_dir, QStringLiteral("corto.txt"), QuestionFiles::gift(24));
+    const QString path = QuestionFiles::write(m_dir, QStringLiteral("corto.txt"), QuestionFiles::gift(24));
     QString shown;
     QString title;
     auto *poll = new QTimer(this);
@@ -185,7 +176,7 @@ void TestQuestionProgram::refusal_showsEightErrorsAndTheCount()
 void TestQuestionProgram::eventOnThirtyQuestions_runsToItsResultAndNamesTheFile()
 {
     const QByteArray bytes = QuestionFiles::aiken(30);
-    const QString path = write(m_dir, QStringLiteral("domande classe 3B.txt"), bytes);
+    const QString path = QuestionFiles::write(m_dir, QStringLiteral("domande classe 3B.txt"), bytes);
     WholeProgram p;
     const std::optional<QuestionSet> set = QuestionOptions::loadForEvent(path, p.fakes.messages);
     QVERIFY(set);

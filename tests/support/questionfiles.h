@@ -2,7 +2,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 
 // Question files for the tests, written as a teacher would: `count`
 // different questions with four different answers, the right one moving
@@ -35,6 +37,16 @@ inline QByteArray aiken(int count, int first = 1)
         out += QStringLiteral("ANSWER: %1\n\n").arg(QChar(u'A' + n % 4)).toUtf8();
     }
     return out;
+}
+
+// `bytes` as the file `name` in `dir`; its path.
+inline QString write(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
 }
 
 } // namespace QuestionFiles

@@ -161,18 +161,31 @@ Screen *playCandidate(ScreenFlow &flow, const Module1 &quiz, const QString &cogn
     return result && result->isVisible() ? result : nullptr;
 }
 
-// One candidate to the result screen; then the process waits, its result
-// on view, to be killed.
-int candidate(QApplication &app, ResultsRecord &results)
+// The program on the system's own services, its boxes all answered Yes, the
+// cover on view.
+struct ProbeProgram
 {
     YesBoxes messages;
     ClockRandomSource random;
     DesktopDocumentOpener documents;
-    Services services{messages, random, documents, results};
-    Program program(services, Program::Guard::Off);
-    Module1 &quiz = program.state();
-    ScreenFlow &flow = program.flow();
-    flow.show(ScreenId::Copertina);
+    Services services;
+    Program program;
+
+    explicit ProbeProgram(ResultsRecord &results)
+        : services{messages, random, documents, results}
+        , program(services, Program::Guard::Off)
+    {
+        program.flow().show(ScreenId::Copertina);
+    }
+};
+
+// One candidate to the result screen; then the process waits, its result
+// on view, to be killed.
+int candidate(QApplication &app, ResultsRecord &results)
+{
+    ProbeProgram probe(results);
+    Module1 &quiz = probe.program.state();
+    ScreenFlow &flow = probe.program.flow();
     Screen *result = playCandidate(flow, quiz, QStringLiteral("Rossi"), QStringLiteral("Maria"),
                                    QStringLiteral("  Varnelo "));
     if (!result) {
@@ -195,14 +208,9 @@ const QStringList hostileSurnames{QStringLiteral(" =1+1"), QStringLiteral("Rossi
 // attempt when something outside ends it.
 int session(QApplication &app, ResultsRecord &results, int count)
 {
-    YesBoxes messages;
-    ClockRandomSource random;
-    DesktopDocumentOpener documents;
-    Services services{messages, random, documents, results};
-    Program program(services, Program::Guard::Off);
-    Module1 &quiz = program.state();
-    ScreenFlow &flow = program.flow();
-    flow.show(ScreenId::Copertina);
+    ProbeProgram probe(results);
+    Module1 &quiz = probe.program.state();
+    ScreenFlow &flow = probe.program.flow();
     for (int n = 1; n <= count; ++n) {
         Screen *result = playCandidate(flow, quiz, hostileSurnames.at((n - 1) % hostileSurnames.size()),
                                        QString::number(n), QStringLiteral("Varnelo"));
