@@ -150,8 +150,9 @@ void TestGuardRules::mouse_data()
                       {move(1085, B, p + QPoint(30, 0)), out}, {release(1090, B), out},
                       {move(1100, B, p + QPoint(60, 0)), in},
                       {press(2000, B, buttonB, Bt), in}, {release(2010, B), in}};
-    QTest::addRow("with no switch between, a press on another window is its own")
-            << Script{{press(1000, A, pictureA, Control::Other), in}, {release(1010, A), in},
+    QTest::addRow("with no switch since the press before, a press on another window is its own")
+            << Script{{shown(B, 500), in},
+                      {press(1000, A, pictureA, Control::Other), in}, {release(1010, A), in},
                       {press(1080, B, buttonB, Bt), in}};
     QTest::addRow("a double-click on a button is one click")
             << Script{{press(1000, A, buttonA, Bt), in}, {release(1010, A), in},
