@@ -34,12 +34,15 @@ void TestGuardRules::play()
         QVERIFY2(got == script.at(i).expected,
                  qPrintable(QStringLiteral("step %1: %2, expected %3")
                                     .arg(i + 1)
-                                    .arg(QLatin1StringView(name(got)), QLatin1StringView(name(script.at(i).expected)))));
+                                    .arg(QLatin1StringView(name(got)),
+                                         QLatin1StringView(name(script.at(i).expected)))));
     }
 }
 
 void TestGuardRules::keys_data()
 {
+    // The rows are laid out as the events come: a press beside its release.
+    // clang-format off
     QTest::addColumn<Script>("script");
     const auto T = Control::TextBox;
     const auto Bt = Control::Button;
@@ -116,12 +119,28 @@ void TestGuardRules::keys_data()
     QTest::addRow("a held key's repeats type and delete in a text box, and nothing more")
             << Script{{down(5000, Qt::Key_X, T), in},
                       {repeat(Kind::KeyRelease, 5500, Qt::Key_X, T), in},
-                      {repeat(Kind::KeyPress, 5500, Qt::Key_X, T), in},
-                      {repeat(Kind::KeyPress, 5530, Qt::Key_Backspace, T), in},
-                      {repeat(Kind::KeyPress, 5560, Qt::Key_Space, T), in},
-                      {repeat(Kind::KeyPress, 5590, Qt::Key_Return, T), out},
-                      {repeat(Kind::KeyPress, 5620, Qt::Key_Tab, T), out},
+                      {repeat(Kind::KeyPress, 5500, Qt::Key_X, T), in},          {up(5510, Qt::Key_X, T), in},
+                      {down(5520, Qt::Key_Backspace, T), in},
+                      {repeat(Kind::KeyPress, 5530, Qt::Key_Backspace, T), in},  {up(5540, Qt::Key_Backspace, T), in},
+                      {down(5550, Qt::Key_Space, T), in},
+                      {repeat(Kind::KeyPress, 5560, Qt::Key_Space, T), in},      {up(5570, Qt::Key_Space, T), in},
+                      {down(5580, Qt::Key_Return, T), in},
+                      {repeat(Kind::KeyPress, 5590, Qt::Key_Return, T), out},    {up(5600, Qt::Key_Return, T), in},
+                      {down(5610, Qt::Key_Tab, T), in},
+                      {repeat(Kind::KeyPress, 5620, Qt::Key_Tab, T), out},       {up(5630, Qt::Key_Tab, T), in},
+                      {down(5640, Qt::Key_V, T, alt), in},
                       {repeat(Kind::KeyPress, 5650, Qt::Key_V, T, alt), out}};
+    // Alt let go before the A of "&Avanti": the A's repeats come to the
+    // registration's surname box.
+    QTest::addRow("a held key's repeats type only where its press typed")
+            << Script{{down(5000, Qt::Key_A, Bt, alt), in}, {shown(B, 5100), in},
+                      {repeat(Kind::KeyPress, 5600, Qt::Key_A, T), out},
+                      {repeat(Kind::KeyRelease, 5630, Qt::Key_A, T), out},
+                      {repeat(Kind::KeyPress, 5630, Qt::Key_A, T), out},
+                      {key(Kind::KeyPress, 6000, Qt::Key_X, T, {}, 53), in},
+                      {key(Kind::KeyRelease, 6500, Qt::Key_X, T, {}, 53), in},
+                      {key(Kind::KeyPress, 6500, Qt::Key_X, T, {}, 53), in},
+                      {key(Kind::KeyPress, 6530, Qt::Key_X, T, {}, 53, true), in}};
     // X11 marks a repeat only when its press has come in with its release.
     QTest::addRow("an unmarked press at the moment of its key's release is a repeat")
             << Script{{key(Kind::KeyPress, 1000, Qt::Key_Return, Bt, {}, 36), in},
@@ -132,10 +151,12 @@ void TestGuardRules::keys_data()
                       {key(Kind::KeyPress, 1700, Qt::Key_Return, Bt, {}, 36), in},
                       {key(Kind::KeyRelease, 1800, Qt::Key_Return, Bt, {}, 36), in},
                       {key(Kind::KeyPress, 1800, Qt::Key_A, Bt, {}, 38), in}};
+    // clang-format on
 }
 
 void TestGuardRules::mouse_data()
 {
+    // clang-format off
     QTest::addColumn<Script>("script");
     const auto Bt = Control::Button;
     const auto L = Control::Label;
@@ -225,8 +246,8 @@ void TestGuardRules::mouse_data()
                        out},
                       {move(1130, A, p + QPoint(20, 0)), out},
                       {release(1140, A), out}, {move(1150, A, p), in}};
+    // clang-format on
 }
-
 
 QTEST_APPLESS_MAIN(TestGuardRules)
 #include "tst_guardrules.moc"

@@ -109,6 +109,7 @@ private Q_SLOTS:
     void releaseOfADroppedPress_isDroppedToo();
     void heldKeys_pressNothingAnswerNoBoxButStillEditText();
     void heldAccessKey_clicksOnce();
+    void heldAccessKey_altLetGoFirst_typesNothingInTheNextTextBox();
     void secondClickOfAGestureAimedAtAWindowThatWent_isDropped();
     void doubleClickOnAButton_isOneClick();
     void typingRightAfterASwitch_reachesTheTextBox();
@@ -122,6 +123,14 @@ private Q_SLOTS:
     void heldEnter_sentStraightToAButton_clicksOnce();
 
 private:
+    // Counts the clicks of a button or of a label that clicks.
+    void countClicks(QWidget *control, int &count)
+    {
+        if (auto *label = qobject_cast<CaptionLabel *>(control))
+            connect(label, &CaptionLabel::clicked, this, [&count] { ++count; });
+        else
+            connect(static_cast<QPushButton *>(control), &QPushButton::clicked, this, [&count] { ++count; });
+    }
     void waitUntilFree() { QTRY_VERIFY(!m_guard->keys().isHolding()); }
     // B takes A's place, its button focused: a switch.
     bool switchToB()
@@ -242,6 +251,28 @@ void TestInputGuard::heldAccessKey_clicksOnce()
     }
 }
 
+// Alt let go before the letter: the letter's repeats come without Alt, to
+// the text box of the window that its access key brought on view.
+void TestInputGuard::heldAccessKey_altLetGoFirst_typesNothingInTheNextTextBox()
+{
+    connect(m_a->button, &QPushButton::clicked, this, [this] {
+        m_b->widget.show();
+        m_a->widget.hide();
+        m_b->text->setFocus();
+    });
+    m_a->button->setFocus();
+    key(m_a->window(), QEvent::KeyPress, Qt::Key_V, Qt::AltModifier);
+    QTRY_VERIFY(m_b->widget.isVisible()); // an access key clicks a moment later
+    QVERIFY(QTest::qWaitForWindowExposed(&m_b->widget));
+    waitUntilFree();
+    for (int i = 0; i < 5; ++i) {
+        key(m_b->window(), QEvent::KeyRelease, Qt::Key_V, {}, true);
+        key(m_b->window(), QEvent::KeyPress, Qt::Key_V, {}, true);
+    }
+    key(m_b->window(), QEvent::KeyRelease, Qt::Key_V);
+    QCOMPARE(m_b->text->text(), QString());
+}
+
 void TestInputGuard::secondClickOfAGestureAimedAtAWindowThatWent_isDropped()
 {
     // A's button hands over to B, whose button lies where A's did.
@@ -329,10 +360,7 @@ void TestInputGuard::doubleClickFromJustOffAControl_clicksItOnce()
     QFETCH(bool, onLabel);
     QWidget *target = onLabel ? static_cast<QWidget *>(m_a->label) : m_a->other;
     int clicks = 0;
-    if (onLabel)
-        connect(m_a->label, &CaptionLabel::clicked, this, [&clicks] { ++clicks; });
-    else
-        connect(m_a->other, &QPushButton::clicked, this, [&clicks] { ++clicks; });
+    countClicks(target, clicks);
     const QPoint above(target->width() / 2, -2);
     QVERIFY(m_a->widget.childAt(target->mapTo(&m_a->widget, above)) != target);
     click(target, 1000, Qt::LeftButton, above);
@@ -342,9 +370,7 @@ void TestInputGuard::doubleClickFromJustOffAControl_clicksItOnce()
 
 void TestInputGuard::tripleClick_isOneClick_data()
 {
-    QTest::addColumn<bool>("onLabel");
-    QTest::addRow("button") << false;
-    QTest::addRow("label") << true;
+    doubleClickFromJustOffAControl_clicksItOnce_data();
 }
 
 void TestInputGuard::tripleClick_isOneClick()
@@ -352,10 +378,7 @@ void TestInputGuard::tripleClick_isOneClick()
     QFETCH(bool, onLabel);
     QWidget *target = onLabel ? static_cast<QWidget *>(m_a->label) : m_a->button;
     int clicks = 0;
-    if (onLabel)
-        connect(m_a->label, &CaptionLabel::clicked, this, [&clicks] { ++clicks; });
-    else
-        connect(m_a->button, &QPushButton::clicked, this, [&clicks] { ++clicks; });
+    countClicks(target, clicks);
     click(target);
     click(target, 80);
     click(target, 80);

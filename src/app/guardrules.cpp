@@ -175,14 +175,21 @@ GuardRules::Decision GuardRules::decideKey(const GuardEvent &e)
     const bool holdsBack = isHolding(e.at) && (actsOnControl(e) || !toTextBox);
     if (e.kind == Kind::Composed)
         return holdsBack ? Decision::Drop : Decision::Admit;
-    if (repeats(e))
-        return toTextBox && !isCommand(e) ? Decision::Admit : Decision::Drop;
-
     const quint64 id = keyId(e);
+    if (repeats(e)) {
+        // An unmarked repeat came with a release that took its key out.
+        if (!e.autoRepeat && m_releasedTyping)
+            m_typing.insert(id);
+        // Only a key that typed keeps typing: one held since an access key
+        // or since the screen before must not fill the next text box.
+        return toTextBox && !isCommand(e) && m_typing.contains(id) ? Decision::Admit : Decision::Drop;
+    }
+
     switch (e.kind) {
     case Kind::KeyRelease:
         m_releasedKey = id;
         m_releasedAt = e.stamp;
+        m_releasedTyping = m_typing.remove(id);
         return m_droppedPresses.remove(id) ? Decision::Drop : Decision::Admit;
     case Kind::KeyPress:
         if (holdsBack) {
@@ -190,6 +197,10 @@ GuardRules::Decision GuardRules::decideKey(const GuardEvent &e)
             return Decision::Drop;
         }
         m_droppedPresses.remove(id);
+        if (toTextBox && !isCommand(e))
+            m_typing.insert(id);
+        else
+            m_typing.remove(id);
         return Decision::Admit;
     default: // the shortcut override that comes before a press
         return holdsBack ? Decision::Drop : Decision::Admit;

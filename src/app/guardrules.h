@@ -62,7 +62,8 @@ struct GuardEvent
 // "Sì", a key still on its way when the time ran out. Keys that only type
 // or edit reach the focused text box at once, as composed text does: a
 // fast typist's surname must not lose its first letters. A held key's
-// repeats act nowhere but in a text box, and there only if they edit. A
+// repeats act nowhere but in a text box, and there only if they edit and
+// the key's press typed in a text box too. A
 // key whose press was dropped has its release dropped too, matched by the
 // scan code, as the modifiers may change in between.
 //
@@ -128,5 +129,7 @@ private:
     // key repeats as a release and a press of one same moment.
     quint64 m_releasedKey = 0;
     quint64 m_releasedAt = 0;
+    bool m_releasedTyping = false;
     QSet<quint64> m_droppedPresses; // keys still down whose press was dropped
+    QSet<quint64> m_typing; // keys still down whose press typed in a text box
 };

@@ -130,7 +130,7 @@ bool InputGuard::eventFilter(QObject *watched, QEvent *event)
 
 bool InputGuard::dropsMouse(QWindow *window, QMouseEvent *event)
 {
-    GuardEvent e = record(event->type() == QEvent::MouseButtonPress         ? Kind::Press
+    GuardEvent e = record(event->type() == QEvent::MouseButtonPress              ? Kind::Press
                                   : event->type() == QEvent::MouseButtonDblClick ? Kind::DoubleClick
                                   : event->type() == QEvent::MouseButtonRelease  ? Kind::Release
                                                                                  : Kind::Move);

@@ -67,7 +67,7 @@ inline GuardEvent tooltip(Kind kind, quint64 at)
 
 // A mouse event at `stamp`, on `control` of `window`, at `at` on the screen.
 inline GuardEvent mouse(Kind kind, quint64 stamp, quintptr window, quintptr control, Control controlKind,
-                 QPoint at = {100, 100}, Qt::MouseButton button = Qt::LeftButton)
+                        QPoint at = {100, 100}, Qt::MouseButton button = Qt::LeftButton)
 {
     GuardEvent e;
     e.kind = kind;
@@ -82,18 +82,20 @@ inline GuardEvent mouse(Kind kind, quint64 stamp, quintptr window, quintptr cont
     return e;
 }
 
-inline GuardEvent press(quint64 stamp, quintptr window, quintptr control, Control kind, QPoint at = {100, 100},
-                 Qt::MouseButton button = Qt::LeftButton)
+inline GuardEvent press(quint64 stamp, quintptr window, quintptr control, Control kind,
+                        QPoint at = {100, 100}, Qt::MouseButton button = Qt::LeftButton)
 {
     return mouse(Kind::Press, stamp, window, control, kind, at, button);
 }
 
-inline GuardEvent release(quint64 stamp, quintptr window, QPoint at = {100, 100}, Qt::MouseButton button = Qt::LeftButton)
+inline GuardEvent release(quint64 stamp, quintptr window, QPoint at = {100, 100},
+                          Qt::MouseButton button = Qt::LeftButton)
 {
     return mouse(Kind::Release, stamp, window, 0, Control::Other, at, button);
 }
 
-inline GuardEvent doubleClick(quint64 stamp, quintptr window, quintptr control, Control kind, QPoint at = {100, 100})
+inline GuardEvent doubleClick(quint64 stamp, quintptr window, quintptr control, Control kind,
+                              QPoint at = {100, 100})
 {
     return mouse(Kind::DoubleClick, stamp, window, control, kind, at);
 }
@@ -105,8 +107,8 @@ inline GuardEvent move(quint64 stamp, quintptr window, QPoint at)
 
 // A key event at `at`, both on the guard's clock and the system's, to a
 // focus of `focus`'s kind.
-inline GuardEvent key(Kind kind, quint64 at, int k, Control focus = Control::Button, Qt::KeyboardModifiers mods = {},
-               quint32 scanCode = 0, bool autoRepeat = false)
+inline GuardEvent key(Kind kind, quint64 at, int k, Control focus = Control::Button,
+                      Qt::KeyboardModifiers mods = {}, quint32 scanCode = 0, bool autoRepeat = false)
 {
     GuardEvent e;
     e.kind = kind;
