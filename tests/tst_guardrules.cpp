@@ -165,75 +165,81 @@ void TestGuardRules::mouse_data()
 
     // The result's "&Ritorna" brings the cover, whose "&Esci" lies under it.
     QTest::addRow("the second half of a gesture aimed at a window that went is dropped, all of it")
-            << Script{{press(1000, A, buttonA, Bt), in}, {release(1010, A), in},
+            << Script{{press(1000, A, Bt), in}, {release(1010, A), in},
                       {shown(B, 1011), in},              {hidden(A, 1012), in},
-                      {press(1080, B, buttonB, Bt), out}, {doubleClick(1080, B, buttonB, Bt), out},
+                      {press(1080, B, Bt), out}, {doubleClick(1080, B, Bt), out},
                       {move(1085, B, p + QPoint(30, 0)), out}, {release(1090, B), out},
                       {move(1100, B, p + QPoint(60, 0)), in},
-                      {press(2000, B, buttonB, Bt), in}, {release(2010, B), in}};
+                      {press(2000, B, Bt), in}, {release(2010, B), in}};
     QTest::addRow("with no switch since the press before, a press on another window is its own")
             << Script{{shown(B, 500), in},
-                      {press(1000, A, pictureA, Control::Other), in}, {release(1010, A), in},
-                      {press(1080, B, buttonB, Bt), in}};
+                      {press(1000, A, Control::Other), in}, {release(1010, A), in},
+                      {press(1080, B, Bt), in}};
     QTest::addRow("a double-click on a button is one click")
-            << Script{{press(1000, A, buttonA, Bt), in}, {release(1010, A), in},
-                      {press(1080, A, buttonA, Bt), out}, {doubleClick(1080, A, buttonA, Bt), out},
+            << Script{{press(1000, A, Bt), in}, {release(1010, A), in},
+                      {press(1080, A, Bt), out}, {doubleClick(1080, A, Bt), out},
                       {release(1090, A), out},
-                      {press(1600, A, buttonA, Bt), in}, {release(1610, A), in}};
+                      {press(1600, A, Bt), in}, {release(1610, A), in}};
     QTest::addRow("a double-click on a label is one click")
-            << Script{{press(1000, A, labelA, L), in}, {release(1010, A), in},
-                      {press(1080, A, labelA, L), out}, {doubleClick(1080, A, labelA, L), out},
+            << Script{{press(1000, A, L), in}, {release(1010, A), in},
+                      {press(1080, A, L), out}, {doubleClick(1080, A, L), out},
                       {release(1090, A), out}};
     QTest::addRow("a triple-click on a label is one click")
-            << Script{{press(1000, A, labelA, L), in},  {release(1010, A), in},
-                      {press(1080, A, labelA, L), out}, {doubleClick(1080, A, labelA, L), out},
+            << Script{{press(1000, A, L), in},  {release(1010, A), in},
+                      {press(1080, A, L), out}, {doubleClick(1080, A, L), out},
                       {release(1090, A), out},
-                      {press(1160, A, labelA, L), out}, {release(1170, A), out}};
+                      {press(1160, A, L), out}, {release(1170, A), out}};
+    QTest::addRow("a double-click across two controls clicks the first one only")
+            << Script{{press(1000, A, Bt), in}, {release(1010, A), in},
+                      {press(1080, A, L, p + QPoint(3, 0)), out},
+                      {doubleClick(1080, A, L, p + QPoint(3, 0)), out},
+                      {release(1090, A), out},
+                      {press(1160, A, Control::TextBox, p + QPoint(5, 0)), in}};
     QTest::addRow("a double-click in a text box or on the guide is theirs")
-            << Script{{press(1000, A, textA, Control::TextBox), in}, {release(1010, A), in},
-                      {press(1080, A, textA, Control::TextBox), in},
-                      {doubleClick(1080, A, textA, Control::TextBox), in}, {release(1090, A), in},
-                      {press(3000, A, pictureA, Control::Other), in}, {release(3010, A), in},
-                      {press(3080, A, pictureA, Control::Other), in},
-                      {doubleClick(3080, A, pictureA, Control::Other), in}};
+            << Script{{press(1000, A, Control::TextBox), in}, {release(1010, A), in},
+                      {press(1080, A, Control::TextBox), in},
+                      {doubleClick(1080, A, Control::TextBox), in}, {release(1090, A), in},
+                      {press(3000, A, Control::Other), in}, {release(3010, A), in},
+                      {press(3080, A, Control::Other), in},
+                      {doubleClick(3080, A, Control::Other), in}};
     // The next question's answer clicked right after "Sì", away from it.
     QTest::addRow("a press beyond the double-click distance is no second half")
-            << Script{{press(1000, B, buttonB, Bt), in}, {release(1010, B), in}, {hidden(B, 1011), in},
-                      {press(1150, A, labelA, L, p + QPoint(6, 0)), in}, {release(1160, A), in},
-                      {press(1230, A, labelA, L, p + QPoint(6, 5)), out}};
+            << Script{{press(1000, B, Bt), in}, {release(1010, B), in}, {hidden(B, 1011), in},
+                      {press(1150, A, L, p + QPoint(6, 0)), in}, {release(1160, A), in},
+                      {press(1230, A, L, p + QPoint(6, 5)), out}};
     QTest::addRow("a move beyond the double-click distance ends the double-click")
-            << Script{{press(1000, A, buttonA, Bt), in}, {release(1010, A), in},
+            << Script{{press(1000, A, Bt), in}, {release(1010, A), in},
                       {move(1030, A, p + QPoint(0, 6)), in}, {move(1050, A, p), in},
-                      {press(1080, A, buttonA, Bt), in}};
+                      {press(1080, A, Bt), in}};
     QTest::addRow("past the double-click time a press is new")
-            << Script{{press(1000, A, buttonA, Bt), in},  {release(1010, A), in},
-                      {press(1399, A, buttonA, Bt), out}, {release(1409, A), out},
-                      {press(1799, A, buttonA, Bt), in}};
+            << Script{{press(1000, A, Bt), in},  {release(1010, A), in},
+                      {press(1399, A, Bt), out}, {release(1409, A), out},
+                      {press(1799, A, Bt), in}};
     QTest::addRow("another button's click is no half of a left double-click")
-            << Script{{press(1000, A, buttonA, Bt, p, right), in}, {release(1010, A, p, right), in},
-                      {press(1150, A, buttonA, Bt), in}, {release(1160, A), in},
-                      {press(1300, A, buttonA, Bt, p, Qt::MiddleButton), in}};
+            << Script{{press(1000, A, Bt, p, right), in}, {release(1010, A, p, right), in},
+                      {press(1150, A, Bt), in}, {release(1160, A), in},
+                      {press(1300, A, Bt, p, Qt::MiddleButton), in}};
     // The first half 2 px above "&Avanti", on the picture.
     QTest::addRow("a double-click whose first half missed the button clicks it once")
-            << Script{{press(1000, A, pictureA, Control::Other, p - QPoint(0, 2)), in}, {release(1010, A), in},
-                      {press(1080, A, buttonA, Bt, p + QPoint(0, 1)), in},
-                      {doubleClick(1080, A, buttonA, Bt, p + QPoint(0, 1)), Decision::AsPress},
+            << Script{{press(1000, A, Control::Other, p - QPoint(0, 2)), in}, {release(1010, A), in},
+                      {press(1080, A, Bt, p + QPoint(0, 1)), in},
+                      {doubleClick(1080, A, Bt, p + QPoint(0, 1)), Decision::AsPress},
                       {release(1090, A), in},
-                      {press(1160, A, buttonA, Bt, p + QPoint(0, 1)), out}, {release(1170, A), out}};
+                      {press(1160, A, Bt, p + QPoint(0, 1)), out}, {release(1170, A), out}};
     QTest::addRow("a double-click whose first half missed the label clicks it once")
-            << Script{{press(1000, A, pictureA, Control::Other, p - QPoint(0, 2)), in}, {release(1010, A), in},
-                      {press(1080, A, labelA, L), in}, {doubleClick(1080, A, labelA, L), Decision::AsPress},
+            << Script{{press(1000, A, Control::Other, p - QPoint(0, 2)), in}, {release(1010, A), in},
+                      {press(1080, A, L), in}, {doubleClick(1080, A, L), Decision::AsPress},
                       {release(1090, A), in}};
     // The release went to another program, or its window was gone.
     QTest::addRow("a dropped gesture ends wherever its release went")
-            << Script{{press(1000, A, buttonA, Bt), in}, {release(1010, A), in},
-                      {press(1080, A, buttonA, Bt), out},
-                      {press(3000, A, buttonA, Bt), in}, {release(3010, A), in}};
+            << Script{{press(1000, A, Bt), in}, {release(1010, A), in},
+                      {press(1080, A, Bt), out},
+                      {press(3000, A, Bt), in}, {release(3010, A), in}};
     QTest::addRow("a dropped gesture ends at its last release")
-            << Script{{press(1000, A, buttonA, Bt), in}, {release(1010, A), in},
-                      {press(1080, A, buttonA, Bt), out},
+            << Script{{press(1000, A, Bt), in}, {release(1010, A), in},
+                      {press(1080, A, Bt), out},
                       {[&] {
-                           GuardEvent both = press(1100, A, buttonA, Bt, p, right);
+                           GuardEvent both = press(1100, A, Bt, p, right);
                            both.buttons = Qt::LeftButton | Qt::RightButton;
                            return both;
                        }(),

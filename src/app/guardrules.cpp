@@ -129,15 +129,17 @@ GuardRules::Decision GuardRules::decideMouse(const GuardEvent &e)
         m_lastPress = {e.stamp, e.button, e.global, true};
         if (second) {
             const bool aimedAtWhatWent = m_switchedSinceActed && e.window != m_actedWindow;
+            // The gesture has clicked a button or label of this window,
+            // this one or the one beside it.
             const bool clickedAlready
-                    = e.window == m_actedWindow && e.control == m_actedControl && clicks(e.controlKind);
+                    = e.window == m_actedWindow && clicks(m_actedKind) && clicks(e.controlKind);
             if (aimedAtWhatWent || clickedAlready) {
                 m_droppingGesture = true;
                 return Decision::Drop;
             }
         }
         m_actedWindow = e.window;
-        m_actedControl = e.control;
+        m_actedKind = e.controlKind;
         m_switchedSinceActed = false;
         return Decision::Admit;
     }

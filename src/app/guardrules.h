@@ -38,8 +38,7 @@ struct GuardEvent
     bool tooltip = false; // the window shown or hidden comes and goes by itself
     bool onView = true;
 
-    quintptr control = 0; // the control under the pointer, or the focus
-    Control controlKind = Control::Other;
+    Control controlKind = Control::Other; // under the pointer, or the focus
     Qt::MouseButton button = Qt::NoButton;
     Qt::MouseButtons buttons; // the buttons down once the event is over
     QPoint global; // the pointer, in screen coordinates
@@ -74,8 +73,9 @@ struct GuardEvent
 // - when it comes to another window than the gesture's first press, with
 //   a switch between: it was aimed at what has gone ("&Ritorna" over the
 //   cover's "&Esci");
-// - when it falls on the button or label that the gesture has clicked
-//   already: a double- or triple-click is one click.
+// - when the gesture has clicked a button or label of that window already,
+//   and it falls on one: a double- or triple-click is one click, even
+//   across the edge between two controls.
 // Any other press is the candidate's own, and on a button or label its
 // double-click event is taken as a plain press, so that a double-click
 // whose first half missed the control still clicks it once.
@@ -121,7 +121,7 @@ private:
     Press m_lastPress;
     // The last press that was let through: where the gesture acted.
     quintptr m_actedWindow = 0;
-    quintptr m_actedControl = 0;
+    GuardEvent::Control m_actedKind = GuardEvent::Control::Other;
     bool m_switchedSinceActed = false;
     bool m_droppingGesture = false;
 

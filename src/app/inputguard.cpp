@@ -117,7 +117,6 @@ bool InputGuard::eventFilter(QObject *watched, QEvent *event)
     case QEvent::InputMethod:
         if (watched->isWidgetType()) {
             GuardEvent e = record(Kind::Composed);
-            e.control = quintptr(watched);
             e.controlKind = controlKind(watched);
             return m_rules.decide(e) == GuardRules::Decision::Drop;
         }
@@ -143,7 +142,6 @@ bool InputGuard::dropsMouse(QWindow *window, QMouseEvent *event)
     if (e.kind == Kind::Press || e.kind == Kind::DoubleClick) {
         if (QWidget *top = widgetOf(window)) {
             QWidget *under = top->childAt(event->position().toPoint());
-            e.control = quintptr(under ? under : top);
             e.controlKind = controlKind(under);
         }
     }
@@ -172,7 +170,6 @@ bool InputGuard::dropsKey(GuardEvent::Kind kind, QWidget *focus, const QKeyEvent
 {
     GuardEvent e = record(kind);
     e.stamp = event.timestamp();
-    e.control = quintptr(focus);
     e.controlKind = controlKind(focus);
     e.key = event.key();
     e.scanCode = event.nativeScanCode();

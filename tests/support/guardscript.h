@@ -16,14 +16,9 @@ inline constexpr int holdMs = 400;
 inline constexpr int doubleClickMs = 400;
 inline constexpr int doubleClickDistance = 5;
 
-// Two windows, and their controls.
+// Two windows.
 inline constexpr quintptr A = 1;
 inline constexpr quintptr B = 2;
-inline constexpr quintptr buttonA = 11;
-inline constexpr quintptr labelA = 12;
-inline constexpr quintptr textA = 13;
-inline constexpr quintptr pictureA = 14;
-inline constexpr quintptr buttonB = 21;
 
 struct Step
 {
@@ -65,8 +60,8 @@ inline GuardEvent tooltip(Kind kind, quint64 at)
     return e;
 }
 
-// A mouse event at `stamp`, on `control` of `window`, at `at` on the screen.
-inline GuardEvent mouse(Kind kind, quint64 stamp, quintptr window, quintptr control, Control controlKind,
+// A mouse event at `stamp`, on a control of `controlKind` in `window`, at `at` on the screen.
+inline GuardEvent mouse(Kind kind, quint64 stamp, quintptr window, Control controlKind,
                         QPoint at = {100, 100}, Qt::MouseButton button = Qt::LeftButton)
 {
     GuardEvent e;
@@ -74,7 +69,6 @@ inline GuardEvent mouse(Kind kind, quint64 stamp, quintptr window, quintptr cont
     e.stamp = stamp;
     e.at = stamp;
     e.window = window;
-    e.control = control;
     e.controlKind = controlKind;
     e.global = at;
     e.button = kind == Kind::Move ? Qt::NoButton : button;
@@ -82,27 +76,26 @@ inline GuardEvent mouse(Kind kind, quint64 stamp, quintptr window, quintptr cont
     return e;
 }
 
-inline GuardEvent press(quint64 stamp, quintptr window, quintptr control, Control kind,
-                        QPoint at = {100, 100}, Qt::MouseButton button = Qt::LeftButton)
+inline GuardEvent press(quint64 stamp, quintptr window, Control kind, QPoint at = {100, 100},
+                        Qt::MouseButton button = Qt::LeftButton)
 {
-    return mouse(Kind::Press, stamp, window, control, kind, at, button);
+    return mouse(Kind::Press, stamp, window, kind, at, button);
 }
 
 inline GuardEvent release(quint64 stamp, quintptr window, QPoint at = {100, 100},
                           Qt::MouseButton button = Qt::LeftButton)
 {
-    return mouse(Kind::Release, stamp, window, 0, Control::Other, at, button);
+    return mouse(Kind::Release, stamp, window, Control::Other, at, button);
 }
 
-inline GuardEvent doubleClick(quint64 stamp, quintptr window, quintptr control, Control kind,
-                              QPoint at = {100, 100})
+inline GuardEvent doubleClick(quint64 stamp, quintptr window, Control kind, QPoint at = {100, 100})
 {
-    return mouse(Kind::DoubleClick, stamp, window, control, kind, at);
+    return mouse(Kind::DoubleClick, stamp, window, kind, at);
 }
 
 inline GuardEvent move(quint64 stamp, quintptr window, QPoint at)
 {
-    return mouse(Kind::Move, stamp, window, 0, Control::Other, at);
+    return mouse(Kind::Move, stamp, window, Control::Other, at);
 }
 
 // A key event at `at`, both on the guard's clock and the system's, to a
@@ -115,7 +108,6 @@ inline GuardEvent key(Kind kind, quint64 at, int k, Control focus = Control::But
     e.at = at;
     e.stamp = at;
     e.window = A;
-    e.control = focus == Control::TextBox ? textA : buttonA;
     e.controlKind = focus;
     e.key = k;
     e.scanCode = scanCode;
