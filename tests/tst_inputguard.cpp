@@ -3,6 +3,8 @@
 // system sends them (timestamps, auto-repeat flags and all). The same
 // rules on a real X display, with real hands, are in tst_x11_*.
 #include "app/inputguard.h"
+#include "widgets/captionlabel.h"
+#include "widgets/controls.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -20,7 +22,8 @@
 namespace {
 constexpr int holdMs = 150;
 
-// A window with a button and a text box.
+// A window with a button, a text box, another button and a label that
+// clicks, as the answers' do.
 struct Window
 {
     Window()
@@ -28,9 +31,15 @@ struct Window
         auto *layout = new QVBoxLayout(&widget);
         button = new QPushButton(QStringLiteral("&Vai"), &widget);
         text = new QLineEdit(&widget);
+        other = new QPushButton(QStringLiteral("&Altro"), &widget);
+        label = new CaptionLabel(&widget);
+        label->setCaption(QStringLiteral("Risposta"));
+        label->setMinimumHeight(30);
         layout->addWidget(button);
         layout->addWidget(text);
-        widget.resize(200, 100);
+        layout->addWidget(other);
+        layout->addWidget(label);
+        widget.resize(200, 200);
     }
 
     QWindow *window() const { return widget.windowHandle(); }
@@ -38,6 +47,8 @@ struct Window
     QWidget widget;
     QPushButton *button;
     QLineEdit *text;
+    QPushButton *other;
+    CaptionLabel *label;
 };
 
 void key(QWindow *w, QEvent::Type type, int k, Qt::KeyboardModifiers mods = {}, bool repeat = false)
@@ -69,15 +80,20 @@ void hold(QWindow *w, int k, Qt::KeyboardModifiers mods = {})
 
 int clock = 100000;
 
-void click(QWidget *target, int gapMs = 1000)
+// A press of `button`, `gapMs` after the last one, on `target` at `at`
+// (its centre by default), and its release unless `released` is false.
+void click(QWidget *target, int gapMs = 1000, Qt::MouseButton button = Qt::LeftButton, QPoint at = {},
+           bool released = true)
 {
     clock += gapMs;
     QWindow *w = target->window()->windowHandle();
-    const QPointF at = target->mapTo(target->window(), target->rect().center());
-    const QPointF global = target->mapToGlobal(target->rect().center());
-    qt_handleMouseEvent(w, at, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, {}, clock);
-    qt_handleMouseEvent(w, at, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease, {},
-                        clock + 5);
+    const QPoint local = at.isNull() ? target->rect().center() : at;
+    const QPointF inWindow = target->mapTo(target->window(), local);
+    const QPointF global = target->mapToGlobal(local);
+    qt_handleMouseEvent(w, inWindow, global, button, button, QEvent::MouseButtonPress, {}, clock);
+    if (released)
+        qt_handleMouseEvent(w, inWindow, global, Qt::NoButton, button, QEvent::MouseButtonRelease, {},
+                            clock + 5);
 }
 } // namespace
 
@@ -93,11 +109,28 @@ private Q_SLOTS:
     void releaseOfADroppedPress_isDroppedToo();
     void heldKeys_pressNothingAnswerNoBoxButStillEditText();
     void heldAccessKey_clicksOnce();
-    void unmarkedRepeat_atTheMomentOfTheRelease_isARepeat();
+    void heldAccessKey_altLetGoFirst_typesNothingInTheNextTextBox();
     void secondClickOfAGestureAimedAtAWindowThatWent_isDropped();
     void doubleClickOnAButton_isOneClick();
+    void typingRightAfterASwitch_reachesTheTextBox();
+    void clickFarFromTheOneBefore_isTheCandidatesOwn();
+    void otherButtonThenLeft_clicks();
+    void doubleClickFromJustOffAControl_clicksItOnce_data();
+    void doubleClickFromJustOffAControl_clicksItOnce();
+    void tripleClick_isOneClick_data();
+    void tripleClick_isOneClick();
+    void droppedGesture_endsWhereverItsReleaseWent();
+    void heldEnter_sentStraightToAButton_clicksOnce();
 
 private:
+    // Counts the clicks of a button or of a label that clicks.
+    void countClicks(QWidget *control, int &count)
+    {
+        if (auto *label = qobject_cast<CaptionLabel *>(control))
+            connect(label, &CaptionLabel::clicked, this, [&count] { ++count; });
+        else
+            connect(static_cast<QPushButton *>(control), &QPushButton::clicked, this, [&count] { ++count; });
+    }
     void waitUntilFree() { QTRY_VERIFY(!m_guard->keys().isHolding()); }
     // B takes A's place, its button focused: a switch.
     bool switchToB()
@@ -218,23 +251,26 @@ void TestInputGuard::heldAccessKey_clicksOnce()
     }
 }
 
-// X11 marks a repeat only when its press has come in with its release; the
-// pair it could not mark still shares one moment.
-void TestInputGuard::unmarkedRepeat_atTheMomentOfTheRelease_isARepeat()
+// Alt let go before the letter: the letter's repeats come without Alt, to
+// the text box of the window that its access key brought on view.
+void TestInputGuard::heldAccessKey_altLetGoFirst_typesNothingInTheNextTextBox()
 {
-    KeyGuard keys(0);
-    const auto admits = [&keys](QEvent::Type type, quint64 at) {
-        QKeyEvent e(type, Qt::Key_Return, Qt::NoModifier);
-        e.setTimestamp(at);
-        return keys.admits(e, false);
-    };
-    QVERIFY(admits(QEvent::KeyPress, 1000));
-    QVERIFY(admits(QEvent::KeyRelease, 1600));
-    QVERIFY(!admits(QEvent::ShortcutOverride, 1600));
-    QVERIFY(!admits(QEvent::KeyPress, 1600));
-    QVERIFY(admits(QEvent::KeyRelease, 1640));
-    // A press of its own, a moment later, is the candidate's.
-    QVERIFY(admits(QEvent::KeyPress, 1700));
+    connect(m_a->button, &QPushButton::clicked, this, [this] {
+        m_b->widget.show();
+        m_a->widget.hide();
+        m_b->text->setFocus();
+    });
+    m_a->button->setFocus();
+    key(m_a->window(), QEvent::KeyPress, Qt::Key_V, Qt::AltModifier);
+    QTRY_VERIFY(m_b->widget.isVisible()); // an access key clicks a moment later
+    QVERIFY(QTest::qWaitForWindowExposed(&m_b->widget));
+    waitUntilFree();
+    for (int i = 0; i < 5; ++i) {
+        key(m_b->window(), QEvent::KeyRelease, Qt::Key_V, {}, true);
+        key(m_b->window(), QEvent::KeyPress, Qt::Key_V, {}, true);
+    }
+    key(m_b->window(), QEvent::KeyRelease, Qt::Key_V);
+    QCOMPARE(m_b->text->text(), QString());
 }
 
 void TestInputGuard::secondClickOfAGestureAimedAtAWindowThatWent_isDropped()
@@ -263,6 +299,119 @@ void TestInputGuard::doubleClickOnAButton_isOneClick()
     QCOMPARE(clicks.count(), 1);
     click(m_a->button, 1000);
     QCOMPARE(clicks.count(), 2);
+}
+
+// The surname typed at once after "&Avanti": the hold keeps back only the
+// keys that would press something.
+void TestInputGuard::typingRightAfterASwitch_reachesTheTextBox()
+{
+    QSignalSpy clicks(m_b->button, &QPushButton::clicked);
+    QVERIFY(switchToB());
+    m_b->text->setFocus();
+    QVERIFY(m_guard->keys().isHolding());
+    tap(m_b->window(), Qt::Key_R);
+    tap(m_b->window(), Qt::Key_O);
+    tap(m_b->window(), Qt::Key_Backspace);
+    tap(m_b->window(), Qt::Key_Space);
+    tap(m_b->window(), Qt::Key_V, Qt::AltModifier);
+    tap(m_b->window(), Qt::Key_Return);
+    QVERIFY(m_guard->keys().isHolding());
+    QCOMPARE(m_b->text->text(), QStringLiteral("r"));
+    QTest::qWait(120); // an access key clicks a moment later
+    QCOMPARE(clicks.count(), 0);
+}
+
+void TestInputGuard::clickFarFromTheOneBefore_isTheCandidatesOwn()
+{
+    connect(m_a->button, &QPushButton::clicked, this, [this] {
+        m_b->widget.move(m_a->widget.pos());
+        m_b->widget.show();
+        m_a->widget.hide();
+    });
+    QSignalSpy clicks(m_b->other, &QPushButton::clicked);
+    click(m_a->button);
+    QVERIFY(m_b->widget.isVisible());
+    click(m_b->other, 80);
+    QCOMPARE(clicks.count(), 1);
+}
+
+void TestInputGuard::otherButtonThenLeft_clicks()
+{
+    QSignalSpy clicks(m_a->button, &QPushButton::clicked);
+    for (Qt::MouseButton first : {Qt::RightButton, Qt::MiddleButton}) {
+        clicks.clear();
+        click(m_a->button, 1000, first);
+        click(m_a->button, 150);
+        QCOMPARE(clicks.count(), 1);
+    }
+}
+
+void TestInputGuard::doubleClickFromJustOffAControl_clicksItOnce_data()
+{
+    QTest::addColumn<bool>("onLabel");
+    QTest::addRow("button") << false;
+    QTest::addRow("label") << true;
+}
+
+// The first half falls 2 px above the control, on the window; the second
+// on the control, close enough for the system to make it a double-click.
+void TestInputGuard::doubleClickFromJustOffAControl_clicksItOnce()
+{
+    QFETCH(bool, onLabel);
+    QWidget *target = onLabel ? static_cast<QWidget *>(m_a->label) : m_a->other;
+    int clicks = 0;
+    countClicks(target, clicks);
+    const QPoint above(target->width() / 2, -2);
+    QVERIFY(m_a->widget.childAt(target->mapTo(&m_a->widget, above)) != target);
+    click(target, 1000, Qt::LeftButton, above);
+    click(target, 80, Qt::LeftButton, QPoint(target->width() / 2, 1));
+    QCOMPARE(clicks, 1);
+}
+
+void TestInputGuard::tripleClick_isOneClick_data()
+{
+    doubleClickFromJustOffAControl_clicksItOnce_data();
+}
+
+void TestInputGuard::tripleClick_isOneClick()
+{
+    QFETCH(bool, onLabel);
+    QWidget *target = onLabel ? static_cast<QWidget *>(m_a->label) : m_a->button;
+    int clicks = 0;
+    countClicks(target, clicks);
+    click(target);
+    click(target, 80);
+    click(target, 80);
+    QCOMPARE(clicks, 1);
+    click(target, 1000);
+    QCOMPARE(clicks, 2);
+}
+
+// The second half of a double-click is dropped, and its release never
+// comes (it went to another program): the next click is the candidate's.
+void TestInputGuard::droppedGesture_endsWhereverItsReleaseWent()
+{
+    QSignalSpy clicks(m_a->button, &QPushButton::clicked);
+    click(m_a->button);
+    click(m_a->button, 80, Qt::LeftButton, {}, false);
+    QCOMPARE(clicks.count(), 1);
+    click(m_a->button, 2000);
+    QCOMPARE(clicks.count(), 2);
+}
+
+// Behind the guard, the program's buttons keep a held Enter to one click
+// by themselves, for the events that reach a widget without a window.
+void TestInputGuard::heldEnter_sentStraightToAButton_clicksOnce()
+{
+    QPushButton *button = Controls::pushButton(&m_a->widget, QStringLiteral("&Conferma"));
+    QSignalSpy clicks(button, &QPushButton::clicked);
+    QKeyEvent first(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(button, &first);
+    for (int i = 0; i < 5; ++i) {
+        QKeyEvent repeated(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+        QCoreApplication::sendEvent(button, &repeated);
+    }
+    QCOMPARE(clicks.count(), 1);
 }
 
 QTEST_MAIN(TestInputGuard)

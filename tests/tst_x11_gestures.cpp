@@ -31,13 +31,29 @@ enum class Start {
     Result,
 };
 
-enum class Gesture { Click, DoubleClick, Enter, HeldEnter, EnterTwice, Space, SpaceTwice };
+enum class Gesture {
+    Click,
+    DoubleClick,
+    TripleClick,
+    DoubleClickFromAbove, // the first half 2 px above the control
+    RightThenLeft, // another button's click, then the left one's
+    MiddleThenLeft,
+    Enter,
+    HeldEnter,
+    EnterTwice,
+    Space,
+    SpaceTwice,
+};
 
 // The plain gesture that the hurried one stands beside.
 Gesture plain(Gesture g)
 {
     switch (g) {
     case Gesture::DoubleClick:
+    case Gesture::TripleClick:
+    case Gesture::DoubleClickFromAbove:
+    case Gesture::RightThenLeft:
+    case Gesture::MiddleThenLeft:
         return Gesture::Click;
     case Gesture::HeldEnter:
     case Gesture::EnterTwice:
@@ -52,10 +68,16 @@ Gesture plain(Gesture g)
 // A candidate's key is held about as long as a beginner keeps it down.
 constexpr int heldMs = 1200;
 constexpr int twiceGapMs = 120;
+// A candidate typing a surname quickly, one key every 90 ms.
+constexpr int typingGapMs = 90;
+
+// What hands the screen over before the surname is typed.
+enum class Handover { Enter, AltA };
 } // namespace
 
 Q_DECLARE_METATYPE(Start)
 Q_DECLARE_METATYPE(Gesture)
+Q_DECLARE_METATYPE(Handover)
 
 class TestX11Gestures : public QObject
 {
@@ -65,10 +87,14 @@ private Q_SLOTS:
     void initTestCase();
     void hurriedGesture_actsAsThePlainOne_data();
     void hurriedGesture_actsAsThePlainOne();
+    void fastTypist_everyKeyAfterTheSwitchReachesTheTextBox_data();
+    void fastTypist_everyKeyAfterTheSwitchReachesTheTextBox();
+    void clickSoonAfterYes_landsOnTheNextQuestion_data();
+    void clickSoonAfterYes_landsOnTheNextQuestion();
 
 private:
     void setUp(X11Program &program, Start start);
-    void perform(X11Program &program, Gesture gesture);
+    void perform(X11Program &program, Gesture gesture, QWidget *aim);
 };
 
 void TestX11Gestures::initTestCase()
@@ -137,7 +163,7 @@ void TestX11Gestures::setUp(X11Program &p, Start start)
     }
 }
 
-void TestX11Gestures::perform(X11Program &p, Gesture gesture)
+void TestX11Gestures::perform(X11Program &p, Gesture gesture, QWidget *aim)
 {
     switch (gesture) {
     case Gesture::Click:
@@ -145,6 +171,21 @@ void TestX11Gestures::perform(X11Program &p, Gesture gesture)
         break;
     case Gesture::DoubleClick:
         p.input.click(2, 80);
+        break;
+    case Gesture::TripleClick:
+        p.input.click(3, 80);
+        break;
+    case Gesture::DoubleClickFromAbove: {
+        // 3 px apart, well within the system's double-click distance.
+        const QPoint top = aim->mapToGlobal(QPoint(aim->width() / 2, 0));
+        p.input.clicks({{top - QPoint(0, 2)}, {top + QPoint(0, 1)}}, 80);
+        break;
+    }
+    case Gesture::RightThenLeft:
+        p.input.clicks({{{}, 3}, {{}, 1}}, 150);
+        break;
+    case Gesture::MiddleThenLeft:
+        p.input.clicks({{{}, 2}, {{}, 1}}, 150);
         break;
     case Gesture::Enter:
         p.input.tap(XInput::Return);
@@ -185,6 +226,21 @@ void TestX11Gestures::hurriedGesture_actsAsThePlainOne_data()
     QTest::addRow("double-click Inizia il Test, over Annulla")
             << Start::Registration << "Dati/cmdavanti" << G::DoubleClick
             << QStringList{"cmdannulla", "cmdconferma"};
+
+    // A double-click is one click wherever it lands, and so is a
+    // triple-click, on an answer's label as on its button; a double-click
+    // whose first half falls just off the control clicks it once.
+    for (const char *answer : {"Test/lblrisposta(1)", "Test/cmdpulsante(1)"}) {
+        QTest::addRow("double-click %s", answer) << Start::Test << answer << G::DoubleClick << keys;
+        QTest::addRow("triple-click %s", answer) << Start::Test << answer << G::TripleClick << keys;
+    }
+    QTest::addRow("double-click from 2 px above Avanti")
+            << Start::Cover << "Copertina/cmdavanti" << G::DoubleClickFromAbove << keys;
+    // Another button's click is no half of a left double-click.
+    QTest::addRow("right click then left on an answer's button")
+            << Start::Test << "Test/cmdpulsante(1)" << G::RightThenLeft << keys;
+    QTest::addRow("middle click then left on an answer's button")
+            << Start::Test << "Test/cmdpulsante(1)" << G::MiddleThenLeft << keys;
 
     // Keys held down or pressed twice on every button that opens a box or
     // changes the screen, and in every box.
@@ -239,7 +295,7 @@ void TestX11Gestures::hurriedGesture_actsAsThePlainOne()
         QVERIFY(p.play([&] { setUp(p, start); }, target,
                        [&](QWidget *aim) {
                            aimed = QRect(aim->mapToGlobal(QPoint(0, 0)), aim->size());
-                           perform(p, plain(gesture));
+                           perform(p, plain(gesture), aim);
                        },
                        [&] {
                            expected = p.seen();
@@ -248,19 +304,106 @@ void TestX11Gestures::hurriedGesture_actsAsThePlainOne()
                                aimAt = p.overlap(aimed, under.first()).center();
                        }));
     }
-    if (gesture == Gesture::DoubleClick)
+    if (gesture == Gesture::DoubleClick && !under.isEmpty())
         QCOMPARE(foundUnder, under);
 
     // The hurried one, aimed where the control lies over what acts.
     Seen hurried;
     {
         X11Program p;
-        QVERIFY(p.play([&] { setUp(p, start); }, target, [&](QWidget *) { perform(p, gesture); },
+        QVERIFY(p.play([&] { setUp(p, start); }, target, [&](QWidget *aim) { perform(p, gesture, aim); },
                        [&] { hurried = p.seen(); }, aimAt));
     }
     QVERIFY2(hurried == expected,
              qPrintable(QStringLiteral("\nhurried: %1\nplain:   %2")
                                 .arg(hurried.toString(), expected.toString())));
+}
+
+// The surname typed quickly right after the key that brings the
+// registration on view: every key typed once the switch has happened lands
+// in the surname box, none on the control that had the focus before.
+void TestX11Gestures::fastTypist_everyKeyAfterTheSwitchReachesTheTextBox_data()
+{
+    QTest::addColumn<Start>("start");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<Handover>("handover");
+    QTest::addColumn<int>("afterMs");
+
+    for (int afterMs : {50, 150, 250, 400, 600}) {
+        QTest::addRow("Enter on Avanti, %d ms", afterMs)
+                << Start::Cover << "Copertina/cmdavanti" << Handover::Enter << afterMs;
+        QTest::addRow("Alt+A on the cover, %d ms", afterMs)
+                << Start::Cover << "Copertina/cmdavanti" << Handover::AltA << afterMs;
+        QTest::addRow("Enter on the notice box, %d ms", afterMs)
+                << Start::NoticeBox << "box/OK" << Handover::Enter << afterMs;
+    }
+}
+
+void TestX11Gestures::fastTypist_everyKeyAfterTheSwitchReachesTheTextBox()
+{
+    QFETCH(Start, start);
+    QFETCH(QString, target);
+    QFETCH(Handover, handover);
+    QFETCH(int, afterMs);
+
+    X11Program p;
+    Seen seen;
+    QVERIFY(p.play([&] { setUp(p, start); }, target,
+                   [&](QWidget *) {
+                       if (handover == Handover::Enter)
+                           p.input.tap(XInput::Return);
+                       else
+                           p.input.holdWithAlt('a', 30);
+                       p.input.type("rossi", typingGapMs, afterMs);
+                   },
+                   [&] { seen = p.seen(); }));
+    QCOMPARE(seen.onView, QStringList{QStringLiteral("Dati")});
+    QVERIFY(!seen.ended);
+    QCOMPARE(seen.focus, QStringLiteral("txtcognome"));
+    const QString typed = seen.typed.value(0);
+    // An access key clicks a moment after its press: a key typed before
+    // then falls on the cover, where it does nothing.
+    if (afterMs < 150)
+        QVERIFY2(QStringLiteral("rossi").endsWith(typed), qPrintable(typed));
+    else
+        QCOMPARE(typed, QStringLiteral("rossi"));
+}
+
+void TestX11Gestures::clickSoonAfterYes_landsOnTheNextQuestion_data()
+{
+    QTest::addColumn<int>("afterMs");
+    QTest::addRow("150 ms") << 150;
+    QTest::addRow("300 ms") << 300;
+}
+
+// "Sì" confirms the answer and the next question comes; the candidate's
+// next click, on one of its answers away from where "Sì" was, is their own.
+void TestX11Gestures::clickSoonAfterYes_landsOnTheNextQuestion()
+{
+    QFETCH(int, afterMs);
+
+    X11Program p;
+    int aimed = -1;
+    Seen seen;
+    QVERIFY(p.play([&] { setUp(p, Start::ConfirmBox); }, QStringLiteral("box/&Sì"),
+                   [&](QWidget *yes) {
+                       const QPoint yesAt = yes->mapToGlobal(yes->rect().center());
+                       QPoint answerAt;
+                       for (int i = 0; i < 4 && aimed < 0; ++i) {
+                           QWidget *label = p.find(QStringLiteral("Test/lblrisposta(%1)").arg(i));
+                           const QRect global(label->mapToGlobal(QPoint(0, 0)), label->size());
+                           if (!global.adjusted(-20, -20, 20, 20).contains(yesAt)) {
+                               aimed = i;
+                               answerAt = global.center();
+                           }
+                       }
+                       p.input.clicks({{yesAt}, {answerAt}}, afterMs);
+                   },
+                   [&] { seen = p.seen(); }));
+    QVERIFY(aimed >= 0);
+    QCOMPARE(seen.onView, QStringList{QStringLiteral("Test")});
+    QCOMPARE(seen.position, 2);
+    QCOMPARE(seen.highlighted, aimed);
 }
 
 QTEST_MAIN(TestX11Gestures)

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/inputguard.h"
 
+#include "widgets/captionlabel.h"
+
 #include <QAbstractButton>
 #include <QApplication>
-#include <QExposeEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -12,10 +14,7 @@
 #include <QWindow>
 
 namespace {
-int doubleClickMs()
-{
-    return QGuiApplication::styleHints()->mouseDoubleClickInterval();
-}
+using Kind = GuardEvent::Kind;
 
 QWidget *widgetOf(QWindow *window)
 {
@@ -27,18 +26,28 @@ QWidget *widgetOf(QWindow *window)
     return nullptr;
 }
 
-// Screens, boxes and menus count as switches; a tooltip comes and goes by
-// itself and changes nothing under the candidate's hands.
-bool isSwitch(const QWidget *widget)
+GuardEvent::Control controlKind(const QObject *control)
 {
-    return widget->isWindow() && widget->windowType() != Qt::ToolTip;
+    if (qobject_cast<const QLineEdit *>(control))
+        return GuardEvent::Control::TextBox;
+    if (qobject_cast<const QAbstractButton *>(control))
+        return GuardEvent::Control::Button;
+    if (qobject_cast<const CaptionLabel *>(control))
+        return GuardEvent::Control::Label;
+    return GuardEvent::Control::Other;
+}
+
+int holdOrDoubleClick(int holdMs)
+{
+    return holdMs < 0 ? QGuiApplication::styleHints()->mouseDoubleClickInterval() : holdMs;
 }
 } // namespace
 
 InputGuard::InputGuard(int holdMs, QObject *parent)
     : QObject(parent)
-    , m_keys(holdMs < 0 ? doubleClickMs() : holdMs)
-    , m_doubleClickMs(doubleClickMs())
+    , m_rules(holdOrDoubleClick(holdMs), QGuiApplication::styleHints()->mouseDoubleClickInterval(),
+              QGuiApplication::styleHints()->mouseDoubleClickDistance())
+    , m_keys(m_rules)
 {
     qApp->installEventFilter(this);
 }
@@ -49,41 +58,67 @@ InputGuard::~InputGuard()
         qApp->removeEventFilter(this);
 }
 
+GuardEvent InputGuard::record(GuardEvent::Kind kind) const
+{
+    GuardEvent e;
+    e.kind = kind;
+    e.at = m_keys.now();
+    return e;
+}
+
 bool InputGuard::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::Show:
     case QEvent::Hide:
-        if (watched->isWidgetType() && isSwitch(static_cast<QWidget *>(watched)))
-            noteSwitch(static_cast<QWidget *>(watched), event->type() == QEvent::Show);
+        if (watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow()) {
+            auto *window = static_cast<QWidget *>(watched);
+            GuardEvent e = record(event->type() == QEvent::Show ? Kind::Shown : Kind::Hidden);
+            e.window = window->windowHandle() ? quintptr(window->windowHandle()) : quintptr(window);
+            e.tooltip = window->windowType() == Qt::ToolTip;
+            m_rules.decide(e);
+        }
         break;
     case QEvent::Expose:
-        // The window the candidate will read is on view only now, which
-        // under a window manager can be well after it was shown.
-        if (watched->isWindowType() && m_awaitingExpose.removeAll(static_cast<QWindow *>(watched)) > 0
-            && static_cast<QWindow *>(watched)->isExposed())
-            m_keys.restart();
+        if (watched->isWindowType()) {
+            GuardEvent e = record(Kind::OnView);
+            e.window = quintptr(watched);
+            e.onView = static_cast<QWindow *>(watched)->isExposed();
+            m_rules.decide(e);
+        }
         break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseMove:
         // Judged once, where the system hands the event to the window.
-        if (watched->isWindowType())
-            return !admitsMouse(static_cast<QWindow *>(watched), static_cast<QMouseEvent *>(event));
+        if (watched->isWindowType() && !m_replaying)
+            return dropsMouse(static_cast<QWindow *>(watched), static_cast<QMouseEvent *>(event));
         break;
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
-        if (watched->isWindowType())
-            return !admitsKey(watched, event);
+        if (watched->isWindowType()) {
+            // A key goes to the focus of the window it comes to.
+            QWidget *top = widgetOf(static_cast<QWindow *>(watched));
+            return dropsKey(event->type() == QEvent::KeyPress ? Kind::KeyPress : Kind::KeyRelease,
+                            top ? top->focusWidget() : nullptr, *static_cast<QKeyEvent *>(event));
+        }
         break;
     case QEvent::ShortcutOverride:
-        // Comes to the focused widget before the press it stands for; taken
-        // here, it keeps the press from triggering an access key, and the
-        // press itself is then dropped at the window.
-        if (!admitsKey(watched, event)) {
+        // Comes to the focused widget (and on to its parents) before the
+        // press it stands for; taken here, it keeps the press from
+        // triggering an access key, and the press itself is then dropped at
+        // the window.
+        if (dropsKey(Kind::ShortcutOverride, QApplication::focusWidget(), *static_cast<QKeyEvent *>(event))) {
             event->accept();
             return true;
+        }
+        break;
+    case QEvent::InputMethod:
+        if (watched->isWidgetType()) {
+            GuardEvent e = record(Kind::Composed);
+            e.controlKind = controlKind(watched);
+            return m_rules.decide(e) == GuardRules::Decision::Drop;
         }
         break;
     default:
@@ -92,61 +127,53 @@ bool InputGuard::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-void InputGuard::noteSwitch(QWidget *window, bool shown)
+bool InputGuard::dropsMouse(QWindow *window, QMouseEvent *event)
 {
-    m_switchedSincePress = true;
-    m_keys.restart();
-    if (shown && window->windowHandle())
-        m_awaitingExpose.append(window->windowHandle());
-    m_awaitingExpose.removeAll(nullptr);
-}
-
-bool InputGuard::admitsMouse(QWindow *window, QMouseEvent *event)
-{
-    const bool press
-            = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
-    if (!press) {
-        if (!m_droppingGesture)
-            return true;
-        // The rest of a dropped gesture goes with it, up to its last release.
-        if (event->type() == QEvent::MouseButtonRelease && event->buttons() == Qt::NoButton)
-            m_droppingGesture = false;
-        return false;
+    GuardEvent e = record(event->type() == QEvent::MouseButtonPress              ? Kind::Press
+                                  : event->type() == QEvent::MouseButtonDblClick ? Kind::DoubleClick
+                                  : event->type() == QEvent::MouseButtonRelease  ? Kind::Release
+                                                                                 : Kind::Move);
+    // The window's clock, not ours: the presses of a gesture carry a time of it.
+    e.stamp = event->timestamp();
+    e.window = quintptr(window);
+    e.button = event->button();
+    e.buttons = event->buttons();
+    e.global = event->globalPosition().toPoint();
+    if (e.kind == Kind::Press || e.kind == Kind::DoubleClick) {
+        if (QWidget *top = widgetOf(window)) {
+            QWidget *under = top->childAt(event->position().toPoint());
+            e.controlKind = controlKind(under);
+        }
     }
-    if (m_droppingGesture)
-        return false;
 
-    QWidget *top = widgetOf(window);
-    QWidget *under = top ? top->childAt(event->position().toPoint()) : nullptr;
-    QAbstractButton *button = qobject_cast<QAbstractButton *>(under);
-
-    // The window's clock, not ours: both presses carry a time of it.
-    const quint64 time = event->timestamp();
-    const bool quick = m_lastPress.valid && time - m_lastPress.time <= quint64(m_doubleClickMs);
-    const bool aimedAtWhatWent = quick && m_switchedSincePress && m_lastPress.window != window;
-    const bool secondOnButton
-            = quick && button && m_lastPress.window == window && m_lastPress.button == button;
-    m_lastPress.time = time;
-    m_lastPress.valid = true;
-    if (aimedAtWhatWent || secondOnButton) {
-        m_droppingGesture = true;
+    switch (m_rules.decide(e)) {
+    case GuardRules::Decision::Admit:
         return false;
+    case GuardRules::Decision::Drop:
+        return true;
+    case GuardRules::Decision::AsPress:
+        break;
     }
-    m_lastPress.window = window;
-    m_lastPress.button = button;
-    m_switchedSincePress = false;
+    // The toolkit hands a widget the second press of a double-click only as
+    // the double-click event, which a label takes as no click at all.
+    QMouseEvent press(QEvent::MouseButtonPress, event->position(), event->scenePosition(),
+                      event->globalPosition(), event->button(), event->buttons(), event->modifiers(),
+                      event->pointingDevice());
+    press.setTimestamp(event->timestamp());
+    m_replaying = true;
+    QCoreApplication::sendEvent(window, &press);
+    m_replaying = false;
     return true;
 }
 
-bool InputGuard::admitsKey(QObject *receiver, QEvent *event)
+bool InputGuard::dropsKey(GuardEvent::Kind kind, QWidget *focus, const QKeyEvent &event)
 {
-    // A key goes to the focus of the window it comes to; a shortcut
-    // override comes to that focus itself.
-    QObject *focus = receiver;
-    if (receiver->isWindowType()) {
-        QWidget *top = widgetOf(static_cast<QWindow *>(receiver));
-        focus = top ? top->focusWidget() : nullptr;
-    }
-    const bool toTextBox = qobject_cast<QLineEdit *>(focus) != nullptr;
-    return m_keys.admits(*static_cast<QKeyEvent *>(event), toTextBox);
+    GuardEvent e = record(kind);
+    e.stamp = event.timestamp();
+    e.controlKind = controlKind(focus);
+    e.key = event.key();
+    e.scanCode = event.nativeScanCode();
+    e.modifiers = event.modifiers();
+    e.autoRepeat = event.isAutoRepeat();
+    return m_rules.decide(e) == GuardRules::Decision::Drop;
 }

@@ -1,31 +1,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "app/guardrules.h"
 #include "app/keyguard.h"
 
-#include <QList>
 #include <QObject>
-#include <QPointer>
 
+class QKeyEvent;
 class QMouseEvent;
 class QWidget;
 class QWindow;
 
-// Input meant for one screen or box never acts on the one that replaces it.
-// Beginners double-click buttons and hold keys down; each switch of the
-// program happens between two of their gestures' events, and without this
-// the second half of a gesture lands on whatever is now on view: the
-// cover's "&Esci" under the result's "&Ritorna", a box's "&Sì" under a
-// held Enter. One application-wide filter sees every switch (a top-level
-// window shown or hidden) and every input event before any widget does:
-// - a mouse press that follows, within a double-click's time, a press on
-//   a window other than its own, with a switch between the two, is the
-//   second half of a gesture aimed at what has gone: that press, its
-//   double-click and its release are dropped;
-// - the second press of a double-click on a push button is dropped with
-//   its release, so a double-click is one click, as on the answer labels;
-// - keys go through a KeyGuard, restarted at every switch and when the new
-//   window is first on view, for as long as a double-click lasts.
+// Input meant for one screen or box never acts on the one that replaces it,
+// and input meant for the one on view reaches it. Beginners double-click
+// buttons and hold keys down; each switch of the program happens between
+// two of their gestures' events, and without this the second half of a
+// gesture lands on whatever is now on view: the cover's "&Esci" under the
+// result's "&Ritorna", a box's "&Sì" under a held Enter.
+//
+// One application-wide filter sees every switch (a top-level window shown,
+// hidden or first exposed) and every input event before any widget does,
+// turns each into a GuardEvent and does what GuardRules decides: lets it
+// through, drops it, or delivers a double-click event as a plain press.
 // Events a test sends straight to a widget bypass it; those that come
 // through a window, as the system's do, do not.
 class InputGuard : public QObject
@@ -45,22 +41,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void noteSwitch(QWidget *window, bool shown);
-    bool admitsMouse(QWindow *window, QMouseEvent *event);
-    bool admitsKey(QObject *receiver, QEvent *event);
+    GuardEvent record(GuardEvent::Kind kind) const;
+    bool dropsMouse(QWindow *window, QMouseEvent *event);
+    bool dropsKey(GuardEvent::Kind kind, QWidget *focus, const QKeyEvent &event);
 
-    struct Press
-    {
-        QPointer<QWindow> window;
-        QPointer<QWidget> button; // the push button pressed, if any
-        quint64 time = 0;
-        bool valid = false;
-    };
-
+    GuardRules m_rules;
     KeyGuard m_keys;
-    int m_doubleClickMs;
-    Press m_lastPress;
-    bool m_switchedSincePress = false;
-    bool m_droppingGesture = false;
-    QList<QPointer<QWindow>> m_awaitingExpose; // shown, not yet on view
+    bool m_replaying = false; // a double-click being delivered as a press
 };

@@ -2,41 +2,24 @@
 #pragma once
 
 #include <QElapsedTimer>
-#include <QSet>
+#include <QtGlobal>
 
-class QKeyEvent;
+class GuardRules;
 
-// Decides which key events reach the program. Two kinds never do:
-// - a key held down: its auto-repeated presses would answer the box that
-//   its first press opened, or press whatever button takes the focus next;
-//   only a text box gets them, for the editing keys, so a held Backspace
-//   still deletes;
-// - a key that comes within a moment of a screen or box appearing or going:
-//   the candidate pressed it for what was on view before (a second Enter on
-//   "Sì", a key still on its way when the time ran out).
-// A key whose press was dropped has its release dropped too.
+// The input guard's clock, and its hold on keys as the rest of the program
+// asks about it: whether a key pressed now would be held back if it acts
+// on a control (see GuardRules).
 class KeyGuard
 {
 public:
-    explicit KeyGuard(int holdMs);
+    explicit KeyGuard(const GuardRules &rules);
 
-    // A screen or box came or went: keys are dropped for the next holdMs.
-    void restart();
+    // The time, in ms, that the guard gives the events it is told of.
+    quint64 now() const { return quint64(m_clock.elapsed()); }
     bool isHolding() const;
-    int holdMs() const { return m_holdMs; }
-
-    // Whether `event` (a key press, release or shortcut override) may act.
-    // `toTextBox`: the focus is in a text box, where held keys edit text.
-    bool admits(const QKeyEvent &event, bool toTextBox);
+    int holdMs() const;
 
 private:
-    bool repeats(const QKeyEvent &event) const;
-
-    QElapsedTimer m_sinceSwitch;
-    int m_holdMs;
-    // The last release, by its key and the window system's time: a held key
-    // repeats as a release and a press of one same moment.
-    int m_releasedKey = 0;
-    quint64 m_releasedAt = 0;
-    QSet<int> m_droppedPresses; // keys still down whose press was dropped
+    const GuardRules &m_rules;
+    QElapsedTimer m_clock;
 };

@@ -64,6 +64,20 @@ void XInput::click(int times, int gapMs)
     }
 }
 
+void XInput::clicks(const QList<Click> &clicks, int gapMs)
+{
+    int at = 0;
+    for (const Click &c : clicks) {
+        later(at, [this, c] {
+            if (!c.at.isNull())
+                fake(XCB_MOTION_NOTIFY, 0, c.at);
+            fake(XCB_BUTTON_PRESS, c.button);
+            fake(XCB_BUTTON_RELEASE, c.button);
+        });
+        at += gapMs;
+    }
+}
+
 void XInput::keyDown(std::uint32_t keysym)
 {
     fake(XCB_KEY_PRESS, keycode(keysym));
@@ -108,9 +122,9 @@ void XInput::holdWithAlt(char letter, int ms)
     });
 }
 
-void XInput::type(const char *text, int gapMs)
+void XInput::type(const char *text, int gapMs, int afterMs)
 {
-    int at = 0;
+    int at = afterMs;
     for (const char *c = text; *c; ++c, at += gapMs) {
         const std::uint8_t code = keycode(std::uint32_t(static_cast<unsigned char>(*c)));
         later(at, [this, code] {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QPoint>
 
@@ -41,6 +42,15 @@ public:
     // `times` clicks of the left button, `gapMs` apart, as
     // `xdotool click --repeat times --delay gapMs 1`.
     void click(int times = 1, int gapMs = 80);
+    // One click: `button` (1 left, 2 middle, 3 right) at `at`, or where
+    // the pointer is when `at` is null.
+    struct Click
+    {
+        QPoint at;
+        std::uint8_t button = 1;
+    };
+    // Clicks `gapMs` apart, the pointer moved to each one's place first.
+    void clicks(const QList<Click> &clicks, int gapMs = 80);
     void keyDown(std::uint32_t keysym);
     void keyUp(std::uint32_t keysym);
     // Down and up again, `times` times, `gapMs` apart.
@@ -49,8 +59,9 @@ public:
     void hold(std::uint32_t keysym, int ms);
     // Alt held with a letter for `ms`, as a candidate holds an access key.
     void holdWithAlt(char letter, int ms);
-    // Lower-case letters and blanks, `gapMs` apart, as `xdotool type`.
-    void type(const char *text, int gapMs = 20);
+    // Lower-case letters and blanks, `gapMs` apart, as `xdotool type`,
+    // the first one `afterMs` from now.
+    void type(const char *text, int gapMs = 20, int afterMs = 0);
 
 private:
     // Runs `step` `afterMs` from now, in whatever event loop runs then.

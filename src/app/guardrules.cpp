@@ -1,0 +1,210 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/guardrules.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+using Kind = GuardEvent::Kind;
+using Control = GuardEvent::Control;
+
+// Keys that act on a control or a shortcut wherever the focus is; a held
+// one never repeats.
+bool isCommand(const GuardEvent &e)
+{
+    if (e.modifiers & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier))
+        return true;
+    switch (e.key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Escape:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Space presses the focused button; in a text box it would type a blank
+// that a second Space meant for "&Avanti" leaves in the surname.
+bool actsOnControl(const GuardEvent &e)
+{
+    return isCommand(e) || e.key == Qt::Key_Space;
+}
+
+// Controls that a click acts on, so that a second click on them acts twice.
+bool clicks(Control c)
+{
+    return c == Control::Button || c == Control::Label;
+}
+
+// The system's measure of a double-click's distance: along either axis.
+int distance(QPoint a, QPoint b)
+{
+    return std::max(std::abs(a.x() - b.x()), std::abs(a.y() - b.y()));
+}
+
+// A key by the keyboard's code, which its press and its release share
+// whatever the modifiers did in between; by its key where there is none.
+quint64 keyId(const GuardEvent &e)
+{
+    return e.scanCode != 0 ? quint64(e.scanCode) : (quint64(1) << 32) | quint32(e.key);
+}
+} // namespace
+
+GuardRules::GuardRules(int holdMs, int doubleClickMs, int doubleClickDistance)
+    : m_holdMs(holdMs)
+    , m_doubleClickMs(doubleClickMs)
+    , m_doubleClickDistance(doubleClickDistance)
+{
+}
+
+bool GuardRules::isHolding(quint64 now) const
+{
+    return m_held && now < m_holdFrom + quint64(std::max(m_holdMs, 0));
+}
+
+GuardRules::Decision GuardRules::decide(const GuardEvent &e)
+{
+    switch (e.kind) {
+    case Kind::Shown:
+    case Kind::Hidden:
+        // A tooltip comes and goes by itself and changes nothing under the
+        // candidate's hands.
+        if (!e.tooltip)
+            noteSwitch(e);
+        return Decision::Admit;
+    case Kind::OnView:
+        // The window the candidate will read is on view only now; an
+        // expose that leaves it unseen is not that moment.
+        if (e.onView && m_awaitingView.remove(e.window)) {
+            m_held = true;
+            m_holdFrom = e.at;
+        }
+        return Decision::Admit;
+    case Kind::Press:
+    case Kind::DoubleClick:
+    case Kind::Release:
+    case Kind::Move:
+        return decideMouse(e);
+    case Kind::KeyPress:
+    case Kind::KeyRelease:
+    case Kind::ShortcutOverride:
+    case Kind::Composed:
+        return decideKey(e);
+    }
+    return Decision::Admit;
+}
+
+void GuardRules::noteSwitch(const GuardEvent &e)
+{
+    m_switchedSinceActed = true;
+    m_held = true;
+    m_holdFrom = e.at;
+    if (e.kind == Kind::Shown)
+        m_awaitingView.insert(e.window);
+    else
+        m_awaitingView.remove(e.window);
+}
+
+bool GuardRules::isSecondHalf(const GuardEvent &press) const
+{
+    return m_lastPress.valid && press.button == m_lastPress.button && press.stamp >= m_lastPress.stamp
+            && press.stamp - m_lastPress.stamp < quint64(m_doubleClickMs)
+            && distance(press.global, m_lastPress.global) <= m_doubleClickDistance;
+}
+
+GuardRules::Decision GuardRules::decideMouse(const GuardEvent &e)
+{
+    switch (e.kind) {
+    case Kind::Press: {
+        // With no other button down a new gesture begins: the last dropped
+        // one has ended, wherever its release went.
+        if (e.buttons == e.button)
+            m_droppingGesture = false;
+        else if (m_droppingGesture)
+            return Decision::Drop;
+        const bool second = isSecondHalf(e);
+        m_lastPress = {e.stamp, e.button, e.global, true};
+        if (second) {
+            const bool aimedAtWhatWent = m_switchedSinceActed && e.window != m_actedWindow;
+            // The gesture has clicked a button or label of this window,
+            // this one or the one beside it.
+            const bool clickedAlready
+                    = e.window == m_actedWindow && clicks(m_actedKind) && clicks(e.controlKind);
+            if (aimedAtWhatWent || clickedAlready) {
+                m_droppingGesture = true;
+                return Decision::Drop;
+            }
+        }
+        m_actedWindow = e.window;
+        m_actedKind = e.controlKind;
+        m_switchedSinceActed = false;
+        return Decision::Admit;
+    }
+    case Kind::DoubleClick:
+        if (m_droppingGesture)
+            return Decision::Drop;
+        // The press let through was the candidate's own: a button or a
+        // label takes it as one, not as the second half of something else.
+        return clicks(e.controlKind) ? Decision::AsPress : Decision::Admit;
+    case Kind::Release:
+        if (!m_droppingGesture)
+            return Decision::Admit;
+        if (e.buttons == Qt::NoButton)
+            m_droppingGesture = false;
+        return Decision::Drop;
+    default: // a move: one that goes far ends the chance of a double-click
+        if (m_lastPress.valid && distance(e.global, m_lastPress.global) > m_doubleClickDistance)
+            m_lastPress.valid = false;
+        return m_droppingGesture ? Decision::Drop : Decision::Admit;
+    }
+}
+
+// X11 marks a repeat only when its press has come in with its release; the
+// pair it could not mark still shares one moment.
+bool GuardRules::repeats(const GuardEvent &e) const
+{
+    if (e.autoRepeat)
+        return true;
+    return e.kind != Kind::KeyRelease && e.stamp != 0 && keyId(e) == m_releasedKey && e.stamp == m_releasedAt;
+}
+
+GuardRules::Decision GuardRules::decideKey(const GuardEvent &e)
+{
+    const bool toTextBox = e.controlKind == Control::TextBox;
+    const bool holdsBack = isHolding(e.at) && (actsOnControl(e) || !toTextBox);
+    if (e.kind == Kind::Composed)
+        return holdsBack ? Decision::Drop : Decision::Admit;
+    const quint64 id = keyId(e);
+    if (repeats(e)) {
+        // An unmarked repeat came with a release that took its key out.
+        if (!e.autoRepeat && m_releasedTyping)
+            m_typing.insert(id);
+        // Only a key that typed keeps typing: one held since an access key
+        // or since the screen before must not fill the next text box.
+        return toTextBox && !isCommand(e) && m_typing.contains(id) ? Decision::Admit : Decision::Drop;
+    }
+
+    switch (e.kind) {
+    case Kind::KeyRelease:
+        m_releasedKey = id;
+        m_releasedAt = e.stamp;
+        m_releasedTyping = m_typing.remove(id);
+        return m_droppedPresses.remove(id) ? Decision::Drop : Decision::Admit;
+    case Kind::KeyPress:
+        if (holdsBack) {
+            m_droppedPresses.insert(id);
+            return Decision::Drop;
+        }
+        m_droppedPresses.remove(id);
+        if (toTextBox && !isCommand(e))
+            m_typing.insert(id);
+        else
+            m_typing.remove(id);
+        return Decision::Admit;
+    default: // the shortcut override that comes before a press
+        return holdsBack ? Decision::Drop : Decision::Admit;
+    }
+}

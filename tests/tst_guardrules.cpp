@@ -1,0 +1,259 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The input guard's rules as streams of plain events, each with the
+// decision it must get: one row per rule, so that a rule taken away fails
+// its row. How the toolkit's events become these is in tst_inputguard, and
+// the real hands on a real display in tst_x11_gestures.
+#include "support/guardscript.h"
+
+#include <QTest>
+
+using namespace GuardScript;
+
+Q_DECLARE_METATYPE(GuardScript::Script)
+
+class TestGuardRules : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void keys_data();
+    void keys() { play(); }
+    void mouse_data();
+    void mouse() { play(); }
+
+private:
+    void play();
+};
+
+void TestGuardRules::play()
+{
+    QFETCH(Script, script);
+    GuardRules rules(holdMs, doubleClickMs, doubleClickDistance);
+    for (qsizetype i = 0; i < script.size(); ++i) {
+        const Decision got = rules.decide(script.at(i).event);
+        QVERIFY2(got == script.at(i).expected,
+                 qPrintable(QStringLiteral("step %1: %2, expected %3")
+                                    .arg(i + 1)
+                                    .arg(QLatin1StringView(name(got)),
+                                         QLatin1StringView(name(script.at(i).expected)))));
+    }
+}
+
+void TestGuardRules::keys_data()
+{
+    // The rows are laid out as the events come: a press beside its release.
+    // clang-format off
+    QTest::addColumn<Script>("script");
+    const auto T = Control::TextBox;
+    const auto Bt = Control::Button;
+    const Qt::KeyboardModifiers alt = Qt::AltModifier;
+    const Qt::KeyboardModifiers shift = Qt::ShiftModifier;
+
+    // A key meant for what was on view before: a second Enter on "Sì".
+    QTest::addRow("in the hold, keys that act on a control are dropped, with their releases")
+            << Script{{shown(B, 1000), in},
+                      {down(1100, Qt::Key_Return), out},        {up(1120, Qt::Key_Return), out},
+                      {down(1130, Qt::Key_Enter), out},         {up(1140, Qt::Key_Enter), out},
+                      {down(1150, Qt::Key_Space), out},         {up(1160, Qt::Key_Space), out},
+                      {down(1170, Qt::Key_Escape), out},        {down(1180, Qt::Key_Tab), out},
+                      {down(1185, Qt::Key_Backtab, Bt, shift), out},
+                      {key(Kind::ShortcutOverride, 1190, Qt::Key_V, Bt, alt), out},
+                      {down(1190, Qt::Key_V, Bt, alt), out},    {up(1195, Qt::Key_V, Bt, alt), out}};
+    QTest::addRow("the hold lasts its time from the switch, then keys act at once")
+            << Script{{hidden(A, 1000), in},
+                      {down(1399, Qt::Key_Return), out}, {up(1399, Qt::Key_Return), out},
+                      {down(1400, Qt::Key_Return), in},  {up(1410, Qt::Key_Return), in},
+                      {key(Kind::ShortcutOverride, 1420, Qt::Key_V, Bt, alt), in}};
+    QTest::addRow("in the hold, every key is dropped when the focus is no text box")
+            << Script{{shown(B, 1000), in},
+                      {down(1100, Qt::Key_R), out}, {up(1110, Qt::Key_R), out},
+                      {down(1120, Qt::Key_1), out}, {composed(1130, Control::Other), out},
+                      {down(1500, Qt::Key_R), in},  {composed(1510, Control::Other), in}};
+    // A fast typist's surname right after "&Avanti".
+    QTest::addRow("in the hold, keys that type or edit reach the text box")
+            << Script{{shown(B, 1000), in},
+                      {key(Kind::ShortcutOverride, 1050, Qt::Key_R, T), in},
+                      {down(1050, Qt::Key_R, T), in},           {up(1060, Qt::Key_R, T), in},
+                      {down(1070, Qt::Key_O, T, shift), in},    {down(1080, Qt::Key_1, T), in},
+                      {down(1090, Qt::Key_Comma, T), in},       {down(1100, Qt::Key_Backspace, T), in},
+                      {down(1110, Qt::Key_Delete, T), in},      {down(1120, Qt::Key_Left, T), in},
+                      {composed(1130, T), in}};
+    QTest::addRow("in the hold, keys that act on a control are dropped in a text box too")
+            << Script{{shown(B, 1000), in},
+                      {down(1100, Qt::Key_Return, T), out}, {down(1110, Qt::Key_Space, T), out},
+                      {down(1120, Qt::Key_Tab, T), out},    {down(1130, Qt::Key_Escape, T), out},
+                      {down(1140, Qt::Key_C, T, alt), out}, {down(1150, Qt::Key_V, T, Qt::ControlModifier), out},
+                      {down(1160, Qt::Key_V, T, Qt::MetaModifier), out},
+                      {key(Kind::ShortcutOverride, 1170, Qt::Key_S, T, alt), out}};
+    // Under a window manager a window is on view well after it is shown.
+    QTest::addRow("the hold starts again when the window shown is first on view")
+            << Script{{shown(B, 1000), in}, {exposed(B, 1300), in},
+                      {down(1600, Qt::Key_Return), out}, {down(1700, Qt::Key_Space), in}};
+    QTest::addRow("an expose that leaves the window unseen is not its coming on view")
+            << Script{{shown(B, 1000), in}, {exposed(B, 1100, false), in}, {exposed(B, 1300), in},
+                      {down(1600, Qt::Key_Return), out}, {down(1700, Qt::Key_Space), in}};
+    QTest::addRow("an expose of a window on view already holds nothing back")
+            << Script{{shown(B, 1000), in}, {exposed(B, 1100), in}, {exposed(B, 1450), in},
+                      {exposed(A, 1460), in}, {down(1500, Qt::Key_Return), in}};
+    QTest::addRow("a tooltip coming or going is no switch")
+            << Script{{tooltip(Kind::Shown, 1000), in}, {down(1100, Qt::Key_Return), in},
+                      {tooltip(Kind::Hidden, 1200), in}, {down(1300, Qt::Key_Space), in}};
+    QTest::addRow("a press before the switch keeps its release")
+            << Script{{down(900, Qt::Key_Space), in}, {hidden(A, 1000), in}, {up(1100, Qt::Key_Space), in}};
+    // Shift+1 is "!" when pressed; Shift let go first, its release is "1".
+    QTest::addRow("a dropped press's release is known by its scan code")
+            << Script{{key(Kind::KeyPress, 900, Qt::Key_Shift, Bt, {}, 50), in}, {shown(B, 1000), in},
+                      {key(Kind::KeyPress, 1100, Qt::Key_Exclam, Bt, shift, 10), out},
+                      {key(Kind::KeyRelease, 1150, Qt::Key_Shift, Bt, shift, 50), in},
+                      {key(Kind::KeyRelease, 1500, Qt::Key_1, Bt, {}, 10), out},
+                      {key(Kind::KeyPress, 1600, Qt::Key_1, Bt, {}, 10), in},
+                      {key(Kind::KeyRelease, 1610, Qt::Key_1, Bt, {}, 10), in}};
+    QTest::addRow("a held key's repeats press nothing")
+            << Script{{down(5000, Qt::Key_Return), in},
+                      {repeat(Kind::KeyRelease, 5500, Qt::Key_Return, Bt), out},
+                      {repeat(Kind::ShortcutOverride, 5500, Qt::Key_Return, Bt), out},
+                      {repeat(Kind::KeyPress, 5500, Qt::Key_Return, Bt), out},
+                      {repeat(Kind::KeyPress, 5530, Qt::Key_Space, Bt), out},
+                      {repeat(Kind::KeyPress, 5560, Qt::Key_R, Bt), out},
+                      {up(5600, Qt::Key_Return), in}};
+    QTest::addRow("a held key's repeats type and delete in a text box, and nothing more")
+            << Script{{down(5000, Qt::Key_X, T), in},
+                      {repeat(Kind::KeyRelease, 5500, Qt::Key_X, T), in},
+                      {repeat(Kind::KeyPress, 5500, Qt::Key_X, T), in},          {up(5510, Qt::Key_X, T), in},
+                      {down(5520, Qt::Key_Backspace, T), in},
+                      {repeat(Kind::KeyPress, 5530, Qt::Key_Backspace, T), in},  {up(5540, Qt::Key_Backspace, T), in},
+                      {down(5550, Qt::Key_Space, T), in},
+                      {repeat(Kind::KeyPress, 5560, Qt::Key_Space, T), in},      {up(5570, Qt::Key_Space, T), in},
+                      {down(5580, Qt::Key_Return, T), in},
+                      {repeat(Kind::KeyPress, 5590, Qt::Key_Return, T), out},    {up(5600, Qt::Key_Return, T), in},
+                      {down(5610, Qt::Key_Tab, T), in},
+                      {repeat(Kind::KeyPress, 5620, Qt::Key_Tab, T), out},       {up(5630, Qt::Key_Tab, T), in},
+                      {down(5640, Qt::Key_V, T, alt), in},
+                      {repeat(Kind::KeyPress, 5650, Qt::Key_V, T, alt), out}};
+    // Alt let go before the A of "&Avanti": the A's repeats come to the
+    // registration's surname box.
+    QTest::addRow("a held key's repeats type only where its press typed")
+            << Script{{down(5000, Qt::Key_A, Bt, alt), in}, {shown(B, 5100), in},
+                      {repeat(Kind::KeyPress, 5600, Qt::Key_A, T), out},
+                      {repeat(Kind::KeyRelease, 5630, Qt::Key_A, T), out},
+                      {repeat(Kind::KeyPress, 5630, Qt::Key_A, T), out},
+                      {key(Kind::KeyPress, 6000, Qt::Key_X, T, {}, 53), in},
+                      {key(Kind::KeyRelease, 6500, Qt::Key_X, T, {}, 53), in},
+                      {key(Kind::KeyPress, 6500, Qt::Key_X, T, {}, 53), in},
+                      {key(Kind::KeyPress, 6530, Qt::Key_X, T, {}, 53, true), in}};
+    // X11 marks a repeat only when its press has come in with its release.
+    QTest::addRow("an unmarked press at the moment of its key's release is a repeat")
+            << Script{{key(Kind::KeyPress, 1000, Qt::Key_Return, Bt, {}, 36), in},
+                      {key(Kind::KeyRelease, 1600, Qt::Key_Return, Bt, {}, 36), in},
+                      {key(Kind::ShortcutOverride, 1600, Qt::Key_Return, Bt, {}, 36), out},
+                      {key(Kind::KeyPress, 1600, Qt::Key_Return, Bt, {}, 36), out},
+                      {key(Kind::KeyRelease, 1640, Qt::Key_Return, Bt, {}, 36), in},
+                      {key(Kind::KeyPress, 1700, Qt::Key_Return, Bt, {}, 36), in},
+                      {key(Kind::KeyRelease, 1800, Qt::Key_Return, Bt, {}, 36), in},
+                      {key(Kind::KeyPress, 1800, Qt::Key_A, Bt, {}, 38), in}};
+    // clang-format on
+}
+
+void TestGuardRules::mouse_data()
+{
+    // clang-format off
+    QTest::addColumn<Script>("script");
+    const auto Bt = Control::Button;
+    const auto L = Control::Label;
+    const QPoint p{100, 100};
+    const auto right = Qt::RightButton;
+
+    // The result's "&Ritorna" brings the cover, whose "&Esci" lies under it.
+    QTest::addRow("the second half of a gesture aimed at a window that went is dropped, all of it")
+            << Script{{press(1000, A, Bt), in}, {release(1010, A), in},
+                      {shown(B, 1011), in},              {hidden(A, 1012), in},
+                      {press(1080, B, Bt), out}, {doubleClick(1080, B, Bt), out},
+                      {move(1085, B, p + QPoint(30, 0)), out}, {release(1090, B), out},
+                      {move(1100, B, p + QPoint(60, 0)), in},
+                      {press(2000, B, Bt), in}, {release(2010, B), in}};
+    QTest::addRow("with no switch since the press before, a press on another window is its own")
+            << Script{{shown(B, 500), in},
+                      {press(1000, A, Control::Other), in}, {release(1010, A), in},
+                      {press(1080, B, Bt), in}};
+    QTest::addRow("a double-click on a button is one click")
+            << Script{{press(1000, A, Bt), in}, {release(1010, A), in},
+                      {press(1080, A, Bt), out}, {doubleClick(1080, A, Bt), out},
+                      {release(1090, A), out},
+                      {press(1600, A, Bt), in}, {release(1610, A), in}};
+    QTest::addRow("a double-click on a label is one click")
+            << Script{{press(1000, A, L), in}, {release(1010, A), in},
+                      {press(1080, A, L), out}, {doubleClick(1080, A, L), out},
+                      {release(1090, A), out}};
+    QTest::addRow("a triple-click on a label is one click")
+            << Script{{press(1000, A, L), in},  {release(1010, A), in},
+                      {press(1080, A, L), out}, {doubleClick(1080, A, L), out},
+                      {release(1090, A), out},
+                      {press(1160, A, L), out}, {release(1170, A), out}};
+    QTest::addRow("a double-click across two controls clicks the first one only")
+            << Script{{press(1000, A, Bt), in}, {release(1010, A), in},
+                      {press(1080, A, L, p + QPoint(3, 0)), out},
+                      {doubleClick(1080, A, L, p + QPoint(3, 0)), out},
+                      {release(1090, A), out},
+                      {press(1160, A, Control::TextBox, p + QPoint(5, 0)), in}};
+    QTest::addRow("a double-click in a text box or on the guide is theirs")
+            << Script{{press(1000, A, Control::TextBox), in}, {release(1010, A), in},
+                      {press(1080, A, Control::TextBox), in},
+                      {doubleClick(1080, A, Control::TextBox), in}, {release(1090, A), in},
+                      {press(3000, A, Control::Other), in}, {release(3010, A), in},
+                      {press(3080, A, Control::Other), in},
+                      {doubleClick(3080, A, Control::Other), in}};
+    // The next question's answer clicked right after "Sì", away from it.
+    QTest::addRow("a press beyond the double-click distance is no second half")
+            << Script{{press(1000, B, Bt), in}, {release(1010, B), in}, {hidden(B, 1011), in},
+                      {press(1150, A, L, p + QPoint(6, 0)), in}, {release(1160, A), in},
+                      {press(1230, A, L, p + QPoint(6, 5)), out}};
+    QTest::addRow("a move beyond the double-click distance ends the double-click")
+            << Script{{press(1000, A, Bt), in}, {release(1010, A), in},
+                      {move(1030, A, p + QPoint(0, 6)), in}, {move(1050, A, p), in},
+                      {press(1080, A, Bt), in}};
+    QTest::addRow("past the double-click time a press is new")
+            << Script{{press(1000, A, Bt), in},  {release(1010, A), in},
+                      {press(1399, A, Bt), out}, {release(1409, A), out},
+                      {press(1799, A, Bt), in}};
+    QTest::addRow("another button's click is no half of a left double-click")
+            << Script{{press(1000, A, Bt, p, right), in}, {release(1010, A, p, right), in},
+                      {press(1150, A, Bt), in}, {release(1160, A), in},
+                      {press(1300, A, Bt, p, Qt::MiddleButton), in}};
+    // The first half 2 px above "&Avanti", on the picture.
+    QTest::addRow("a double-click whose first half missed the button clicks it once")
+            << Script{{press(1000, A, Control::Other, p - QPoint(0, 2)), in}, {release(1010, A), in},
+                      {press(1080, A, Bt, p + QPoint(0, 1)), in},
+                      {doubleClick(1080, A, Bt, p + QPoint(0, 1)), Decision::AsPress},
+                      {release(1090, A), in},
+                      {press(1160, A, Bt, p + QPoint(0, 1)), out}, {release(1170, A), out}};
+    QTest::addRow("a double-click whose first half missed the label clicks it once")
+            << Script{{press(1000, A, Control::Other, p - QPoint(0, 2)), in}, {release(1010, A), in},
+                      {press(1080, A, L), in}, {doubleClick(1080, A, L), Decision::AsPress},
+                      {release(1090, A), in}};
+    // The release went to another program, or its window was gone.
+    QTest::addRow("a dropped gesture ends wherever its release went")
+            << Script{{press(1000, A, Bt), in}, {release(1010, A), in},
+                      {press(1080, A, Bt), out},
+                      {press(3000, A, Bt), in}, {release(3010, A), in}};
+    QTest::addRow("a dropped gesture ends at its last release")
+            << Script{{press(1000, A, Bt), in}, {release(1010, A), in},
+                      {press(1080, A, Bt), out},
+                      {[&] {
+                           GuardEvent both = press(1100, A, Bt, p, right);
+                           both.buttons = Qt::LeftButton | Qt::RightButton;
+                           return both;
+                       }(),
+                       out},
+                      {[&] {
+                           GuardEvent first = release(1120, A, p, right);
+                           first.buttons = Qt::LeftButton;
+                           return first;
+                       }(),
+                       out},
+                      {move(1130, A, p + QPoint(20, 0)), out},
+                      {release(1140, A), out}, {move(1150, A, p), in}};
+    // clang-format on
+}
+
+QTEST_APPLESS_MAIN(TestGuardRules)
+#include "tst_guardrules.moc"
