@@ -17,31 +17,30 @@
 #include "screens.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QTimer>
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 int main(int argc, char *argv[])
 {
+    QCoreApplication::setApplicationName(QStringLiteral("Quiz Informatica"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUIZ_VERSION));
+    // --help, --version and any mistake in the options are answered before
+    // the window system is asked for, so they work without a display.
+    if (const std::optional<int> status = CommandLine::answerBeforeStart(argc, argv))
+        return *status;
+
     const bool choseX11 = WindowSystem::preferX11();
     QApplication app(argc, argv);
     if (choseX11)
         WindowSystem::forgetChoice();
-    QApplication::setApplicationName(QStringLiteral("Quiz Informatica"));
-    QApplication::setApplicationVersion(QStringLiteral(QUIZ_VERSION));
     // The program ends from the cover only, never because a window closed.
     QApplication::setQuitOnLastWindowClosed(false);
-    // Before the options, so that --help speaks Italian too.
     Language::install();
 
-    QCommandLineParser parser;
-    CommandLine::describe(parser);
-    parser.process(app);
-    const CommandLine::Options options = CommandLine::read(parser);
-    if (options.help)
-        parser.showHelp();
+    const CommandLine::Options options = CommandLine::parse(QApplication::arguments());
     if (!options.error.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(options.error));
         return 1;
