@@ -85,18 +85,23 @@ root_processes() {
     return 0
 }
 
+# Mount points at or below a folder (none of ours has a blank in its path).
+mounts_under() {
+    awk -v w="$1" 'index($5, w "/") == 1 || $5 == w { print $5 }' /proc/self/mountinfo
+}
+
 cleanup() {
-    local status=$? pids left
+    local status=$? pids=() left
     trap - EXIT INT TERM HUP
     set +e
     if [ -n "$root" ]; then
-        pids=$(root_processes)
-        if [ -n "$pids" ]; then
-            say "ending what still runs in the root: $(echo $pids)"
-            kill -TERM $pids 2>/dev/null
+        mapfile -t pids < <(root_processes)
+        if [ ${#pids[@]} -gt 0 ]; then
+            say "ending what still runs in the root: ${pids[*]}"
+            kill -TERM "${pids[@]}" 2>/dev/null
             sleep 2
-            pids=$(root_processes)
-            [ -n "$pids" ] && kill -KILL $pids 2>/dev/null && sleep 1
+            mapfile -t pids < <(root_processes)
+            [ ${#pids[@]} -gt 0 ] && kill -KILL "${pids[@]}" 2>/dev/null && sleep 1
         fi
     fi
     local i
@@ -107,9 +112,14 @@ cleanup() {
         }
     done
     if [ -n "$work" ]; then
+        # What others mounted inside (debootstrap mounts /proc and /sys in
+        # the root it makes), the deepest first.
+        for left in $(mounts_under "$work" | sort -r); do
+            umount "$left" || umount -l "$left" || say "could not unmount $left"
+        done
         # Never remove a tree that still has something mounted inside: a bound
         # /dev would take the host's device files with it.
-        left=$(awk -v w="$work" 'index($5, w "/") == 1 || $5 == w { print $5 }' /proc/self/mountinfo)
+        left=$(mounts_under "$work")
         if [ -n "$left" ]; then
             say "still mounted, $work left in place: $left"
             status=1
@@ -135,7 +145,9 @@ if [ ! -f "$base_tarball" ]; then
     root="$work/root"
     say "making the base root: debootstrap --variant=minbase $suite $mirror"
     started=$SECONDS
-    debootstrap --variant=minbase "$suite" "$root" "$mirror" >"$work/debootstrap.log" 2>&1 || {
+    # In the background, so that a signal reaches the traps at once.
+    debootstrap --variant=minbase "$suite" "$root" "$mirror" >"$work/debootstrap.log" 2>&1 &
+    wait $! || {
         tail -n 30 "$work/debootstrap.log" >&2
         fail "debootstrap (log above)"
     }
@@ -164,8 +176,8 @@ for f in /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
         cp "$f" "$root/etc/apt/sources.list.d/"
     fi
 done
-for key in $(grep -rhoE '(Signed-By:|signed-by=)[[:space:]]*/[^] ]+' /etc/apt/sources.list /etc/apt/sources.list.d 2>/dev/null |
-    sed -E 's/^(Signed-By:|signed-by=)[[:space:]]*//' | sort -u); do
+grep -rhoE '(Signed-By:|signed-by=)[[:space:]]*/[^] ]+' /etc/apt/sources.list /etc/apt/sources.list.d 2>/dev/null |
+    sed -E 's/^(Signed-By:|signed-by=)[[:space:]]*//' | sort -u | while read -r key; do
     if [ -f "$key" ] && [ ! -f "$root$key" ]; then
         mkdir -p "$root$(dirname "$key")"
         cp "$key" "$root$key"
@@ -241,6 +253,6 @@ chmod 0755 "$root/root/newcomer.sh"
 started=$SECONDS
 chroot "$root" /usr/bin/env -i HOME=/root USER=root LOGNAME=root LANG=C.UTF-8 TERM=dumb \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    ${JOBS:+JOBS=$JOBS} /bin/bash /root/newcomer.sh ||
-    fail "the newcomer's order in the clean root (make run, then make test)"
+    ${JOBS:+JOBS=$JOBS} /bin/bash /root/newcomer.sh &
+wait $! || fail "the newcomer's order in the clean root (make run, then make test)"
 say "passed: make run, then make test, in a clean $suite root in $((SECONDS - started)) s"

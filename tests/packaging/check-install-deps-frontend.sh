@@ -14,8 +14,10 @@ stand_in() { # name, body
     printf '#!/bin/sh\n%s\n' "$2" >"$scratch/bin/$1"
     chmod +x "$scratch/bin/$1"
 }
+# shellcheck disable=SC2016 # the stand-ins expand their own variables
 stand_in id 'if [ "$1" = -u ]; then echo 1000; else exec /usr/bin/id "$@"; fi'
 # sudo as Debian configures it: the command gets a fresh environment.
+# shellcheck disable=SC2016
 stand_in sudo 'exec env -i PATH="$PATH" "$@"'
 stand_in dpkg-query 'exit 1'
 stand_in install 'exit 0'
