@@ -176,7 +176,8 @@ for f in /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
         cp "$f" "$root/etc/apt/sources.list.d/"
     fi
 done
-grep -rhoE '(Signed-By:|signed-by=)[[:space:]]*/[^] ]+' /etc/apt/sources.list /etc/apt/sources.list.d 2>/dev/null |
+find "$root/etc/apt" -maxdepth 2 -type f \( -name sources.list -o -name '*.list' -o -name '*.sources' \) \
+    -exec cat {} + | { grep -oE '(Signed-By:|signed-by=)[[:space:]]*/[^] ]+' || true; } |
     sed -E 's/^(Signed-By:|signed-by=)[[:space:]]*//' | sort -u | while read -r key; do
     if [ -f "$key" ] && [ ! -f "$root$key" ]; then
         mkdir -p "$root$(dirname "$key")"
