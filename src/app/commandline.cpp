@@ -13,7 +13,6 @@
 #include <QFileInfo>
 
 #include <cstdio>
-#include <initializer_list>
 
 namespace CommandLine {
 
@@ -35,7 +34,7 @@ struct Entry
 
 // Every option of the program. A new one is one more row, and one more
 // member of Options for it to land in.
-const std::initializer_list<Entry> entries = {
+const Entry entries[] = {
         {{QStringLiteral("h"), QStringLiteral("help")}, "Mostra questa guida alle opzioni.", nullptr,
          Check::None, [](Options &o, const QString &) { o.help = true; }},
         {{QStringLiteral("v"), QStringLiteral("version")}, "Mostra la versione del programma.", nullptr,
