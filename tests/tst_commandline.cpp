@@ -144,8 +144,9 @@ void TestCommandLine::program_withoutDisplay()
         program.waitForFinished();
         QFAIL("the program was still running 30 s later");
     }
-    const QString out = QString::fromLocal8Bit(program.readAllStandardOutput());
-    const QString err = QString::fromLocal8Bit(program.readAllStandardError());
+    // Windows' text streams end their lines with CR LF.
+    const QString out = QString::fromLocal8Bit(program.readAllStandardOutput()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const QString err = QString::fromLocal8Bit(program.readAllStandardError()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     if (!error.isEmpty()) {
         QCOMPARE(program.exitCode(), 1);
