@@ -85,8 +85,8 @@ void addMistakes(const QString &folder, const QString &pipe)
 #else
     Q_UNUSED(pipe);
 #endif
-    QTest::addRow("an option of no one") << QStringList{QStringLiteral("--domani")}
-                                         << QStringLiteral("Opzione sconosciuta 'domani'.");
+    QTest::addRow("an option of no one")
+            << QStringList{QStringLiteral("--domani")} << QStringLiteral("Opzione sconosciuta 'domani'.");
     QTest::addRow("no value") << QStringList{risultati}
                               << QStringLiteral("Valore mancante dopo '--risultati'.");
 }
@@ -97,7 +97,8 @@ void TestCommandLine::options_mistakes_data()
     addMistakes(folderPath(), pipePath());
     QTest::addRow("both, with the toolkit's option between")
             << QStringList{QStringLiteral("--senza-risultati"), QStringLiteral("-platform"),
-                           QStringLiteral("offscreen"), QStringLiteral("--risultati"), QStringLiteral("r.csv")}
+                           QStringLiteral("offscreen"), QStringLiteral("--risultati"),
+                           QStringLiteral("r.csv")}
             << QStringLiteral("--risultati e --senza-risultati non vanno insieme.");
 }
 
@@ -107,8 +108,8 @@ void TestCommandLine::options_mistakes()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, error);
-    const CommandLine::Options options = CommandLine::parse(QStringList{QStringLiteral("quiz-informatica")}
-                                                            + arguments);
+    const CommandLine::Options options
+            = CommandLine::parse(QStringList{QStringLiteral("quiz-informatica")} + arguments);
     QCOMPARE(options.error, error);
     QCOMPARE(options.resultsFile, QString());
     QVERIFY(!options.help);
@@ -145,8 +146,10 @@ void TestCommandLine::program_withoutDisplay()
         QFAIL("the program was still running 30 s later");
     }
     // Windows' text streams end their lines with CR LF.
-    const QString out = QString::fromLocal8Bit(program.readAllStandardOutput()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    const QString err = QString::fromLocal8Bit(program.readAllStandardError()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const QString out = QString::fromLocal8Bit(program.readAllStandardOutput())
+                                .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const QString err = QString::fromLocal8Bit(program.readAllStandardError())
+                                .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     if (!error.isEmpty()) {
         QCOMPARE(program.exitCode(), 1);
@@ -159,7 +162,8 @@ void TestCommandLine::program_withoutDisplay()
     if (arguments.contains(QStringLiteral("--version")))
         QCOMPARE(out, QStringLiteral("Quiz Informatica " QUIZ_VERSION "\n"));
     else
-        QVERIFY2(out.contains(QStringLiteral("Opzioni:\n  -h, --help")) && out.contains(QStringLiteral("--senza-risultati"))
+        QVERIFY2(out.contains(QStringLiteral("Opzioni:\n  -h, --help"))
+                         && out.contains(QStringLiteral("--senza-risultati"))
                          && !out.contains(QStringLiteral("platform")),
                  qPrintable(out));
 }

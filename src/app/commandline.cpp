@@ -35,26 +35,36 @@ struct Entry
 // Every option of the program. A new one is one more row, and one more
 // member of Options for it to land in.
 const Entry entries[] = {
-        {{QStringLiteral("h"), QStringLiteral("help")}, "Mostra questa guida alle opzioni.", nullptr,
-         Check::None, [](Options &o, const QString &) { o.help = true; }},
-        {{QStringLiteral("v"), QStringLiteral("version")}, "Mostra la versione del programma.", nullptr,
-         Check::None, [](Options &o, const QString &) { o.version = true; }},
+        {{QStringLiteral("h"), QStringLiteral("help")},
+         "Mostra questa guida alle opzioni.",
+         nullptr,
+         Check::None,
+         [](Options &o, const QString &) { o.help = true; }},
+        {{QStringLiteral("v"), QStringLiteral("version")},
+         "Mostra la versione del programma.",
+         nullptr,
+         Check::None,
+         [](Options &o, const QString &) { o.version = true; }},
         {{QStringLiteral("risultati")},
          "Scrive i risultati nel FILE indicato invece che in risultati.csv nella cartella dei dati del "
          "programma.",
-         "FILE", Check::FileToWrite, [](Options &o, const QString &file) { o.resultsFile = file; }},
-        {{QStringLiteral("senza-risultati")}, "Non scrive i risultati.", nullptr, Check::None,
+         "FILE",
+         Check::FileToWrite,
+         [](Options &o, const QString &file) { o.resultsFile = file; }},
+        {{QStringLiteral("senza-risultati")},
+         "Non scrive i risultati.",
+         nullptr,
+         Check::None,
          [](Options &o, const QString &) { o.resultsOff = true; }},
 };
 
 // The toolkit's own options, which every Qt program takes and the
 // application object reads: accepted, and left out of the help, which is
 // the staff's.
-const char *const toolkitOptionsWithValue[] = {"platform", "platformpluginpath", "platformtheme",
-                                               "plugin", "qwindowgeometry", "qwindowicon",
-                                               "qwindowtitle", "session", "display",
-                                               "geometry", "style", "stylesheet",
-                                               "qmljsdebugger"};
+const char *const toolkitOptionsWithValue[]
+        = {"platform",    "platformpluginpath", "platformtheme", "plugin",  "qwindowgeometry",
+           "qwindowicon", "qwindowtitle",       "session",       "display", "geometry",
+           "style",       "stylesheet",         "qmljsdebugger"};
 const char *const toolkitFlags[] = {"reverse", "widgetcount"};
 
 QString quoted(const QString &path)
@@ -85,9 +95,9 @@ int answer(const Options &options)
         std::fprintf(stderr, "%s\n", qPrintable(options.error));
         return 1;
     }
-    const QString text = options.help ? options.helpText
-                                      : QCoreApplication::applicationName() + u' '
-                    + QCoreApplication::applicationVersion() + u'\n';
+    const QString text = options.help
+            ? options.helpText
+            : QCoreApplication::applicationName() + u' ' + QCoreApplication::applicationVersion() + u'\n';
     std::fputs(text.toLocal8Bit().constData(), stdout);
     return 0;
 }
@@ -104,9 +114,10 @@ void describe(QCommandLineParser &parser)
     // The toolkit's own help option speaks English, and its --help-all
     // lists options that are the toolkit's, not the staff's.
     for (const Entry &entry : entries) {
-        parser.addOption(entry.valueName ? QCommandLineOption(entry.names, QString::fromUtf8(entry.description),
-                                                              QString::fromUtf8(entry.valueName))
-                                         : QCommandLineOption(entry.names, QString::fromUtf8(entry.description)));
+        parser.addOption(entry.valueName
+                                 ? QCommandLineOption(entry.names, QString::fromUtf8(entry.description),
+                                                      QString::fromUtf8(entry.valueName))
+                                 : QCommandLineOption(entry.names, QString::fromUtf8(entry.description)));
     }
     auto hidden = [&parser](const char *name, bool withValue) {
         QCommandLineOption option(QString::fromLatin1(name), QString(),
