@@ -23,6 +23,11 @@ DEPS = ./scripts/install-deps.sh
 CHECKED = -DQUIZ_WARNINGS_AS_ERRORS=ON
 UNCHECKED = -DQUIZ_WARNINGS_AS_ERRORS=OFF
 
+# The tests are built only where they are run (make test, make
+# test-sanitize): the groups the other targets install bring neither QtTest's
+# tools nor XTest, which the tests' configure asks for.
+NO_TESTS = -DBUILD_TESTING=OFF
+
 # Leaks are errors too; the suppressions file names what is the toolkit's.
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
@@ -38,7 +43,7 @@ deps:
 
 configure:
 	@$(DEPS) run
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(UNCHECKED)
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(UNCHECKED) $(NO_TESTS)
 
 build: configure
 	cmake --build $(BUILD_DIR) --parallel $(JOBS)
@@ -63,7 +68,7 @@ test-sanitize:
 
 bench:
 	@$(DEPS) run bench
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(UNCHECKED) -DQUIZ_BUILD_BENCHMARKS=ON
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(UNCHECKED) $(NO_TESTS) -DQUIZ_BUILD_BENCHMARKS=ON
 	cmake --build $(BUILD_DIR) --parallel $(JOBS) --target bench_table
 	./$(BUILD_DIR)/bench/bench_table
 
@@ -73,7 +78,7 @@ bench:
 package:
 	@$(DEPS) run package
 	cmake -S . -B $(PACKAGE_DIR) -DCMAKE_BUILD_TYPE=Release $(UNCHECKED) \
-		-DCMAKE_INSTALL_PREFIX=/usr -DBUILD_TESTING=OFF -DQUIZ_BUILD_BENCHMARKS=OFF -DQUIZ_BUILD_TOOLS=OFF
+		-DCMAKE_INSTALL_PREFIX=/usr $(NO_TESTS) -DQUIZ_BUILD_BENCHMARKS=OFF -DQUIZ_BUILD_TOOLS=OFF
 	cmake --build $(PACKAGE_DIR) --parallel $(JOBS)
 	rm -f $(PACKAGE_DIR)/*.deb
 	cd $(PACKAGE_DIR) && cpack -G DEB

@@ -96,17 +96,16 @@ if(UNIX AND NOT APPLE)
     endforeach()
     install(FILES "${quiz_packaging_dir}/changelog.gz" DESTINATION "${quiz_doc_dir}")
 
-    # lintian's false alarms on this package, each with its reason.
-    install(FILES "${CMAKE_CURRENT_LIST_DIR}/quiz-informatica.lintian-overrides"
-        DESTINATION "${CMAKE_INSTALL_DATADIR}/lintian/overrides"
-        RENAME quiz-informatica)
-
-    # The whole table of the program's links to the libraries is resolved
-    # at start and then made read-only (bind now, with the linker's default
-    # RELRO), as Debian's hardening advises. It costs the start-up nothing
-    # measurable: bench_table, 21 runs, 53.5 ms to the cover's first paint
-    # against 55.3 ms without.
-    target_link_options(quiz-informatica PRIVATE "LINKER:-z,relro,-z,now")
+    # lintian's false alarms on this package, each with its reason. They
+    # belong to the package's tree only, the one under /usr (CPack's staging
+    # copy of it, or `cmake --install --prefix /usr`): the prefix is looked
+    # at when installing, since --prefix may change it then, and nothing of
+    # lintian's goes into /usr/local, /opt or a home folder.
+    set(quiz_overrides "${CMAKE_CURRENT_LIST_DIR}/quiz-informatica.lintian-overrides")
+    install(CODE "if(CMAKE_INSTALL_PREFIX MATCHES \"(^|/)usr/*$\")
+        file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/lintian/overrides\"
+            TYPE FILE RENAME quiz-informatica FILES \"${quiz_overrides}\")
+    endif()")
 
     # The compiler's name and version stay out of the installed program, as
     # Debian's own packages have it.

@@ -103,9 +103,22 @@ void TestResultsFile::init()
 QString TestResultsFile::runProbe(const QStringList &words, bool asNobody)
 {
     QProcess probe;
+    QString program = QStringLiteral(RESULTS_PROBE);
 #ifdef Q_OS_UNIX
     // Permissions do not stop root, so root lets the probe run as nobody.
+    // The build may sit where nobody may not go (root's home is 0700), so
+    // nobody runs a copy in the temporary folder, beside the results.
+    QTemporaryDir copyFolder;
     if (asNobody && ::geteuid() == 0) {
+        const QString copy = copyFolder.filePath(QStringLiteral("resultsprobe"));
+        const QFileDevice::Permissions everyone = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                | QFileDevice::ExeOwner | QFileDevice::ReadGroup | QFileDevice::ExeGroup
+                | QFileDevice::ReadOther | QFileDevice::ExeOther;
+        if (!copyFolder.isValid() || !QFile::copy(program, copy) || !QFile::setPermissions(copy, everyone)
+            || !QFile::setPermissions(copyFolder.path(), everyone))
+            return QStringLiteral("could not copy the probe to ") + copyFolder.path();
+        program = copy;
+        probe.setWorkingDirectory(copyFolder.path());
         probe.setChildProcessModifier([] {
             if (::setgid(65534) != 0 || ::setuid(65534) != 0)
                 ::_exit(3);
@@ -114,7 +127,7 @@ QString TestResultsFile::runProbe(const QStringList &words, bool asNobody)
 #else
     Q_UNUSED(asNobody);
 #endif
-    probe.start(QStringLiteral(RESULTS_PROBE), words + QStringList{QStringLiteral("--risultati"), path()});
+    probe.start(program, words + QStringList{QStringLiteral("--risultati"), path()});
     if (!probe.waitForFinished(60000))
         return QStringLiteral("probe did not finish: ") + probe.errorString();
     return QString::fromUtf8(probe.readAllStandardOutput()).trimmed();
@@ -331,6 +344,15 @@ void TestResultsFile::readOnlyFolder_checkFailsAndTheRowWaits()
 {
 #ifdef Q_OS_UNIX
     const QString folder = m_folder->path();
+    // nobody must be able to reach the folder to be refused in it.
+    if (::geteuid() == 0) {
+        for (QDir up(QFileInfo(folder).absolutePath()); !up.isRoot(); up.cdUp()) {
+            if (!(QFileInfo(up.path()).permissions() & QFileDevice::ExeOther))
+                QSKIP(qPrintable(QStringLiteral("nobody may not enter %1, where the temporary folder is "
+                                                "(TMPDIR)")
+                                         .arg(up.path())));
+        }
+    }
     const QFileDevice::Permissions readable = QFileDevice::ReadOwner | QFileDevice::ExeOwner
             | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
     QVERIFY(QFile::setPermissions(folder, readable));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/commandline.h"
 
+#include "platform/language.h"
 #include "results/resultrow.h"
 #include "results/resultsfile.h"
 #include "results/resultsrecord.h"
@@ -8,15 +9,117 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+
+#include <cstdio>
 
 namespace CommandLine {
 
 namespace {
-const QString risultati = QStringLiteral("risultati");
-const QString senzaRisultati = QStringLiteral("senza-risultati");
-const QString help = QStringLiteral("help");
+// What an option's value must be before the program starts.
+enum class Check {
+    None,
+    FileToWrite, // a path that is a regular file or none yet (its folder is the file's own business)
+    FileToRead, // a path that names something; what it holds is checked when it is read
+};
+
+struct Entry
+{
+    QStringList names; // the last is the one the messages name
+    const char *description; // Italian, as --help shows it
+    const char *valueName; // nullptr for an option that takes no value
+    Check check;
+    void (*apply)(Options &options, const QString &value);
+};
+
+// Every option of the program. A new one is one more row, and one more
+// member of Options for it to land in.
+const Entry entries[] = {
+        {{QStringLiteral("h"), QStringLiteral("help")},
+         "Mostra questa guida alle opzioni.",
+         nullptr,
+         Check::None,
+         [](Options &o, const QString &) { o.help = true; }},
+        {{QStringLiteral("v"), QStringLiteral("version")},
+         "Mostra la versione del programma.",
+         nullptr,
+         Check::None,
+         [](Options &o, const QString &) { o.version = true; }},
+        {{QStringLiteral("risultati")},
+         "Scrive i risultati nel FILE indicato invece che in risultati.csv nella cartella dei dati del "
+         "programma.",
+         "FILE",
+         Check::FileToWrite,
+         [](Options &o, const QString &file) { o.resultsFile = file; }},
+        {{QStringLiteral("senza-risultati")},
+         "Non scrive i risultati.",
+         nullptr,
+         Check::None,
+         [](Options &o, const QString &) { o.resultsOff = true; }},
+        {{QStringLiteral("domande")},
+         "Usa le domande del FILE (GIFT o Aiken, UTF-8) invece delle 120 interne. Un file con errori non "
+         "viene usato.",
+         "FILE",
+         Check::FileToRead,
+         [](Options &o, const QString &file) { o.questions.domande = file; }},
+        {{QStringLiteral("verifica-domande")},
+         "Controlla soltanto il FILE di domande e ne elenca gli errori, o il riepilogo; esce con 0 se il "
+         "file va bene.",
+         "FILE",
+         Check::FileToRead,
+         [](Options &o, const QString &file) { o.questions.verifica = file; }},
+        {{QStringLiteral("esporta-domande")},
+         "Scrive le 120 domande interne nel FILE in formato GIFT, da modificare o da importare in Moodle.",
+         "FILE",
+         Check::FileToWrite,
+         [](Options &o, const QString &file) { o.questions.esporta = file; }},
+};
+
+// The toolkit's own options, which every Qt program takes and the
+// application object reads: accepted, and left out of the help, which is
+// the staff's.
+const char *const toolkitOptionsWithValue[]
+        = {"platform",    "platformpluginpath", "platformtheme", "plugin",  "qwindowgeometry",
+           "qwindowicon", "qwindowtitle",       "session",       "display", "geometry",
+           "style",       "stylesheet",         "qmljsdebugger"};
+const char *const toolkitFlags[] = {"reverse", "widgetcount"};
+
+QString quoted(const QString &path)
+{
+    return QStringLiteral("«%1»").arg(QDir::toNativeSeparators(path));
+}
+
+// Why `value` cannot be the file of option `name`; empty when it can. The
+// program would wait for ever on a pipe, and cannot append to a folder.
+QString fileProblem(const QString &name, const QString &value)
+{
+    if (value.isEmpty())
+        return QStringLiteral("%1 vuole il nome di un file.").arg(name);
+    const QFileInfo info(value);
+    if (!info.exists())
+        return {};
+    if (info.isDir())
+        return QStringLiteral("%1: %2 è una cartella, non un file.").arg(name, quoted(value));
+    if (!info.isFile())
+        return QStringLiteral("%1: %2 non è un file ordinario (è una pipe, un dispositivo o simili).")
+                .arg(name, quoted(value));
+    return {};
+}
+
+int answer(const Options &options)
+{
+    if (!options.error.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(options.error));
+        return 1;
+    }
+    const QString text = options.help
+            ? options.helpText
+            : QCoreApplication::applicationName() + u' ' + QCoreApplication::applicationVersion() + u'\n';
+    std::fputs(text.toLocal8Bit().constData(), stdout);
+    return 0;
+}
 } // namespace
 
 void describe(QCommandLineParser &parser)
@@ -24,38 +127,115 @@ void describe(QCommandLineParser &parser)
     parser.setApplicationDescription(
             QStringLiteral("Test di informatica a tempo. Ogni test finito è aggiunto, una riga per "
                            "candidato, al file dei risultati (CSV per un foglio di calcolo)."));
+    // The toolkit's options are single words after one dash (-platform xcb),
+    // which must not read as -p -l -a ...
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     // The toolkit's own help option speaks English, and its --help-all
     // lists options that are the toolkit's, not the staff's.
-    parser.addOption(QCommandLineOption({QStringLiteral("h"), help},
-                                        QStringLiteral("Mostra questa guida alle opzioni.")));
-    parser.addVersionOption();
-    parser.addOption(QCommandLineOption(
-            risultati,
-            QStringLiteral("Scrive i risultati nel FILE indicato invece che in risultati.csv nella "
-                           "cartella dei dati del programma."),
-            QStringLiteral("FILE")));
-    parser.addOption(QCommandLineOption(senzaRisultati, QStringLiteral("Non scrive i risultati.")));
-    QuestionOptions::describe(parser);
+    for (const Entry &entry : entries) {
+        parser.addOption(entry.valueName
+                                 ? QCommandLineOption(entry.names, QString::fromUtf8(entry.description),
+                                                      QString::fromUtf8(entry.valueName))
+                                 : QCommandLineOption(entry.names, QString::fromUtf8(entry.description)));
+    }
+    auto hidden = [&parser](const char *name, bool withValue) {
+        QCommandLineOption option(QString::fromLatin1(name), QString(),
+                                  withValue ? QStringLiteral("value") : QString());
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    };
+    for (const char *name : toolkitOptionsWithValue)
+        hidden(name, true);
+    for (const char *name : toolkitFlags)
+        hidden(name, false);
 }
 
 Options read(const QCommandLineParser &parser)
 {
     Options options;
-    options.help = parser.isSet(help);
-    options.resultsOff = parser.isSet(senzaRisultati);
-    if (parser.isSet(risultati)) {
-        const QString file = parser.value(risultati);
-        if (file.isEmpty())
-            options.error = QStringLiteral("--risultati vuole il nome di un file.");
-        else if (options.resultsOff)
-            options.error = QStringLiteral("--risultati e --senza-risultati non vanno insieme.");
-        else
-            options.resultsFile = QFileInfo(file).absoluteFilePath();
+    const QStringList given = parser.optionNames();
+    for (const Entry &entry : entries) {
+        qsizetype times = 0;
+        for (const QString &name : entry.names)
+            times += given.count(name);
+        if (times == 0)
+            continue;
+        const QString name = QStringLiteral("--") + entry.names.last();
+        if (times > 1) {
+            options.error = QStringLiteral("L'opzione %1 è data più di una volta.").arg(name);
+            return options;
+        }
+        QString value = entry.valueName ? parser.value(entry.names.last()) : QString();
+        if (entry.check == Check::FileToWrite) {
+            options.error = fileProblem(name, value);
+            if (!options.error.isEmpty())
+                return options;
+            value = QFileInfo(value).absoluteFilePath();
+        } else if (entry.check == Check::FileToRead) {
+            // A folder, a pipe or a file that changes is the reader's to
+            // tell apart, with the line it stopped at.
+            if (value.isEmpty()) {
+                options.error = QStringLiteral("%1 vuole il nome di un file.").arg(name);
+                return options;
+            }
+            value = QFileInfo(value).absoluteFilePath();
+        }
+        entry.apply(options, value);
     }
-    options.questions = QuestionOptions::read(parser);
-    if (options.error.isEmpty())
-        options.error = options.questions.error;
+    if (options.resultsOff && !options.resultsFile.isEmpty()) {
+        options.resultsFile.clear();
+        options.error = QStringLiteral("--risultati e --senza-risultati non vanno insieme.");
+    }
+    const QuestionOptions::Choice &q = options.questions;
+    if (int(!q.domande.isEmpty()) + int(!q.verifica.isEmpty()) + int(!q.esporta.isEmpty()) > 1)
+        options.error = QStringLiteral("--domande, --verifica-domande ed --esporta-domande non vanno insieme: "
+                                       "sceglietene una.");
     return options;
+}
+
+Options parse(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    describe(parser);
+    if (!parser.parse(arguments)) {
+        Options options;
+        options.error = parser.errorText();
+        return options;
+    }
+    Options options = read(parser);
+    if (!options.error.isEmpty())
+        return options;
+    const QStringList stray = parser.positionalArguments();
+    if (!stray.isEmpty()) {
+        options.error = QStringLiteral("Argomento non previsto: %1. Ogni file va dato con la sua opzione "
+                                       "(per esempio --risultati FILE); le opzioni sono in --help.")
+                                .arg(quoted(stray.first()));
+        return options;
+    }
+    // The usage line names the program as it was started.
+    if (options.help && QCoreApplication::instance())
+        options.helpText = parser.helpText();
+    return options;
+}
+
+std::optional<int> answerBeforeStart(int &argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const Options first = parse(arguments);
+    if (!first.help && !first.version && first.error.isEmpty())
+        return std::nullopt;
+    // Something to say, in Italian: the toolkit's texts (the usage line, its
+    // own errors) need an application object, and a core one needs no
+    // window system. Read again through it, which on Windows decodes the
+    // command line as it was typed.
+    QCoreApplication core(argc, argv);
+    Language::install();
+    const Options options = parse(QCoreApplication::arguments());
+    if (!options.help && !options.version && options.error.isEmpty())
+        return std::nullopt;
+    return answer(options);
 }
 
 std::unique_ptr<ResultsRecord> resultsRecord(const Options &options)

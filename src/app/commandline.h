@@ -4,29 +4,49 @@
 #include "app/questionoptions.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class QCommandLineParser;
 class ResultsRecord;
 
-// The program's options, for the staff: where the results go.
+// The program's options, for the staff: where the results go, and which
+// questions the test asks. Every option
+// is one row of the table in commandline.cpp: its names, its help, its value
+// and the check that value gets, and where it lands in Options.
 namespace CommandLine {
 
 struct Options
 {
     bool help = false; // -h, --help: the program shows the options and ends
+    bool version = false; // -v, --version: the program shows its version and ends
     bool resultsOff = false; // --senza-risultati
     QString resultsFile; // --risultati FILE, absolute; empty for the default
-    QString error; // a combination the program cannot follow, in Italian
+    QString error; // what the program cannot follow, in Italian
+    QString helpText; // with help: the options, as --help shows them
     QuestionOptions::Choice questions; // --domande, --verifica-domande, --esporta-domande
 };
 
-// Describes the options (with --help and --version) in Italian.
+// Describes the options (with --help and --version) in Italian, and the
+// toolkit's own options (-platform, -display ...) hidden from the help.
 void describe(QCommandLineParser &parser);
 
-// What a parser that has read the command line asks for.
+// What a parser that has read the command line asks for: each option given
+// at most once, a file's path one that can be a file. Words that are not
+// options are left to the caller.
 Options read(const QCommandLineParser &parser);
+
+// The whole command line (the program's name first), words that are not
+// options included, which the program takes none of.
+Options parse(const QStringList &arguments);
+
+// Answers --help, --version and every mistake in the options, printing
+// them and giving the exit status, before any window system is asked for:
+// they work without a display. Nothing when the program is to start.
+// The application's name and version must be set.
+std::optional<int> answerBeforeStart(int &argc, char **argv);
 
 // The record the options choose: the file named, or risultati.csv in the
 // program's data folder (made when missing), or none at all.

@@ -15,7 +15,6 @@
 #include "widgets/picture.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 
 #include <cstdio>
 #include <memory>
@@ -23,6 +22,13 @@
 
 int main(int argc, char *argv[])
 {
+    QCoreApplication::setApplicationName(QStringLiteral("Quiz Informatica"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUIZ_VERSION));
+    // --help, --version and any mistake in the options are answered before
+    // the window system is asked for, so they work without a display.
+    if (const std::optional<int> status = CommandLine::answerBeforeStart(argc, argv))
+        return *status;
+
     // A check or an export of the questions opens no window: it runs where
     // there is no display too.
     const bool noWindows = QuestionOptions::runsWithoutWindows(argc, argv);
@@ -35,19 +41,11 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     if (choseX11)
         WindowSystem::forgetChoice();
-    QApplication::setApplicationName(QStringLiteral("Quiz Informatica"));
-    QApplication::setApplicationVersion(QStringLiteral(QUIZ_VERSION));
     // The program ends from the cover only, never because a window closed.
     QApplication::setQuitOnLastWindowClosed(false);
-    // Before the options, so that --help speaks Italian too.
     Language::install();
 
-    QCommandLineParser parser;
-    CommandLine::describe(parser);
-    parser.process(app);
-    const CommandLine::Options options = CommandLine::read(parser);
-    if (options.help)
-        parser.showHelp();
+    const CommandLine::Options options = CommandLine::parse(QApplication::arguments());
     if (!options.error.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(options.error));
         return 1;

@@ -6,8 +6,6 @@
 #include "widgets/messagebox.h"
 #include "widgets/questionfit.h"
 
-#include <QCommandLineOption>
-#include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -17,10 +15,6 @@
 namespace QuestionOptions {
 
 namespace {
-const QString domande = QStringLiteral("domande");
-const QString verifica = QStringLiteral("verifica-domande");
-const QString esporta = QStringLiteral("esporta-domande");
-
 // A box shows this many; the check from the command line shows them all.
 constexpr int errorsInBox = 8;
 
@@ -36,48 +30,6 @@ QString native(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 } // namespace
-
-void describe(QCommandLineParser &parser)
-{
-    parser.addOption(QCommandLineOption(
-            domande,
-            QStringLiteral(
-                    "Usa le domande del FILE (GIFT o Aiken, UTF-8) invece delle 120 interne. Un file con "
-                    "errori non viene usato."),
-            QStringLiteral("FILE")));
-    parser.addOption(QCommandLineOption(
-            verifica,
-            QStringLiteral("Controlla soltanto il FILE di domande e ne elenca gli errori, o il riepilogo; "
-                           "esce con 0 se il file va bene."),
-            QStringLiteral("FILE")));
-    parser.addOption(QCommandLineOption(
-            esporta,
-            QStringLiteral("Scrive le 120 domande interne nel FILE in formato GIFT, da modificare o da "
-                           "importare in Moodle."),
-            QStringLiteral("FILE")));
-}
-
-Choice read(const QCommandLineParser &parser)
-{
-    Choice choice;
-    int given = 0;
-    for (const auto &[name, field] :
-         {std::pair{domande, &choice.domande}, std::pair{verifica, &choice.verifica},
-          std::pair{esporta, &choice.esporta}}) {
-        if (!parser.isSet(name))
-            continue;
-        ++given;
-        const QString file = parser.value(name);
-        if (file.isEmpty())
-            choice.error = QStringLiteral("--%1 vuole il nome di un file.").arg(name);
-        else
-            *field = QFileInfo(file).absoluteFilePath();
-    }
-    if (given > 1 && choice.error.isEmpty())
-        choice.error = QStringLiteral("--domande, --verifica-domande ed --esporta-domande non vanno insieme: "
-                                      "sceglietene una.");
-    return choice;
-}
 
 bool runsWithoutWindows(int argc, char *argv[])
 {

@@ -9,9 +9,9 @@
 #include <optional>
 
 class MessageBoxes;
-class QCommandLineParser;
 
-// The staff's own questions on the command line:
+// The staff's own questions on the command line (CommandLine reads the
+// options into a Choice):
 //   --domande FILE            runs the event on the questions of FILE
 //   --verifica-domande FILE   only checks FILE and reports, with no window
 //   --esporta-domande FILE    writes the built-in questions to FILE as GIFT
@@ -22,11 +22,7 @@ struct Choice
     QString domande; // absolute, or empty for the built-in questions
     QString verifica;
     QString esporta;
-    QString error; // a combination the program cannot follow, in Italian
 };
-
-void describe(QCommandLineParser &parser);
-Choice read(const QCommandLineParser &parser);
 
 // Whether the arguments ask for a check or an export, which need no window:
 // asked before the application object exists, so that it can be made on

@@ -1,0 +1,49 @@
+#!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The install scripts, run by a user who is not root, must hand
+# DEBIAN_FRONTEND=noninteractive to apt-get through sudo, whose env_reset
+# drops what was set in front of it. Everything they would run is a
+# stand-in that only writes down what it was given: nothing is installed.
+# Usage: check-install-deps-frontend.sh SOURCE-DIR SCRATCH-DIR
+source=$1
+scratch=$2
+rm -rf "$scratch"
+mkdir -p "$scratch/bin"
+log="$scratch/apt-get.log"
+stand_in() { # name, body
+    printf '#!/bin/sh\n%s\n' "$2" >"$scratch/bin/$1"
+    chmod +x "$scratch/bin/$1"
+}
+# shellcheck disable=SC2016 # the stand-ins expand their own variables
+stand_in id 'if [ "$1" = -u ]; then echo 1000; else exec /usr/bin/id "$@"; fi'
+# sudo as Debian configures it: the command gets a fresh environment.
+# shellcheck disable=SC2016
+stand_in sudo 'exec env -i PATH="$PATH" "$@"'
+stand_in dpkg-query 'exit 1'
+stand_in install 'exit 0'
+stand_in apt-get "echo \"\$* DEBIAN_FRONTEND=\${DEBIAN_FRONTEND:-unset}\" >>'$log'"
+status=0
+for script in scripts/install-deps.sh scripts/windows/install-deps.sh; do
+    rm -f "$log"
+    set -- run
+    [ "$script" = scripts/install-deps.sh ] || set --
+    if ! PATH="$scratch/bin:$PATH" bash "$source/$script" "$@" >"$scratch/out" 2>&1; then
+        echo "$script failed:"
+        cat "$scratch/out"
+        status=1
+        continue
+    fi
+    installs=$(grep -E '(^| )install ' "$log" 2>/dev/null)
+    if [ -z "$installs" ]; then
+        echo "$script never ran apt-get install"
+        status=1
+    elif echo "$installs" | grep -qv 'DEBIAN_FRONTEND=noninteractive$'; then
+        echo "$script ran apt-get install without DEBIAN_FRONTEND=noninteractive:"
+        echo "$installs"
+        status=1
+    else
+        echo "$script: apt-get install got DEBIAN_FRONTEND=noninteractive"
+    fi
+done
+rm -rf "$scratch"
+exit $status

@@ -1,0 +1,172 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The command line as the staff type it: each mistake named in Italian and
+// nothing chosen by it, and the real program answering --help, --version
+// and every mistake without any window system, as over ssh.
+#include "app/commandline.h"
+#include "platform/language.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
+class TestCommandLine : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void options_mistakes_data();
+    void options_mistakes();
+    void program_withoutDisplay_data();
+    void program_withoutDisplay();
+
+private:
+    // Paths that exist but cannot be a results file, made once.
+    QString folderPath() const { return m_paths.path(); }
+    QString pipePath() const { return m_paths.filePath(QStringLiteral("tubo")); }
+
+    QTemporaryDir m_paths;
+};
+
+void TestCommandLine::initTestCase()
+{
+    // The toolkit's own messages (an unknown option) in Italian, as the
+    // program has them.
+    Language::install();
+    QVERIFY(m_paths.isValid());
+#ifdef Q_OS_UNIX
+    QCOMPARE(::mkfifo(QFile::encodeName(pipePath()).constData(), 0600), 0);
+#endif
+}
+
+namespace {
+// The rows of mistakes in the options that both the parse and the real
+// program are checked against: the arguments and the whole message.
+void addMistakes(const QString &folder, const QString &pipe)
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("error");
+    const QString risultati = QStringLiteral("--risultati");
+    QTest::addRow("a stray word")
+            << QStringList{QStringLiteral("gara.csv")}
+            << QStringLiteral("Argomento non previsto: «gara.csv». Ogni file va dato con la sua opzione "
+                              "(per esempio --risultati FILE); le opzioni sono in --help.");
+    QTest::addRow("a stray word after a good option")
+            << QStringList{QStringLiteral("--senza-risultati"), QStringLiteral("gara.csv")}
+            << QStringLiteral("Argomento non previsto: «gara.csv». Ogni file va dato con la sua opzione "
+                              "(per esempio --risultati FILE); le opzioni sono in --help.");
+    QTest::addRow("--risultati twice")
+            << QStringList{risultati, QStringLiteral("a.csv"), risultati, QStringLiteral("b.csv")}
+            << QStringLiteral("L'opzione --risultati è data più di una volta.");
+    QTest::addRow("--risultati twice, once with =")
+            << QStringList{QStringLiteral("--risultati=a.csv"), risultati, QStringLiteral("a.csv")}
+            << QStringLiteral("L'opzione --risultati è data più di una volta.");
+    QTest::addRow("--senza-risultati twice")
+            << QStringList{QStringLiteral("--senza-risultati"), QStringLiteral("--senza-risultati")}
+            << QStringLiteral("L'opzione --senza-risultati è data più di una volta.");
+    QTest::addRow("a folder") << QStringList{risultati, folder}
+                              << QStringLiteral("--risultati: «%1» è una cartella, non un file.")
+                                         .arg(QDir::toNativeSeparators(folder));
+#ifdef Q_OS_UNIX
+    QTest::addRow("a pipe") << QStringList{risultati, pipe}
+                            << QStringLiteral("--risultati: «%1» non è un file ordinario (è una pipe, un "
+                                              "dispositivo o simili).")
+                                       .arg(pipe);
+    QTest::addRow("a device") << QStringList{risultati, QStringLiteral("/dev/null")}
+                              << QStringLiteral("--risultati: «/dev/null» non è un file ordinario (è una "
+                                                "pipe, un dispositivo o simili).");
+#else
+    Q_UNUSED(pipe);
+#endif
+    QTest::addRow("an option of no one")
+            << QStringList{QStringLiteral("--domani")} << QStringLiteral("Opzione sconosciuta 'domani'.");
+    QTest::addRow("no value") << QStringList{risultati}
+                              << QStringLiteral("Valore mancante dopo '--risultati'.");
+}
+} // namespace
+
+void TestCommandLine::options_mistakes_data()
+{
+    addMistakes(folderPath(), pipePath());
+    QTest::addRow("both, with the toolkit's option between")
+            << QStringList{QStringLiteral("--senza-risultati"), QStringLiteral("-platform"),
+                           QStringLiteral("offscreen"), QStringLiteral("--risultati"),
+                           QStringLiteral("r.csv")}
+            << QStringLiteral("--risultati e --senza-risultati non vanno insieme.");
+}
+
+// The whole command line, as the program reads it: each mistake named,
+// nothing chosen by it.
+void TestCommandLine::options_mistakes()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, error);
+    const CommandLine::Options options
+            = CommandLine::parse(QStringList{QStringLiteral("quiz-informatica")} + arguments);
+    QCOMPARE(options.error, error);
+    QCOMPARE(options.resultsFile, QString());
+    QVERIFY(!options.help);
+}
+
+void TestCommandLine::program_withoutDisplay_data()
+{
+    addMistakes(folderPath(), pipePath());
+    QTest::addRow("help") << QStringList{QStringLiteral("--help")} << QString();
+    QTest::addRow("version") << QStringList{QStringLiteral("--version")} << QString();
+    QTest::addRow("help, with the toolkit's options")
+            << QStringList{QStringLiteral("-platform"), QStringLiteral("xcb"), QStringLiteral("-reverse"),
+                           QStringLiteral("-h")}
+            << QString();
+}
+
+// The real program started with no window system at all, as over ssh:
+// help and version on the standard output, every mistake on the error
+// output, in Italian, with the status a script can test; none of them
+// waits for a display, a file or a candidate.
+void TestCommandLine::program_withoutDisplay()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, error);
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "WAYLAND_SOCKET"})
+        environment.remove(QString::fromLatin1(name));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(QUIZ_PROGRAM), arguments);
+    if (!program.waitForFinished(30000)) {
+        program.kill();
+        program.waitForFinished();
+        QFAIL("the program was still running 30 s later");
+    }
+    // Windows' text streams end their lines with CR LF.
+    const QString out = QString::fromLocal8Bit(program.readAllStandardOutput())
+                                .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const QString err = QString::fromLocal8Bit(program.readAllStandardError())
+                                .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    if (!error.isEmpty()) {
+        QCOMPARE(program.exitCode(), 1);
+        QCOMPARE(err, error + u'\n');
+        QCOMPARE(out, QString());
+        return;
+    }
+    QCOMPARE(program.exitCode(), 0);
+    QCOMPARE(err, QString());
+    if (arguments.contains(QStringLiteral("--version")))
+        QCOMPARE(out, QStringLiteral("Quiz Informatica " QUIZ_VERSION "\n"));
+    else
+        QVERIFY2(out.contains(QStringLiteral("Opzioni:\n  -h, --help"))
+                         && out.contains(QStringLiteral("--senza-risultati"))
+                         && !out.contains(QStringLiteral("platform")),
+                 qPrintable(out));
+}
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "tst_commandline.moc"
