@@ -188,8 +188,9 @@ Options read(const QCommandLineParser &parser)
     }
     const QuestionOptions::Choice &q = options.questions;
     if (int(!q.domande.isEmpty()) + int(!q.verifica.isEmpty()) + int(!q.esporta.isEmpty()) > 1)
-        options.error = QStringLiteral("--domande, --verifica-domande ed --esporta-domande non vanno insieme: "
-                                       "sceglietene una.");
+        options.error
+                = QStringLiteral("--domande, --verifica-domande ed --esporta-domande non vanno insieme: "
+                                 "sceglietene una.");
     return options;
 }
 
