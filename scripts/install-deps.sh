@@ -24,7 +24,9 @@ group_run=(
 # menu entry, the AppStream metadata, the manual pages); an X display of the
 # tests' own with a window manager, real input through XTest, and a headless
 # Wayland compositor with the toolkit's Wayland platform for the fallback;
-# clang, whose libFuzzer runs the question-file readers on random input;
+# clang with its runtime libraries (libFuzzer and the sanitizers, only a
+# recommendation of clang's), which runs the question-file readers on random
+# input;
 # LibreOffice Calc without its windows, the staff's spreadsheet, which
 # opens the results file; strace, whose fault injection kills a program at
 # a chosen system call; the session management library, for a session
@@ -32,7 +34,7 @@ group_run=(
 group_test=(
     desktop-file-utils appstream man-db
     xvfb openbox x11-utils libxcb-xtest0-dev weston qt6-wayland
-    clang
+    clang libclang-rt-14-dev
     libreoffice-calc-nogui strace libsm-dev
 )
 
