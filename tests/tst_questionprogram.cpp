@@ -49,8 +49,10 @@ Run program(const QStringList &arguments)
     process.start(QStringLiteral(QUIZ_PROGRAM), arguments);
     if (!process.waitForFinished(60000))
         return {};
+    // On Windows the report's lines end as that system's text files do.
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput())};
+            QString::fromUtf8(process.readAllStandardOutput())
+                    .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))};
 }
 
 int lineOf(const QByteArray &file, const QByteArray &text)
