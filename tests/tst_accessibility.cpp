@@ -62,21 +62,9 @@ QList<Node> tree(QAccessibleInterface *root)
 // answers right and 6 skipped.
 void TestAccessibility::reach(ScreenId id)
 {
-    if (id == ScreenId::Copertina)
-        return;
-    control<QPushButton>(ScreenId::Copertina, QStringLiteral("cmdavanti"))->click();
-    if (id == ScreenId::Dati)
-        return;
-    control<QLineEdit>(ScreenId::Dati, QStringLiteral("txtcognome"))->setText(QStringLiteral("Rossi"));
-    control<QPushButton>(ScreenId::Dati, QStringLiteral("cmdavanti"))->click();
-    if (id == ScreenId::Test)
-        return;
-    Answering::answer(
-            *test(), Module1::domandePerTest,
-            [this](int position) {
-                return position <= 19 ? Answering::right(state(), position) : Answering::skip;
-            },
-            [this] { fakes().messages.answerNext(MessageBoxes::Yes); });
+    GuiTest::reach(id, [this](int position) {
+        return position <= 19 ? Answering::right(state(), position) : Answering::skip;
+    });
 }
 
 void TestAccessibility::everyScreen_focusableControlsNamedAndTextsInTheTree_data()

@@ -3,12 +3,10 @@
 // screen: the letter above the underline carries ink. On the windows
 // platform a thin capital ("I" of "&Inizia il Test") was once left out of
 // the picture while its underline was drawn, so this runs there too.
-#include "platform/fonts.h"
-#include "platform/language.h"
 #include "screens/frmtest.h"
 #include "screens/screen.h"
 #include "support/answering.h"
-#include "support/wholeprogram.h"
+#include "support/guitest.h"
 #include "widgets/messagebox.h"
 
 #include <QAbstractButton>
@@ -170,66 +168,22 @@ QString checkButtons(const QList<QAbstractButton *> &buttons)
 }
 } // namespace
 
-class TestAccessKeys : public QObject
+class TestAccessKeys : public GuiTest
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase();
-    void init();
-    void cleanup();
-
     void everyScreen_buttonsDrawTheirAccessKeyLetter_data();
     void everyScreen_buttonsDrawTheirAccessKeyLetter();
     void messageBox_buttonsDrawTheirAccessKeyLetter();
 
 private:
-    Screen *screen(ScreenId id) const { return m_program->screen(id); }
-    template<typename T = QWidget>
-    T *control(ScreenId id, const QString &name) const
+    // Every answer the first, each box answered "Sì".
+    void reach(ScreenId id)
     {
-        return m_program->control<T>(id, name);
+        GuiTest::reach(id, [](int) { return 0; });
     }
-    void reach(ScreenId id);
-
-    std::unique_ptr<WholeProgram> m_program;
 };
-
-void TestAccessKeys::initTestCase()
-{
-    Fonts::install();
-    Language::install();
-    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-}
-
-void TestAccessKeys::init()
-{
-    m_program = std::make_unique<WholeProgram>();
-}
-
-void TestAccessKeys::cleanup()
-{
-    QVERIFY(m_program->fakes.messages.unexpected().isEmpty());
-    m_program.reset();
-}
-
-// Goes the candidate's way to screen `id`, through the test with every
-// answer confirmed.
-void TestAccessKeys::reach(ScreenId id)
-{
-    if (id == ScreenId::Copertina)
-        return;
-    control<QPushButton>(ScreenId::Copertina, QStringLiteral("cmdavanti"))->click();
-    if (id == ScreenId::Dati)
-        return;
-    control<QLineEdit>(ScreenId::Dati, QStringLiteral("txtcognome"))->setText(QStringLiteral("Rossi"));
-    control<QPushButton>(ScreenId::Dati, QStringLiteral("cmdavanti"))->click();
-    if (id == ScreenId::Test)
-        return;
-    Answering::answer(
-            *static_cast<frmtest *>(screen(ScreenId::Test)), Module1::domandePerTest, [](int) { return 0; },
-            [this] { m_program->fakes.messages.answerNext(MessageBoxes::Yes); });
-}
 
 void TestAccessKeys::everyScreen_buttonsDrawTheirAccessKeyLetter_data()
 {

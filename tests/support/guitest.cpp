@@ -3,6 +3,10 @@
 
 #include "screens/frmrisultato.h"
 #include "screens/frmtest.h"
+#include "support/answering.h"
+
+#include <QLineEdit>
+#include <QPushButton>
 
 #include <QLocale>
 #include <QTest>
@@ -53,4 +57,19 @@ frmtest *GuiTest::test() const
 frmrisultato *GuiTest::result() const
 {
     return static_cast<frmrisultato *>(screen(ScreenId::Risultato));
+}
+
+void GuiTest::reach(ScreenId id, const std::function<int(int)> &choose)
+{
+    if (id == ScreenId::Copertina)
+        return;
+    control<QPushButton>(ScreenId::Copertina, QStringLiteral("cmdavanti"))->click();
+    if (id == ScreenId::Dati)
+        return;
+    control<QLineEdit>(ScreenId::Dati, QStringLiteral("txtcognome"))->setText(QStringLiteral("Rossi"));
+    control<QPushButton>(ScreenId::Dati, QStringLiteral("cmdavanti"))->click();
+    if (id == ScreenId::Test)
+        return;
+    Answering::answer(*test(), Module1::domandePerTest, choose,
+                      [this] { fakes().messages.answerNext(MessageBoxes::Yes); });
 }

@@ -19,6 +19,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -58,6 +59,10 @@ protected:
     Screen *screen(ScreenId id) const { return m_program->screen(id); }
     frmtest *test() const;
     frmrisultato *result() const;
+    // Goes the candidate's way from the cover to screen `id`: "Rossi" on the
+    // registration, and on the way to the result every position given the
+    // answer `choose(position)`, or skipped, each box answered "Sì".
+    void reach(ScreenId id, const std::function<int(int)> &choose);
 
     template<typename T = QWidget>
     T *control(ScreenId id, const QString &name) const
