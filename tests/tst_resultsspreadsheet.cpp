@@ -241,8 +241,8 @@ void TestResultsSpreadsheet::calc_readsEveryCellRight_data()
             << QStringLiteral("CSV:44/59/9,34,76,1,,1040,false,true,false,false,true,-1,true");
 }
 
-// The same 62 columns on every row, no formula anywhere, the figures as
-// numbers (the percentage too, 76 for 76%), the names and origins as the
+// The same 63 columns (ResultRow::columns) on every row, no formula
+// anywhere, the figures as numbers (the percentage too, 76 for 76%), the names and origins as the
 // text the file holds, whatever a spreadsheet would have made of them.
 void TestResultsSpreadsheet::calc_readsEveryCellRight()
 {
