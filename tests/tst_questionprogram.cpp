@@ -68,6 +68,7 @@ class TestQuestionProgram : public QObject
 private Q_SLOTS:
     void initTestCase();
     void exportThenVerify_withoutAnyDisplay();
+    void optionsWithOneDash_needNoDisplayEither();
     void teachersEdits_namedOnTheirLines();
     void badFile_realBoxShowsTheFirstErrors();
     void refusal_showsEightErrorsAndTheCount();
@@ -104,6 +105,17 @@ void TestQuestionProgram::exportThenVerify_withoutAnyDisplay()
     const Run both = program(
             {QStringLiteral("--verifica-domande"), exported, QStringLiteral("--esporta-domande"), exported});
     QCOMPARE(both.status, 1);
+}
+
+// The options read -verifica-domande as --verifica-domande, and so does the
+// choice of a program without windows.
+void TestQuestionProgram::optionsWithOneDash_needNoDisplayEither()
+{
+    const QString exported = m_dir.filePath(QStringLiteral("uno.gift"));
+    QCOMPARE(program({QStringLiteral("-esporta-domande"), exported}).status, 0);
+    const Run checked = program({QStringLiteral("-verifica-domande"), exported});
+    QCOMPARE(checked.status, 0);
+    QVERIFY2(checked.out.contains(QStringLiteral("il file va bene.")), qPrintable(checked.out));
 }
 
 // The export edited as a teacher would: a question given a fifth answer,

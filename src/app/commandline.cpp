@@ -91,14 +91,16 @@ QString quoted(const QString &path)
     return QStringLiteral("«%1»").arg(QDir::toNativeSeparators(path));
 }
 
-// Why `value` cannot be the file of option `name`; empty when it can. The
-// program would wait for ever on a pipe, and cannot append to a folder.
-QString fileProblem(const QString &name, const QString &value)
+// Why `value` cannot be the file of option `name`, checked as `check` asks;
+// empty when it can. The program would wait for ever on a pipe, and cannot
+// append to a folder; a file to read is the reader's to tell apart (a
+// folder, a pipe, one that changes), with the line it stopped at.
+QString fileProblem(const QString &name, const QString &value, Check check)
 {
     if (value.isEmpty())
         return QStringLiteral("%1 vuole il nome di un file.").arg(name);
     const QFileInfo info(value);
-    if (!info.exists())
+    if (check == Check::FileToRead || !info.exists())
         return {};
     if (info.isDir())
         return QStringLiteral("%1: %2 è una cartella, non un file.").arg(name, quoted(value));
@@ -166,18 +168,10 @@ Options read(const QCommandLineParser &parser)
             return options;
         }
         QString value = entry.valueName ? parser.value(entry.names.last()) : QString();
-        if (entry.check == Check::FileToWrite) {
-            options.error = fileProblem(name, value);
+        if (entry.check != Check::None) {
+            options.error = fileProblem(name, value, entry.check);
             if (!options.error.isEmpty())
                 return options;
-            value = QFileInfo(value).absoluteFilePath();
-        } else if (entry.check == Check::FileToRead) {
-            // A folder, a pipe or a file that changes is the reader's to
-            // tell apart, with the line it stopped at.
-            if (value.isEmpty()) {
-                options.error = QStringLiteral("%1 vuole il nome di un file.").arg(name);
-                return options;
-            }
             value = QFileInfo(value).absoluteFilePath();
         }
         entry.apply(options, value);
@@ -219,12 +213,16 @@ Options parse(const QStringList &arguments)
     return options;
 }
 
-std::optional<int> answerBeforeStart(int &argc, char **argv)
+QStringList arguments(int argc, char **argv)
 {
-    QStringList arguments;
+    QStringList words;
     for (int i = 0; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
-    const Options first = parse(arguments);
+        words.append(QString::fromLocal8Bit(argv[i]));
+    return words;
+}
+
+std::optional<int> answerBeforeStart(const Options &first, int &argc, char **argv)
+{
     if (!first.help && !first.version && first.error.isEmpty())
         return std::nullopt;
     // Something to say, in Italian: the toolkit's texts (the usage line, its

@@ -42,11 +42,16 @@ Options read(const QCommandLineParser &parser);
 // options included, which the program takes none of.
 Options parse(const QStringList &arguments);
 
-// Answers --help, --version and every mistake in the options, printing
-// them and giving the exit status, before any window system is asked for:
-// they work without a display. Nothing when the program is to start.
-// The application's name and version must be set.
-std::optional<int> answerBeforeStart(int &argc, char **argv);
+// The command line as the system gave it to main, before any application
+// object exists.
+QStringList arguments(int argc, char **argv);
+
+// Answers --help, --version and every mistake in the options that `first`
+// (parse(arguments(argc, argv))) found, printing them and giving the exit
+// status, before any window system is asked for: they work without a
+// display. Nothing when the program is to start. The application's name
+// and version must be set.
+std::optional<int> answerBeforeStart(const Options &first, int &argc, char **argv);
 
 // The record the options choose: the file named, or risultati.csv in the
 // program's data folder (made when missing), or none at all.

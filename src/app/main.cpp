@@ -26,12 +26,11 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationVersion(QStringLiteral(QUIZ_VERSION));
     // --help, --version and any mistake in the options are answered before
     // the window system is asked for, so they work without a display.
-    if (const std::optional<int> status = CommandLine::answerBeforeStart(argc, argv))
+    const CommandLine::Options asked = CommandLine::parse(CommandLine::arguments(argc, argv));
+    if (const std::optional<int> status = CommandLine::answerBeforeStart(asked, argc, argv))
         return *status;
 
-    // A check or an export of the questions opens no window: it runs where
-    // there is no display too.
-    const bool noWindows = QuestionOptions::runsWithoutWindows(argc, argv);
+    const bool noWindows = asked.questions.opensNoWindow();
 #ifndef Q_OS_WIN
     // Windows always has its window system; elsewhere there may be none.
     if (noWindows)

@@ -10,8 +10,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include <cstring>
-
 namespace QuestionOptions {
 
 namespace {
@@ -30,19 +28,6 @@ QString native(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 } // namespace
-
-bool runsWithoutWindows(int argc, char *argv[])
-{
-    for (int i = 1; i < argc; ++i) {
-        for (const char *option : {"--verifica-domande", "--esporta-domande"}) {
-            const std::size_t length = std::strlen(option);
-            if (std::strncmp(argv[i], option, length) == 0
-                && (argv[i][length] == '\0' || argv[i][length] == '='))
-                return true;
-        }
-    }
-    return false;
-}
 
 int verify(const QString &path, std::FILE *out)
 {

@@ -22,12 +22,11 @@ struct Choice
     QString domande; // absolute, or empty for the built-in questions
     QString verifica;
     QString esporta;
-};
 
-// Whether the arguments ask for a check or an export, which need no window:
-// asked before the application object exists, so that it can be made on
-// the offscreen platform and run where there is no display at all.
-bool runsWithoutWindows(int argc, char *argv[]);
+    // A check or an export opens no window: it runs where there is no
+    // display at all.
+    bool opensNoWindow() const { return !verifica.isEmpty() || !esporta.isEmpty(); }
+};
 
 // --verifica-domande: the file's errors, or its summary, on `out`; 0 when
 // the file can be used, 1 otherwise. Needs the application object and the
