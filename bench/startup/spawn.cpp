@@ -43,6 +43,22 @@ QByteArrayList Spawn::environmentFor(const QByteArrayList &session)
     return result + session;
 }
 
+namespace {
+// Starts `argv` with `actions` on its descriptors, then frees them; -1 when
+// it could not start.
+pid_t spawn(const QByteArrayList &argv, const QByteArrayList &environment,
+            posix_spawn_file_actions_t *actions)
+{
+    QList<char *> args = pointers(argv);
+    QList<char *> env = pointers(environment);
+    pid_t child = -1;
+    if (posix_spawnp(&child, args.first(), actions, nullptr, args.data(), env.data()) != 0)
+        child = -1;
+    posix_spawn_file_actions_destroy(actions);
+    return child;
+}
+} // namespace
+
 pid_t Spawn::start(const QByteArrayList &argv, const QByteArrayList &environment, int keepFd)
 {
     posix_spawn_file_actions_t actions;
@@ -54,13 +70,7 @@ pid_t Spawn::start(const QByteArrayList &argv, const QByteArrayList &environment
         // Clear close-on-exec on the descriptor by duplicating it onto itself.
         posix_spawn_file_actions_adddup2(&actions, keepFd, keepFd);
     }
-    QList<char *> args = pointers(argv);
-    QList<char *> env = pointers(environment);
-    pid_t child = -1;
-    if (posix_spawnp(&child, args.first(), &actions, nullptr, args.data(), env.data()) != 0)
-        child = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return child;
+    return spawn(argv, environment, &actions);
 }
 
 pid_t Spawn::startConnected(const QByteArrayList &argv, const QByteArrayList &environment, int input,
@@ -70,13 +80,7 @@ pid_t Spawn::startConnected(const QByteArrayList &argv, const QByteArrayList &en
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
-    QList<char *> args = pointers(argv);
-    QList<char *> env = pointers(environment);
-    pid_t child = -1;
-    if (posix_spawnp(&child, args.first(), &actions, nullptr, args.data(), env.data()) != 0)
-        child = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return child;
+    return spawn(argv, environment, &actions);
 }
 
 void Spawn::stop(pid_t child, int graceMilliseconds)
