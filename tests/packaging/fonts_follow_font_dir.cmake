@@ -15,26 +15,10 @@ foreach(folder first second)
         file(COPY "${font}" DESTINATION "${WORK_DIR}/${folder}")
     endforeach()
 endforeach()
-set(same_tools "")
-if(Qt6_DIR)
-    list(APPEND same_tools "-DQt6_DIR=${Qt6_DIR}")
-endif()
-if(CXX_COMPILER)
-    list(APPEND same_tools "-DCMAKE_CXX_COMPILER=${CXX_COMPILER}")
-endif()
+include("${CMAKE_CURRENT_LIST_DIR}/configure_again.cmake")
 
 function(configure_and_expect what expected_folder)
-    execute_process(
-        COMMAND "${CMAKE_COMMAND}" -S "${SOURCE_DIR}" -B "${WORK_DIR}/build" -G "${GENERATOR}"
-            ${same_tools}
-            -DBUILD_TESTING=OFF -DQUIZ_BUILD_BENCHMARKS=OFF -DQUIZ_BUILD_TOOLS=OFF
-            ${ARGN}
-        RESULT_VARIABLE result
-        OUTPUT_VARIABLE output
-        ERROR_VARIABLE output)
-    if(NOT result EQUAL 0)
-        message(FATAL_ERROR "${what}: the configure failed:\n${output}")
-    endif()
+    configure_again("${what}" "${WORK_DIR}/build" ${ARGN})
     foreach(font IN LISTS font_files)
         get_filename_component(name "${font}" NAME)
         string(MAKE_C_IDENTIFIER "QUIZ_FONT_${name}" var)

@@ -9,29 +9,10 @@
 
 set(guide_file "Guida all’uso del Test.pps")
 file(REMOVE_RECURSE "${WORK_DIR}")
-# The same toolkit, compiler and fonts as the build under test.
-set(same_tools "")
-foreach(setting Qt6_DIR:Qt6_DIR CMAKE_CXX_COMPILER:CXX_COMPILER QUIZ_FONT_DIR:FONT_DIR)
-    string(REPLACE ":" ";" setting "${setting}")
-    list(GET setting 0 name)
-    list(GET setting 1 given)
-    if(${given})
-        list(APPEND same_tools "-D${name}=${${given}}")
-    endif()
-endforeach()
+include("${CMAKE_CURRENT_LIST_DIR}/configure_again.cmake")
 
 function(configure_and_expect what expected_path expected_is_default)
-    execute_process(
-        COMMAND "${CMAKE_COMMAND}" -S "${SOURCE_DIR}" -B "${WORK_DIR}" -G "${GENERATOR}"
-            ${same_tools}
-            -DBUILD_TESTING=OFF -DQUIZ_BUILD_BENCHMARKS=OFF -DQUIZ_BUILD_TOOLS=OFF
-            ${ARGN}
-        RESULT_VARIABLE result
-        OUTPUT_VARIABLE output
-        ERROR_VARIABLE output)
-    if(NOT result EQUAL 0)
-        message(FATAL_ERROR "${what}: the configure failed:\n${output}")
-    endif()
+    configure_again("${what}" "${WORK_DIR}" ${ARGN})
     file(STRINGS "${WORK_DIR}/src/generated/guidedocument.h" hex_line REGEX "UTF8_HEX")
     string(REGEX REPLACE ".*\"([0-9a-f]*)\".*" "\\1" hex "${hex_line}")
     string(HEX "${expected_path}" expected_hex)
