@@ -145,15 +145,14 @@ QList<QuestionProblem> check(const QList<Question> &questions, const Fit &fit)
     const QLocale italian(QLocale::Italian, QLocale::Italy);
     const int count = int(questions.size());
     if (count < QuestionLimits::atLeast) {
+        const QString found = count == 0 ? QStringLiteral("il file non contiene nessuna domanda senza errori")
+                : count == 1             ? QStringLiteral("il file contiene una sola domanda senza errori")
+                             : QStringLiteral("il file contiene %1 domande senza errori").arg(count);
         errors.append({0,
                        {},
-                       count == 0 ? QStringLiteral("il file non contiene nessuna domanda senza errori: ne "
-                                                   "servono almeno %1, quelle di un test.")
-                                            .arg(QuestionLimits::atLeast)
-                                  : QStringLiteral("il file contiene %1 domande senza errori: ne servono "
-                                                   "almeno %2, quelle di un test.")
-                                            .arg(count)
-                                            .arg(QuestionLimits::atLeast)});
+                       QStringLiteral("%1: ne servono almeno %2, quelle di un test.")
+                               .arg(found)
+                               .arg(QuestionLimits::atLeast)});
     } else if (count > QuestionLimits::atMost) {
         errors.append({0,
                        {},
