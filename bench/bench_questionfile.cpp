@@ -6,6 +6,7 @@
 #include "core/giftwriter.h"
 #include "core/questionfile.h"
 #include "widgets/questionfit.h"
+#include "widgets/richtext.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -57,7 +58,7 @@ void BM_StartUp_BuiltInBankFromItsGiftFile(benchmark::State &state)
     file.close();
     QuestionFile::Outcome outcome;
     for (auto _ : state) {
-        outcome = QuestionFile::load(path, QuestionFit::forTestScreen());
+        outcome = QuestionFile::load(path, QuestionFit::forTestScreen(), RichText::reader());
         benchmark::DoNotOptimize(outcome.set.domande.data());
     }
     report(state, outcome);
@@ -71,7 +72,7 @@ void BM_Check5000Questions(benchmark::State &state)
             = state.range(0) != 0 ? QuestionFit::forTestScreen() : QuestionCheck::anyLength();
     QuestionFile::Outcome outcome;
     for (auto _ : state) {
-        outcome = QuestionFile::fromBytes(bytes, QStringLiteral("cinquemila.gift"), fit);
+        outcome = QuestionFile::fromBytes(bytes, QStringLiteral("cinquemila.gift"), fit, RichText::reader());
         benchmark::DoNotOptimize(outcome.set.domande.data());
     }
     report(state, outcome);

@@ -2,6 +2,7 @@
 #include "core/giftwriter.h"
 #include "core/questionfile.h"
 #include "support/questionfiles.h"
+#include "widgets/richtext.h"
 
 #include <QTest>
 
@@ -10,7 +11,8 @@ using QuestionFile::Format;
 namespace {
 QuestionFile::Outcome readBytes(const QByteArray &bytes)
 {
-    return QuestionFile::fromBytes(bytes, QStringLiteral("prova.txt"), QuestionCheck::anyLength());
+    return QuestionFile::fromBytes(bytes, QStringLiteral("prova.txt"), QuestionCheck::anyLength(),
+                                   RichText::reader());
 }
 
 QString errorsOf(const QuestionFile::Outcome &outcome)
@@ -76,11 +78,11 @@ void TestQuestionFile::faultyFile_refusedWholeWithItsLineNamed_data()
     QTest::addRow("stray closing brace") << giftAfter("Domanda } strana {=a ~b ~c ~d}") << 1 << "\\}";
     QTest::addRow("no braces") << giftAfter("Una domanda senza risposte") << 1 << "mancano le risposte";
     QTest::addRow("weights") << giftAfter("Domanda?\n{=a ~%50%b ~c ~d}") << 2 << "%50%";
-    QTest::addRow("html") << giftAfter("::T::[html]<p>Domanda?</p> {=a ~b ~c ~d}") << 1 << "[html]";
-    QTest::addRow("markdown") << giftAfter("[markdown]Domanda? {=a ~b ~c ~d}") << 1 << "[markdown]";
+    QTest::addRow("share of the marks")
+            << giftAfter("Domanda?\n{~%50%a ~%50%b ~%-100%c ~%-100%d}") << 2 << "%50%";
     QTest::addRow("true/false") << giftAfter("Il cielo è blu.\n{T}") << 2 << "vero/falso";
     QTest::addRow("numeric") << giftAfter("Quanto fa 2+2? {#4}") << 1 << "numeriche";
-    QTest::addRow("essay") << giftAfter("Descrivete la RAM. {}") << 1 << "aperte";
+    QTest::addRow("essay") << giftAfter("Descrivete la RAM. {}") << 1 << "risposta aperta";
     QTest::addRow("matching") << giftAfter("Abbinate: {=a -> 1 =b -> 2 =c -> 3 =d -> 4}") << 1
                               << "abbinamento";
     QTest::addRow("missing word") << giftAfter("La RAM {=è ~non è ~era ~sarà} volatile.") << 1

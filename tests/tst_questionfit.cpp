@@ -13,6 +13,7 @@
 #include "support/questionfiles.h"
 #include "widgets/captionlabel.h"
 #include "widgets/questionfit.h"
+#include "widgets/richtext.h"
 #include "widgets/twips.h"
 
 #include <QApplication>
@@ -131,7 +132,8 @@ void TestQuestionFit::fit_refusesWhatTheLabelCannotHold()
     QByteArray file = QuestionFiles::gift(25);
     file += "Domanda " + words(question).toUtf8() + "\n{\n=breve\n~" + words(answer + 1).toUtf8()
             + "\n~b\n~c\n}\n";
-    const QuestionFile::Outcome outcome = QuestionFile::fromBytes(file, QStringLiteral("lunghe.txt"), m_fit);
+    const QuestionFile::Outcome outcome
+            = QuestionFile::fromBytes(file, QStringLiteral("lunghe.txt"), m_fit, RichText::reader());
     QCOMPARE(outcome.errors.size(), 2);
     QCOMPARE(outcome.errors.at(0).line, 201);
     QVERIFY2(outcome.errors.at(0).text().contains(QStringLiteral("la domanda non sta nel suo riquadro")),
@@ -146,7 +148,7 @@ void TestQuestionFit::builtInExport_passesTheRealCheck()
 {
     const QString path = QuestionFiles::write(m_dir, QStringLiteral("interne.gift"),
                                               GiftWriter::write(QuestionSet::interne()));
-    const QuestionFile::Outcome outcome = QuestionFile::load(path, m_fit);
+    const QuestionFile::Outcome outcome = QuestionFile::load(path, m_fit, RichText::reader());
     QVERIFY2(outcome.ok(), qPrintable(errorsOf(outcome)));
     QCOMPARE(outcome.set.domande, QuestionSet::interne().domande);
 }
@@ -194,7 +196,7 @@ void TestQuestionFit::path_notAQuestionFile_refusedClearly()
     QFETCH(QString, path);
     QFETCH(QString, says);
 
-    const QuestionFile::Outcome outcome = QuestionFile::load(path, m_fit);
+    const QuestionFile::Outcome outcome = QuestionFile::load(path, m_fit, RichText::reader());
     QCOMPARE(outcome.errors.size(), 1);
     QVERIFY2(outcome.errors.first().text().contains(says), qPrintable(errorsOf(outcome)));
     QCOMPARE(outcome.set.size(), 0);
@@ -203,7 +205,7 @@ void TestQuestionFit::path_notAQuestionFile_refusedClearly()
 void TestQuestionFit::fileChangedWhileRead_refused()
 {
     const QString path = QuestionFiles::write(m_dir, QStringLiteral("cambia.txt"), QuestionFiles::gift(30));
-    const QuestionFile::Outcome outcome = QuestionFile::load(path, m_fit, [&path] {
+    const QuestionFile::Outcome outcome = QuestionFile::load(path, m_fit, RichText::reader(), [&path] {
         QFile file(path);
         QVERIFY(file.open(QIODevice::Append));
         file.write(QuestionFiles::gift(1, 500));
@@ -213,14 +215,14 @@ void TestQuestionFit::fileChangedWhileRead_refused()
              qPrintable(errorsOf(outcome)));
     QCOMPARE(outcome.set.size(), 0);
     // Read again once it is still, it is a good file.
-    QVERIFY2(QuestionFile::load(path, m_fit).ok(), "the finished file reads");
+    QVERIFY2(QuestionFile::load(path, m_fit, RichText::reader()).ok(), "the finished file reads");
 }
 
 void TestQuestionFit::fileRead_namedByItsNameAndHash()
 {
     const QString path = QuestionFiles::write(m_dir, QStringLiteral("domande 2026.txt"),
                                               QByteArray("\xEF\xBB\xBF") + QuestionFiles::aiken(30));
-    const QuestionFile::Outcome outcome = QuestionFile::load(path, m_fit);
+    const QuestionFile::Outcome outcome = QuestionFile::load(path, m_fit, RichText::reader());
     QVERIFY2(outcome.ok(), qPrintable(errorsOf(outcome)));
     QCOMPARE(outcome.set.size(), 30);
     // sha256sum of the same bytes, the mark included.

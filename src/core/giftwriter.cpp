@@ -14,6 +14,10 @@ QString escaped(const QString &caption)
         // A lone ':' means nothing in GIFT; only "::" would open a title.
         const bool colonPair = c == u':'
                 && ((i + 1 < shown.size() && shown.at(i + 1) == u':') || (i > 0 && shown.at(i - 1) == u':'));
+        if (c == u'\n') {
+            out.append(QStringLiteral("\\n")); // a line break of the text
+            continue;
+        }
         if (QStringView(u"\\~=#{}").contains(c) || colonPair)
             out.append(u'\\');
         out.append(c);
