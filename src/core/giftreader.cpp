@@ -202,7 +202,7 @@ bool ChunkParser::readHeader()
         m_pos += 2;
         skipBlanks();
     }
-    m_asked.format = readFormat(QuestionText::Format::Plain);
+    m_asked.format = readFormat(QuestionText::Format::Moodle);
     m_asked.line = m_question.line;
     const qsizetype textStart = m_pos;
     m_asked.text = readUntil([](QChar c) { return c == u'{' || c == u'}'; });
@@ -383,13 +383,8 @@ bool ChunkParser::checkAnswers(qsizetype open)
 
 QString ChunkParser::shown(const Raw &raw)
 {
-    QString source = raw.text;
-    // In HTML and Markdown a line break of the source is a blank; only the
-    // plain formats break a line there.
-    const bool breaks
-            = raw.format == QuestionText::Format::Plain || raw.format == QuestionText::Format::Moodle;
-    source.replace(lineBreak, breaks ? u'\n' : u' ');
-    const QuestionText::Shown text = QuestionText::shown(source, raw.format, m_reader);
+    const QuestionText::Shown text
+            = QuestionText::shown(QString(raw.text).replace(lineBreak, u'\n'), raw.format, m_reader);
     if (!text.error.isEmpty())
         error(raw.line, text.error);
     return text.caption;

@@ -19,7 +19,9 @@
 // one each; \~ \= \# \{ \} \: and \\ stand for the character itself and \n
 // for a line break. A text may begin with its format, [plain], [moodle],
 // [html] or [markdown] (an answer takes the question's unless it has its
-// own), and comes out as its plain text. A text without a mark is plain.
+// own), and comes out as its plain text. A text without a mark is, as Moodle
+// reads it, in Moodle's auto-format: HTML whose \n are line breaks, which a
+// text with no tag and no entity reads as written.
 // Categories, feedback and penalties on the wrong answers are read and set
 // aside; every other kind of question, a weight that gives part of the
 // marks and a brace left open are errors on their line. Texts come out in

@@ -7,7 +7,9 @@ QString escaped(const QString &caption)
 {
     QString shown = caption;
     shown.replace(QStringLiteral("&&"), QStringLiteral("&"));
-    QString out;
+    // GIFT reads an unmarked text as Moodle's auto-format, HTML: a text with
+    // a '<' or an '&' says it is plain, so that "<b>" stays "<b>".
+    QString out = shown.contains(u'<') || shown.contains(u'&') ? QStringLiteral("[plain]") : QString();
     out.reserve(shown.size());
     for (qsizetype i = 0; i < shown.size(); ++i) {
         const QChar c = shown.at(i);

@@ -53,12 +53,15 @@ void countRepeats(QList<QuestionProblem> &notes)
 
 QuestionParse parse(const QByteArray &bytes, Outcome &out, const QuestionText::Reader &reader)
 {
-    if (MoodleXmlReader::looksLikeXml(bytes)) {
-        out.format = Format::MoodleXml;
-        return MoodleXmlReader::read(bytes, reader);
-    }
+    const bool xml = MoodleXmlReader::looksLikeXml(bytes);
+    // The lines are decoded for XML too, so that a byte that is not UTF-8
+    // is named on its line, which the XML reader does not tell.
     const TextLines::Decoded decoded = TextLines::decode(bytes);
     out.errors = decoded.errors;
+    if (xml) {
+        out.format = Format::MoodleXml;
+        return out.ok() ? MoodleXmlReader::read(bytes, reader) : QuestionParse{};
+    }
     out.format = detect(decoded.lines);
     // Lines that could not be read would only add faults that are not there.
     if (!out.ok())
