@@ -189,6 +189,14 @@ void TestQuestionFit::path_notAQuestionFile_refusedClearly_data()
     if (!file.open(QIODevice::WriteOnly) || !file.resize(50 * 1024 * 1024))
         qFatal("cannot make the 50 MB file");
     QTest::addRow("50 MB") << big << "50,0 MB";
+    // One byte over rounds to the limit itself: the bytes tell the two apart.
+    const QString over = m_dir.filePath(QStringLiteral("appena-troppo.txt"));
+    QFile overFile(over);
+    if (!overFile.open(QIODevice::WriteOnly) || !overFile.resize(QuestionLimits::fileBytesAtMost + 1))
+        qFatal("cannot make the file one byte too big");
+    QTest::addRow("one byte over")
+            << over
+            << "16,0 MB (16.777.217 byte): un file di domande ne occupa al massimo 16,0 MB (16.777.216 byte)";
 }
 
 void TestQuestionFit::path_notAQuestionFile_refusedClearly()

@@ -13,10 +13,8 @@ struct Question
 {
     QString domanda;
     std::array<QString, 4> risposte;
-    qint16 esatta = 0; // index 0..3 of the right answer
-    // Whether the answers may be shown in an order of each candidate's own:
-    // a Moodle question with "Shuffle the choices?" off keeps the file's.
     bool shuffleAnswers = true;
+    qint16 esatta = 0; // index 0..3 of the right answer
     // Where the question and each answer begin in the file they came from
     // (0 for the built-in bank), so that every error can name its line.
     int line = 0;

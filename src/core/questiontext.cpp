@@ -95,25 +95,25 @@ Shown shown(const QString &source, Format format, const Reader &reader)
                                     "dal file.")
                              .arg(what)};
     };
-    if (source.contains(QStringLiteral("@@PLUGINFILE@@")))
+    if (source.contains(u'@') && source.contains(QStringLiteral("@@PLUGINFILE@@")))
         return refused(QStringLiteral("un file conservato in Moodle (@@PLUGINFILE@@)"));
     Plain plain;
     if (format == Format::Plain) {
         plain.text = source;
+    } else if (format != Format::Markdown && !hasMarkup(source)) {
+        // Text with no tag and no entity is its own plain text, blanks
+        // aside, in HTML as in Moodle's auto-format: a shortcut past the
+        // document for the many texts typed without any formatting.
+        plain.text = format == Format::Moodle ? source : QString(source).replace(u'\n', u' ');
     } else {
         QString markup = source;
         if (format == Format::Moodle)
             markup.replace(u'\n', QStringLiteral("<br>"));
         plain.unshowable = unshowableElement(markup);
-        // Text with no tag and no entity is its own plain text, blanks
-        // aside, in HTML as in Moodle's auto-format: a shortcut past the
-        // document for the many answers typed without any formatting.
-        if (plain.unshowable.isEmpty() && format != Format::Markdown && !hasMarkup(markup))
-            plain.text = format == Format::Moodle ? source : QString(source).replace(u'\n', u' ');
-        else if (plain.unshowable.isEmpty())
+        if (plain.unshowable.isEmpty())
             plain = reader(markup, format == Format::Markdown ? Format::Markdown : Format::Html);
     }
-    if (plain.unshowable.isEmpty())
+    if (plain.unshowable.isEmpty() && (plain.text.contains(u'$') || plain.text.contains(u'\\')))
         plain.unshowable = formula(plain.text);
     if (!plain.unshowable.isEmpty())
         return refused(plain.unshowable);
