@@ -149,6 +149,7 @@ void TestMoodleFiles::formattedText_showsItsPlainText_data()
     QTest::addRow("moodle auto-format") << "Riga uno\nriga <i>due</i> &amp; tre"
                                         << "moodle"
                                         << "Riga uno\nriga due && tre";
+    QTest::addRow("less-than signs that open no tag") << "<p>Se 3 < 4 e x <= y</p>" << "html" << "Se 3 < 4 e x <= y";
     QTest::addRow("plain keeps markup as text") << "Il tag <b> rende grassetto\nil testo"
                                                 << "plain"
                                                 << "Il tag <b> rende grassetto\nil testo";

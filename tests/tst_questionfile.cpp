@@ -51,6 +51,7 @@ private Q_SLOTS:
     void feedback_acceptedIgnoredAndNoted();
     void manyFaults_everyOneNamedInLineOrder();
     void export_readsBackAsTheBuiltInBank();
+    void export_keepsLineBreaksAndTagsAsText();
     void summary_countsKeysAndNamesLongestTexts();
 };
 
@@ -279,6 +280,22 @@ void TestQuestionFile::export_readsBackAsTheBuiltInBank()
         QCOMPARE(outcome.set.domande.at(n), QuestionSet::interne().domande.at(n));
     // Written again, the set read back gives the same bytes.
     QCOMPARE(GiftWriter::write(outcome.set), exported);
+}
+
+// Texts read from Moodle may hold line breaks, and plain ones a '<': the
+// export writes them so that Moodle and this program read them back alike.
+void TestQuestionFile::export_keepsLineBreaksAndTagsAsText()
+{
+    QuestionSet set;
+    set.domande = readBytes(QuestionFiles::gift(25)).set.domande;
+    set.domande[0].domanda = QStringLiteral("Prima riga\nseconda riga: che cosa fa <b>?");
+    set.domande[0].risposte[1] = QStringLiteral("Rende grassetto && evidente");
+    set.domande[0].risposte[2] = QStringLiteral("3 < 4\ne 5 > 4");
+    const QByteArray exported = GiftWriter::write(set);
+    QVERIFY2(exported.contains("[plain]Prima riga\\nseconda riga: che cosa fa <b>?"), exported.left(600).constData());
+    const QuestionFile::Outcome outcome = readBytes(exported);
+    QVERIFY2(outcome.ok(), qPrintable(errorsOf(outcome)));
+    QCOMPARE(outcome.set.domande, set.domande);
 }
 
 void TestQuestionFile::summary_countsKeysAndNamesLongestTexts()

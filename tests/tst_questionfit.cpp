@@ -56,6 +56,7 @@ private Q_SLOTS:
     void initTestCase();
     void fit_agreesWithTheTestScreensLabels_data();
     void fit_agreesWithTheTestScreensLabels();
+    void lineBreaks_shownAndCountedAsTheLabelShowsThem();
     void fit_refusesWhatTheLabelCannotHold();
     void builtInExport_passesTheRealCheck();
     void screenFont_drawsEveryAllowedCharacter();
@@ -113,6 +114,28 @@ void TestQuestionFit::fit_agreesWithTheTestScreensLabels()
     QCOMPARE(QuestionFit::linesAt(answer->caption(), QuestionFit::risposta, 96), answer->lines().size());
     QCOMPARE(QuestionFit::linesHeld(QuestionFit::domanda), 3);
     QCOMPARE(QuestionFit::linesHeld(QuestionFit::risposta), 2);
+}
+
+// A text from Moodle keeps its paragraphs: the label starts a line at each
+// break, and the check counts those lines, however short.
+void TestQuestionFit::lineBreaks_shownAndCountedAsTheLabelShowsThem()
+{
+    Module1 state;
+    FakeServices fakes;
+    ScreenFlow flow;
+    registerScreens(flow, state, fakes.services);
+    QuestionSet set = QuestionSet::interne();
+    set.domande.first().domanda = QStringLiteral("Leggete il codice:\nx = 1\nChe cosa vale x?");
+    state.banca = set;
+    fakes.random.feed({0.0f});
+    flow.show(ScreenId::Test);
+    auto *question = flow.screen(ScreenId::Test)->findChild<CaptionLabel *>(QStringLiteral("lbldomanda"));
+    QCOMPARE(question->lines(), (QStringList{"Leggete il codice:", "x = 1", "Che cosa vale x?"}));
+    QCOMPARE(QuestionFit::linesAt(question->caption(), QuestionFit::domanda, 96), 3);
+    QCOMPARE(m_fit(question->caption(), QuestionCheck::Label::Domanda), QString());
+    QVERIFY(!m_fit(question->caption() + QStringLiteral("\nUna riga di troppo"), QuestionCheck::Label::Domanda).isEmpty());
+    QCOMPARE(m_fit(QStringLiteral("a\nb"), QuestionCheck::Label::Risposta), QString());
+    QVERIFY(!m_fit(QStringLiteral("a\nb\nc"), QuestionCheck::Label::Risposta).isEmpty());
 }
 
 void TestQuestionFit::fit_refusesWhatTheLabelCannotHold()

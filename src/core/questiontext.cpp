@@ -42,6 +42,25 @@ QString formula(const QString &plain)
     return QStringLiteral("una formula (%1)").arg(match.captured(0).left(2));
 }
 
+// A '<' that opens no tag (one not followed by a letter, '/', '!' or '?')
+// is text in HTML, as browsers and Moodle read it: "3 < 4", "<=". Qt's
+// reader would take it for a tag and lose the text after it, so it is
+// spelt as the entity first.
+QString lessThansAsText(const QString &html)
+{
+    QString out;
+    out.reserve(html.size());
+    for (qsizetype i = 0; i < html.size(); ++i) {
+        const QChar next = i + 1 < html.size() ? html.at(i + 1) : QChar();
+        const bool opensTag = (next.isLetter() && next.unicode() < 0x80) || next == u'/' || next == u'!' || next == u'?';
+        if (html.at(i) == u'<' && !opensTag)
+            out += QStringLiteral("&lt;");
+        else
+            out += html.at(i);
+    }
+    return out;
+}
+
 bool hasMarkup(const QString &source)
 {
     return source.contains(u'<') || source.contains(u'&');
@@ -106,7 +125,7 @@ Shown shown(const QString &source, Format format, const Reader &reader)
         // document for the many texts typed without any formatting.
         plain.text = format == Format::Moodle ? source : QString(source).replace(u'\n', u' ');
     } else {
-        QString markup = source;
+        QString markup = format == Format::Markdown ? source : lessThansAsText(source);
         if (format == Format::Moodle)
             markup.replace(u'\n', QStringLiteral("<br>"));
         plain.unshowable = unshowableElement(markup);

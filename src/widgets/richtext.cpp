@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "widgets/richtext.h"
 
+#include <QFont>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -43,6 +44,11 @@ QString plainText(const QTextDocument &document)
 QuestionText::Reader reader()
 {
     auto document = std::make_shared<QTextDocument>();
+    // A font of a set size, which the text does not depend on, spares the
+    // Markdown reader's warning about a size of -1 for every paragraph.
+    QFont font;
+    font.setPixelSize(16);
+    document->setDefaultFont(font);
     return [document](const QString &source, QuestionText::Format format) {
         document->clear();
         if (format == QuestionText::Format::Markdown)
