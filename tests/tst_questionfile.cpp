@@ -123,6 +123,8 @@ void TestQuestionFile::faultyFile_refusedWholeWithItsLineNamed_data()
             << aikenAfter("Domanda?\nA. %50% dei casi\nB. b\nC. c\nD. d\nANSWER: A") << 2 << "peso";
     QTest::addRow("Aiken question that GIFT reads as a format")
             << aikenAfter("[html]Domanda?\nA. a\nB. b\nC. c\nD. d\nANSWER: A") << 1 << "formato";
+    QTest::addRow("Aiken answer that GIFT reads as a format")
+            << aikenAfter("Domanda?\nA. a\nB. [html]b\nC. c\nD. d\nANSWER: A") << 3 << "formato";
     QTest::addRow("Aiken without ANSWER at the end")
             << QuestionFiles::aiken(25) + "Ultima?\nA. a\nB. b\nC. c\nD. d\n"
             << 176 << "ANSWER:";
@@ -292,7 +294,8 @@ void TestQuestionFile::export_keepsLineBreaksAndTagsAsText()
     set.domande[0].risposte[1] = QStringLiteral("Rende grassetto && evidente");
     set.domande[0].risposte[2] = QStringLiteral("3 < 4\ne 5 > 4");
     const QByteArray exported = GiftWriter::write(set);
-    QVERIFY2(exported.contains("[plain]Prima riga\\nseconda riga: che cosa fa <b>?"), exported.left(600).constData());
+    QVERIFY2(exported.contains("[plain]Prima riga\\nseconda riga: che cosa fa <b>?"),
+             exported.left(600).constData());
     const QuestionFile::Outcome outcome = readBytes(exported);
     QVERIFY2(outcome.ok(), qPrintable(errorsOf(outcome)));
     QCOMPARE(outcome.set.domande, set.domande);

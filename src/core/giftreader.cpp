@@ -1,47 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/giftreader.h"
 
+#include "core/giftchunks.h"
+
 #include <QLocale>
 #include <QRegularExpression>
-
-#include <utility>
 
 namespace GiftReader {
 
 namespace {
-
-// The lines of one question, blank lines being the bounds: its text with a
-// '\n' between lines, and the file's line of every character.
-struct Chunk
-{
-    QString text;
-    QList<int> lineOf;
-};
-
-QList<Chunk> chunks(const QList<QuestionLine> &lines)
-{
-    QList<Chunk> out;
-    Chunk current;
-    for (const QuestionLine &line : lines) {
-        const QString trimmed = line.text.trimmed();
-        if (trimmed.startsWith(QStringLiteral("//")))
-            continue; // a comment belongs to no question and ends none
-        if (trimmed.isEmpty()) {
-            if (!current.text.isEmpty())
-                out.append(std::exchange(current, {}));
-            continue;
-        }
-        if (!current.text.isEmpty()) {
-            current.text.append(u'\n');
-            current.lineOf.append(current.lineOf.last());
-        }
-        current.text.append(line.text);
-        current.lineOf.append(QList<int>(line.text.size(), line.number));
-    }
-    if (!current.text.isEmpty())
-        out.append(current);
-    return out;
-}
 
 const QRegularExpression &weightPattern()
 {
@@ -80,7 +47,7 @@ struct Answer
 class ChunkParser
 {
 public:
-    ChunkParser(const Chunk &chunk, QuestionParse &out, const QuestionText::Reader &reader)
+    ChunkParser(const GiftChunks::Chunk &chunk, QuestionParse &out, const QuestionText::Reader &reader)
         : m_text(chunk.text)
         , m_lineOf(chunk.lineOf)
         , m_out(out)
@@ -421,14 +388,6 @@ bool ChunkParser::parse()
     return m_leftOpen;
 }
 
-// The lines after a blank line inside a question's braces: more of its
-// answers, already counted in the error about the brace.
-bool continuesAnswers(const Chunk &chunk)
-{
-    const QString text = chunk.text.trimmed();
-    return text.startsWith(u'~') || text.startsWith(u'=') || text.startsWith(u'}') || text.startsWith(u'#');
-}
-
 } // namespace
 
 bool weightAt(const QString &text, qsizetype pos)
@@ -442,8 +401,8 @@ QuestionParse read(const QList<QuestionLine> &lines, const QuestionText::Reader 
 {
     QuestionParse out;
     bool open = false;
-    for (const Chunk &chunk : chunks(lines)) {
-        if (open && continuesAnswers(chunk)) {
+    for (const GiftChunks::Chunk &chunk : GiftChunks::split(lines)) {
+        if (open && GiftChunks::continuesAnswers(chunk)) {
             open = !chunk.text.contains(u'}');
             continue;
         }

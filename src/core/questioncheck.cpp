@@ -33,16 +33,13 @@ QString undrawable(const QString &text)
     return {};
 }
 
-// A text that GIFT would read otherwise once written out: a question that
-// opens with a format mark, an answer that opens with a weight. Refused in
+// A text that GIFT would read otherwise once written out: a text that opens
+// with a format mark, an answer that opens with a weight. Refused in
 // Aiken files too, so that every file that passes can be exported to Moodle.
 QString giftMisreads(const QString &text, Label label)
 {
-    if (label == Label::Risposta)
-        return GiftReader::weightAt(text, 0)
-                ? QStringLiteral("comincia con un peso come %50%, che Moodle non "
-                                 "leggerebbe come testo.")
-                : QString();
+    if (label == Label::Risposta && GiftReader::weightAt(text, 0))
+        return QStringLiteral("comincia con un peso come %50%, che Moodle non leggerebbe come testo.");
     for (const char *mark : {"[html]", "[moodle]", "[markdown]", "[plain]"}) {
         if (text.startsWith(QLatin1StringView(mark), Qt::CaseInsensitive))
             return QStringLiteral("comincia con %1, che Moodle leggerebbe come formato.")

@@ -52,7 +52,8 @@ QString lessThansAsText(const QString &html)
     out.reserve(html.size());
     for (qsizetype i = 0; i < html.size(); ++i) {
         const QChar next = i + 1 < html.size() ? html.at(i + 1) : QChar();
-        const bool opensTag = (next.isLetter() && next.unicode() < 0x80) || next == u'/' || next == u'!' || next == u'?';
+        const bool opensTag
+                = (next.isLetter() && next.unicode() < 0x80) || next == u'/' || next == u'!' || next == u'?';
         if (html.at(i) == u'<' && !opensTag)
             out += QStringLiteral("&lt;");
         else
