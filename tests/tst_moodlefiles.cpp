@@ -87,6 +87,11 @@ void TestMoodleFiles::defaultExport_readAsTheCandidateSeesIt()
     const QString category = QStringLiteral("$course$/top/Predefinita per Informatica");
     const QByteArray file
             = xml ? MoodleExport::xml(questions, category) : MoodleExport::gift(questions, category);
+    // As the exporters write them: Atto's attributes escaped in GIFT, CDATA in XML.
+    QVERIFY(file.contains(
+            xml ? "<text><![CDATA[<p dir=\"ltr\" style=\"text-align: left;\">Nel percorso C:\\Documenti"
+                : "::Domanda 1::[html]<p dir\\=\"ltr\" style\\=\"text-align\\: left;\">Nel percorso "
+                  "C\\:\\\\Documenti"));
     const QuestionFile::Outcome outcome = readBytes(file);
     QVERIFY2(outcome.ok(), qPrintable(errorsOf(outcome)));
     QCOMPARE(outcome.format, xml ? Format::MoodleXml : Format::Gift);
@@ -149,7 +154,9 @@ void TestMoodleFiles::formattedText_showsItsPlainText_data()
     QTest::addRow("moodle auto-format") << "Riga uno\nriga <i>due</i> &amp; tre"
                                         << "moodle"
                                         << "Riga uno\nriga due && tre";
-    QTest::addRow("less-than signs that open no tag") << "<p>Se 3 < 4 e x <= y</p>" << "html" << "Se 3 < 4 e x <= y";
+    QTest::addRow("less-than signs that open no tag") << "<p>Se 3 < 4 e x <= y</p>"
+                                                      << "html"
+                                                      << "Se 3 < 4 e x <= y";
     QTest::addRow("plain keeps markup as text") << "Il tag <b> rende grassetto\nil testo"
                                                 << "plain"
                                                 << "Il tag <b> rende grassetto\nil testo";

@@ -104,6 +104,8 @@ Outcome fromBytes(const QByteArray &bytes, const QString &nome, const QuestionCh
     out.errors += read.errors;
     out.notes = read.notes;
     countRepeats(out.notes);
+    std::stable_sort(out.notes.begin(), out.notes.end(),
+                     [](const QuestionProblem &a, const QuestionProblem &b) { return a.line < b.line; });
     composeAccents(read.questions);
     out.errors += QuestionCheck::check(read.questions, fit);
     std::stable_sort(out.errors.begin(), out.errors.end(),
@@ -178,8 +180,13 @@ QString summary(const Outcome &outcome)
         std::stable_sort(texts.begin(), texts.end(),
                          [](const Text &a, const Text &b) { return a.length > b.length; });
         out += what + QStringLiteral(":\n");
-        for (const Text &t : texts.mid(0, 3))
-            out += QStringLiteral("  riga %1, %2 caratteri: %3\n").arg(t.line).arg(t.length).arg(t.text);
+        // One line each, a text's own line breaks shown as " / ".
+        for (const Text &t : texts.mid(0, 3)) {
+            out += QStringLiteral("  riga %1, %2 caratteri: %3\n")
+                           .arg(t.line)
+                           .arg(t.length)
+                           .arg(QString(t.text).replace(u'\n', QStringLiteral(" / ")));
+        }
     };
     longest(asked, QStringLiteral("Domande più lunghe"));
     longest(answers, QStringLiteral("Risposte più lunghe"));
