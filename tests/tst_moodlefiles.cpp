@@ -347,6 +347,14 @@ void TestMoodleFiles::xml_brokenFiles_refusedWithTheirLine_data()
             withBank(one("<p>Che cosa?</p>", {"a", "b", "c", "d"})), {},
             "<file name=\"schermo.png\" path=\"/\" encoding=\"base64\">" + png + "</file>\n")
                                    << 8 << "schermo.png";
+    // HTML written as XML elements, not as text: refused, never read in part.
+    QByteArray elements = good;
+    elements.replace(
+            "<text><![CDATA[<p dir=\"ltr\" style=\"text-align: left;\">Nel percorso C:\\Documenti\\Classe 5,",
+            "<text><p>Nel percorso C:\\Documenti\\Classe 5,");
+    elements.replace("Classe 5, che cosa indica &laquo;Documenti&raquo;?</p>]]>",
+                     "Classe 5, che cosa indica?</p>");
+    QTest::addRow("elements inside a text") << elements << lineOf(elements, "<text><p>Nel percorso") << "XML";
     QTest::addRow("not a quiz") << QByteArray("<?xml version=\"1.0\"?>\n<html><body/></html>") << 2
                                 << "<quiz>";
 }

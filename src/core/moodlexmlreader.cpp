@@ -177,7 +177,7 @@ Raw Parser::readText()
         raw.format = *format;
     while (m_xml.readNextStartElement()) {
         if (m_xml.name() == u"text") {
-            raw.text = m_xml.readElementText(QXmlStreamReader::SkipChildElements);
+            raw.text = m_xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
         } else if (m_xml.name() == u"file") {
             if (raw.file.isEmpty())
                 raw.file = m_xml.attributes().value(QStringLiteral("name")).toString();
@@ -208,9 +208,9 @@ void Parser::readMultichoice(int at)
         } else if (name == u"generalfeedback") {
             feedback = feedback || !readText().text.trimmed().isEmpty();
         } else if (name == u"single") {
-            single = truth(m_xml.readElementText(QXmlStreamReader::SkipChildElements));
+            single = truth(m_xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement));
         } else if (name == u"shuffleanswers") {
-            shuffle = truth(m_xml.readElementText(QXmlStreamReader::SkipChildElements));
+            shuffle = truth(m_xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement));
         } else if (name == u"answer") {
             Answer answer;
             bool ok = false;
