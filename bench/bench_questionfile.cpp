@@ -2,10 +2,13 @@
 // Micro-benchmarks of the staff's question files: what --domande adds to the
 // start-up for the built-in bank written out as GIFT (read from disk, checked
 // whole, laid out on the test screen's labels at 96 and 120 dpi), and the
-// check of a file of 5,000 questions. Targets: 5 ms and 1 s.
+// check of a file of 5,000 questions, written by hand or exported by Moodle
+// as GIFT and as Moodle XML (HTML in every text). Targets: 5 ms and 1 s.
 #include "core/giftwriter.h"
 #include "core/questionfile.h"
+#include "support/moodleexport.h"
 #include "widgets/questionfit.h"
+#include "widgets/richtext.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -57,7 +60,7 @@ void BM_StartUp_BuiltInBankFromItsGiftFile(benchmark::State &state)
     file.close();
     QuestionFile::Outcome outcome;
     for (auto _ : state) {
-        outcome = QuestionFile::load(path, QuestionFit::forTestScreen());
+        outcome = QuestionFile::load(path, QuestionFit::forTestScreen(), RichText::reader());
         benchmark::DoNotOptimize(outcome.set.domande.data());
     }
     report(state, outcome);
@@ -71,11 +74,32 @@ void BM_Check5000Questions(benchmark::State &state)
             = state.range(0) != 0 ? QuestionFit::forTestScreen() : QuestionCheck::anyLength();
     QuestionFile::Outcome outcome;
     for (auto _ : state) {
-        outcome = QuestionFile::fromBytes(bytes, QStringLiteral("cinquemila.gift"), fit);
+        outcome = QuestionFile::fromBytes(bytes, QStringLiteral("cinquemila.gift"), fit, RichText::reader());
         benchmark::DoNotOptimize(outcome.set.domande.data());
     }
     report(state, outcome);
     state.counters["file_bytes"] = double(bytes.size());
 }
 BENCHMARK(BM_Check5000Questions)->ArgName("fit")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+} // namespace
+
+namespace {
+// Moodle's default export of a bank of 5,000: every text an HTML paragraph,
+// penalties on the wrong answers, the fit of the test screen.
+void BM_CheckMoodleExport5000(benchmark::State &state)
+{
+    const bool xml = state.range(0) != 0;
+    const QList<MoodleExport::Question> bank = MoodleExport::bank(5000);
+    const QByteArray bytes = xml ? MoodleExport::xml(bank) : MoodleExport::gift(bank);
+    const QuestionCheck::Fit fit = QuestionFit::forTestScreen();
+    const QuestionText::Reader reader = RichText::reader();
+    QuestionFile::Outcome outcome;
+    for (auto _ : state) {
+        outcome = QuestionFile::fromBytes(bytes, QStringLiteral("moodle"), fit, reader);
+        benchmark::DoNotOptimize(outcome.set.domande.data());
+    }
+    report(state, outcome);
+    state.counters["file_bytes"] = double(bytes.size());
+}
+BENCHMARK(BM_CheckMoodleExport5000)->ArgName("xml")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -135,6 +135,8 @@ void TestPlatform::caption_wrap_data()
     QTest::addRow("long word is cut") << "abcdefghij" << 4 << QStringList{"abcd", "efgh", "ij"};
     QTest::addRow("long word after a short one") << "ab cdefghij" << 4 << QStringList{"ab", "cdef", "ghij"};
     QTest::addRow("empty") << "" << 5 << QStringList{};
+    QTest::addRow("line break ends a line") << "uno\ndue tre" << 10 << QStringList{"uno", "due tre"};
+    QTest::addRow("each line wraps on its own") << "uno due\ntre" << 4 << QStringList{"uno", "due", "tre"};
 }
 
 void TestPlatform::caption_wrap()

@@ -2,6 +2,7 @@
 #include "core/giftwriter.h"
 #include "core/questionfile.h"
 #include "support/questionfiles.h"
+#include "widgets/richtext.h"
 
 #include <QTest>
 
@@ -10,7 +11,8 @@ using QuestionFile::Format;
 namespace {
 QuestionFile::Outcome readBytes(const QByteArray &bytes)
 {
-    return QuestionFile::fromBytes(bytes, QStringLiteral("prova.txt"), QuestionCheck::anyLength());
+    return QuestionFile::fromBytes(bytes, QStringLiteral("prova.txt"), QuestionCheck::anyLength(),
+                                   RichText::reader());
 }
 
 QString errorsOf(const QuestionFile::Outcome &outcome)
@@ -49,6 +51,7 @@ private Q_SLOTS:
     void feedback_acceptedIgnoredAndNoted();
     void manyFaults_everyOneNamedInLineOrder();
     void export_readsBackAsTheBuiltInBank();
+    void export_keepsLineBreaksAndTagsAsText();
     void summary_countsKeysAndNamesLongestTexts();
 };
 
@@ -76,11 +79,11 @@ void TestQuestionFile::faultyFile_refusedWholeWithItsLineNamed_data()
     QTest::addRow("stray closing brace") << giftAfter("Domanda } strana {=a ~b ~c ~d}") << 1 << "\\}";
     QTest::addRow("no braces") << giftAfter("Una domanda senza risposte") << 1 << "mancano le risposte";
     QTest::addRow("weights") << giftAfter("Domanda?\n{=a ~%50%b ~c ~d}") << 2 << "%50%";
-    QTest::addRow("html") << giftAfter("::T::[html]<p>Domanda?</p> {=a ~b ~c ~d}") << 1 << "[html]";
-    QTest::addRow("markdown") << giftAfter("[markdown]Domanda? {=a ~b ~c ~d}") << 1 << "[markdown]";
+    QTest::addRow("share of the marks")
+            << giftAfter("Domanda?\n{~%50%a ~%50%b ~%-100%c ~%-100%d}") << 2 << "%50%";
     QTest::addRow("true/false") << giftAfter("Il cielo è blu.\n{T}") << 2 << "vero/falso";
     QTest::addRow("numeric") << giftAfter("Quanto fa 2+2? {#4}") << 1 << "numeriche";
-    QTest::addRow("essay") << giftAfter("Descrivete la RAM. {}") << 1 << "aperte";
+    QTest::addRow("essay") << giftAfter("Descrivete la RAM. {}") << 1 << "risposta aperta";
     QTest::addRow("matching") << giftAfter("Abbinate: {=a -> 1 =b -> 2 =c -> 3 =d -> 4}") << 1
                               << "abbinamento";
     QTest::addRow("missing word") << giftAfter("La RAM {=è ~non è ~era ~sarà} volatile.") << 1
@@ -120,6 +123,8 @@ void TestQuestionFile::faultyFile_refusedWholeWithItsLineNamed_data()
             << aikenAfter("Domanda?\nA. %50% dei casi\nB. b\nC. c\nD. d\nANSWER: A") << 2 << "peso";
     QTest::addRow("Aiken question that GIFT reads as a format")
             << aikenAfter("[html]Domanda?\nA. a\nB. b\nC. c\nD. d\nANSWER: A") << 1 << "formato";
+    QTest::addRow("Aiken answer that GIFT reads as a format")
+            << aikenAfter("Domanda?\nA. a\nB. [html]b\nC. c\nD. d\nANSWER: A") << 3 << "formato";
     QTest::addRow("Aiken without ANSWER at the end")
             << QuestionFiles::aiken(25) + "Ultima?\nA. a\nB. b\nC. c\nD. d\n"
             << 176 << "ANSWER:";
@@ -277,6 +282,23 @@ void TestQuestionFile::export_readsBackAsTheBuiltInBank()
         QCOMPARE(outcome.set.domande.at(n), QuestionSet::interne().domande.at(n));
     // Written again, the set read back gives the same bytes.
     QCOMPARE(GiftWriter::write(outcome.set), exported);
+}
+
+// Texts read from Moodle may hold line breaks, and plain ones a '<': the
+// export writes them so that Moodle and this program read them back alike.
+void TestQuestionFile::export_keepsLineBreaksAndTagsAsText()
+{
+    QuestionSet set;
+    set.domande = readBytes(QuestionFiles::gift(25)).set.domande;
+    set.domande[0].domanda = QStringLiteral("Prima riga\nseconda riga: che cosa fa <b>?");
+    set.domande[0].risposte[1] = QStringLiteral("Rende grassetto && evidente");
+    set.domande[0].risposte[2] = QStringLiteral("3 < 4\ne 5 > 4");
+    const QByteArray exported = GiftWriter::write(set);
+    QVERIFY2(exported.contains("[plain]Prima riga\\nseconda riga: che cosa fa <b>?"),
+             exported.left(600).constData());
+    const QuestionFile::Outcome outcome = readBytes(exported);
+    QVERIFY2(outcome.ok(), qPrintable(errorsOf(outcome)));
+    QCOMPARE(outcome.set.domande, set.domande);
 }
 
 void TestQuestionFile::summary_countsKeysAndNamesLongestTexts()

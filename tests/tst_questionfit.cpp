@@ -13,6 +13,7 @@
 #include "support/questionfiles.h"
 #include "widgets/captionlabel.h"
 #include "widgets/questionfit.h"
+#include "widgets/richtext.h"
 #include "widgets/twips.h"
 
 #include <QApplication>
@@ -55,6 +56,7 @@ private Q_SLOTS:
     void initTestCase();
     void fit_agreesWithTheTestScreensLabels_data();
     void fit_agreesWithTheTestScreensLabels();
+    void lineBreaks_shownAndCountedAsTheLabelShowsThem();
     void fit_refusesWhatTheLabelCannotHold();
     void builtInExport_passesTheRealCheck();
     void screenFont_drawsEveryAllowedCharacter();
@@ -114,6 +116,28 @@ void TestQuestionFit::fit_agreesWithTheTestScreensLabels()
     QCOMPARE(QuestionFit::linesHeld(QuestionFit::risposta), 2);
 }
 
+// A text from Moodle keeps its paragraphs: the label starts a line at each
+// break, and the check counts those lines, however short.
+void TestQuestionFit::lineBreaks_shownAndCountedAsTheLabelShowsThem()
+{
+    Module1 state;
+    FakeServices fakes;
+    ScreenFlow flow;
+    registerScreens(flow, state, fakes.services);
+    QuestionSet set = QuestionSet::interne();
+    set.domande.first().domanda = QStringLiteral("Leggete il codice:\nx = 1\nChe cosa vale x?");
+    state.banca = set;
+    fakes.random.feed({0.0f});
+    flow.show(ScreenId::Test);
+    auto *question = flow.screen(ScreenId::Test)->findChild<CaptionLabel *>(QStringLiteral("lbldomanda"));
+    QCOMPARE(question->lines(), (QStringList{"Leggete il codice:", "x = 1", "Che cosa vale x?"}));
+    QCOMPARE(QuestionFit::linesAt(question->caption(), QuestionFit::domanda, 96), 3);
+    QCOMPARE(m_fit(question->caption(), QuestionCheck::Label::Domanda), QString());
+    QVERIFY(!m_fit(question->caption() + QStringLiteral("\nUna riga di troppo"), QuestionCheck::Label::Domanda).isEmpty());
+    QCOMPARE(m_fit(QStringLiteral("a\nb"), QuestionCheck::Label::Risposta), QString());
+    QVERIFY(!m_fit(QStringLiteral("a\nb\nc"), QuestionCheck::Label::Risposta).isEmpty());
+}
+
 void TestQuestionFit::fit_refusesWhatTheLabelCannotHold()
 {
     // Find the longest run of words each label still holds, then one more.
@@ -131,7 +155,8 @@ void TestQuestionFit::fit_refusesWhatTheLabelCannotHold()
     QByteArray file = QuestionFiles::gift(25);
     file += "Domanda " + words(question).toUtf8() + "\n{\n=breve\n~" + words(answer + 1).toUtf8()
             + "\n~b\n~c\n}\n";
-    const QuestionFile::Outcome outcome = QuestionFile::fromBytes(file, QStringLiteral("lunghe.txt"), m_fit);
+    const QuestionFile::Outcome outcome
+            = QuestionFile::fromBytes(file, QStringLiteral("lunghe.txt"), m_fit, RichText::reader());
     QCOMPARE(outcome.errors.size(), 2);
     QCOMPARE(outcome.errors.at(0).line, 201);
     QVERIFY2(outcome.errors.at(0).text().contains(QStringLiteral("la domanda non sta nel suo riquadro")),
@@ -146,7 +171,7 @@ void TestQuestionFit::builtInExport_passesTheRealCheck()
 {
     const QString path = QuestionFiles::write(m_dir, QStringLiteral("interne.gift"),
                                               GiftWriter::write(QuestionSet::interne()));
-    const QuestionFile::Outcome outcome = QuestionFile::load(path, m_fit);
+    const QuestionFile::Outcome outcome = QuestionFile::load(path, m_fit, RichText::reader());
     QVERIFY2(outcome.ok(), qPrintable(errorsOf(outcome)));
     QCOMPARE(outcome.set.domande, QuestionSet::interne().domande);
 }
@@ -187,6 +212,14 @@ void TestQuestionFit::path_notAQuestionFile_refusedClearly_data()
     if (!file.open(QIODevice::WriteOnly) || !file.resize(50 * 1024 * 1024))
         qFatal("cannot make the 50 MB file");
     QTest::addRow("50 MB") << big << "50,0 MB";
+    // One byte over rounds to the limit itself: the bytes tell the two apart.
+    const QString over = m_dir.filePath(QStringLiteral("appena-troppo.txt"));
+    QFile overFile(over);
+    if (!overFile.open(QIODevice::WriteOnly) || !overFile.resize(QuestionLimits::fileBytesAtMost + 1))
+        qFatal("cannot make the file one byte too big");
+    QTest::addRow("one byte over")
+            << over
+            << "16,0 MB (16.777.217 byte): un file di domande ne occupa al massimo 16,0 MB (16.777.216 byte)";
 }
 
 void TestQuestionFit::path_notAQuestionFile_refusedClearly()
@@ -194,7 +227,7 @@ void TestQuestionFit::path_notAQuestionFile_refusedClearly()
     QFETCH(QString, path);
     QFETCH(QString, says);
 
-    const QuestionFile::Outcome outcome = QuestionFile::load(path, m_fit);
+    const QuestionFile::Outcome outcome = QuestionFile::load(path, m_fit, RichText::reader());
     QCOMPARE(outcome.errors.size(), 1);
     QVERIFY2(outcome.errors.first().text().contains(says), qPrintable(errorsOf(outcome)));
     QCOMPARE(outcome.set.size(), 0);
@@ -203,7 +236,7 @@ void TestQuestionFit::path_notAQuestionFile_refusedClearly()
 void TestQuestionFit::fileChangedWhileRead_refused()
 {
     const QString path = QuestionFiles::write(m_dir, QStringLiteral("cambia.txt"), QuestionFiles::gift(30));
-    const QuestionFile::Outcome outcome = QuestionFile::load(path, m_fit, [&path] {
+    const QuestionFile::Outcome outcome = QuestionFile::load(path, m_fit, RichText::reader(), [&path] {
         QFile file(path);
         QVERIFY(file.open(QIODevice::Append));
         file.write(QuestionFiles::gift(1, 500));
@@ -213,14 +246,14 @@ void TestQuestionFit::fileChangedWhileRead_refused()
              qPrintable(errorsOf(outcome)));
     QCOMPARE(outcome.set.size(), 0);
     // Read again once it is still, it is a good file.
-    QVERIFY2(QuestionFile::load(path, m_fit).ok(), "the finished file reads");
+    QVERIFY2(QuestionFile::load(path, m_fit, RichText::reader()).ok(), "the finished file reads");
 }
 
 void TestQuestionFit::fileRead_namedByItsNameAndHash()
 {
     const QString path = QuestionFiles::write(m_dir, QStringLiteral("domande 2026.txt"),
                                               QByteArray("\xEF\xBB\xBF") + QuestionFiles::aiken(30));
-    const QuestionFile::Outcome outcome = QuestionFile::load(path, m_fit);
+    const QuestionFile::Outcome outcome = QuestionFile::load(path, m_fit, RichText::reader());
     QVERIFY2(outcome.ok(), qPrintable(errorsOf(outcome)));
     QCOMPARE(outcome.set.size(), 30);
     // sha256sum of the same bytes, the mark included.

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -35,6 +36,7 @@ struct Run
 {
     int status = -1;
     QString out; // what the staff read: the report goes to the standard output
+    QString err;
 };
 
 // The program as the staff start it from a terminal, with no display of any
@@ -52,7 +54,8 @@ Run program(const QStringList &arguments)
     // On Windows the report's lines end as that system's text files do.
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             QString::fromUtf8(process.readAllStandardOutput())
-                    .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))};
+                    .replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
+            QString::fromUtf8(process.readAllStandardError())};
 }
 
 int lineOf(const QByteArray &file, const QByteArray &text)
@@ -70,6 +73,8 @@ private Q_SLOTS:
     void exportThenVerify_withoutAnyDisplay();
     void optionsWithOneDash_needNoDisplayEither();
     void teachersEdits_namedOnTheirLines();
+    void export_neverWritesOverAFile();
+    void windows1252File_headerCountsEveryBadLine();
     void badFile_realBoxShowsTheFirstErrors();
     void refusal_showsEightErrorsAndTheCount();
     void eventOnThirtyQuestions_runsToItsResultAndNamesTheFile();
@@ -177,6 +182,32 @@ void TestQuestionProgram::badFile_realBoxShowsTheFirstErrors()
     QCOMPARE(title, QStringLiteral("Quiz Informatica - domande"));
 }
 
+// A teacher's edited copy under the export's name stays as it was.
+void TestQuestionProgram::export_neverWritesOverAFile()
+{
+    const QByteArray edited = "// le mie domande, modificate\n";
+    const QString path = QuestionFiles::write(m_dir, QStringLiteral("mie.gift"), edited);
+    const Run again = program({QStringLiteral("--esporta-domande"), path});
+    QCOMPARE(again.status, 1);
+    QVERIFY2(again.err.contains(QStringLiteral("esiste già")), qPrintable(again.err));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), edited);
+}
+
+// Every line saved as Windows-1252 counts, although only five are named.
+void TestQuestionProgram::windows1252File_headerCountsEveryBadLine()
+{
+    const QByteArray file = QuestionFiles::gift(29).replace("Che cosa fa", "Che cos\xE0 fa");
+    const QString path = QuestionFiles::write(m_dir, QStringLiteral("ansi.txt"), file);
+    const Run checked = program({QStringLiteral("--verifica-domande"), path});
+    QCOMPARE(checked.status, 1);
+    QVERIFY2(checked.out.contains(QStringLiteral(": 29 errori, il file non può essere usato.\n")),
+             qPrintable(checked.out));
+    QVERIFY2(checked.out.contains(QStringLiteral("Altre 24 righe hanno lo stesso problema.")),
+             qPrintable(checked.out));
+}
+
 void TestQuestionProgram::refusal_showsEightErrorsAndTheCount()
 {
     QList<QString> errors;
@@ -185,6 +216,21 @@ void TestQuestionProgram::refusal_showsEightErrorsAndTheCount()
     const QString text = QuestionOptions::refusalText(QStringLiteral("/scuola/domande.txt"), errors);
     QVERIFY(text.contains(QStringLiteral("• Riga 8: errore\n… e altri 12 errori.")));
     QVERIFY(!text.contains(QStringLiteral("Riga 9:")));
+    const QString nine
+            = QuestionOptions::refusalText(QStringLiteral("/scuola/domande.txt"), errors.mid(0, 9));
+    QVERIFY2(nine.contains(QStringLiteral("• Riga 8: errore\n… e un altro errore.")), qPrintable(nine));
+    // The command that lists them all names this very program, which on
+    // Windows has no console and is on no path.
+    const QString program = QDir::toNativeSeparators(QCoreApplication::applicationFilePath());
+    QVERIFY2(text.contains(
+                     QStringLiteral("\"%1\" --verifica-domande \"%2\"")
+                             .arg(program, QDir::toNativeSeparators(QStringLiteral("/scuola/domande.txt")))),
+             qPrintable(text));
+#ifdef Q_OS_WIN
+    QVERIFY2(text.contains(QStringLiteral("Prompt dei comandi"))
+                     && text.contains(QStringLiteral("-verifica.txt\"")),
+             qPrintable(text));
+#endif
 }
 
 void TestQuestionProgram::eventOnThirtyQuestions_runsToItsResultAndNamesTheFile()

@@ -5,10 +5,12 @@
 #include "core/questionfile.h"
 #include "widgets/messagebox.h"
 #include "widgets/questionfit.h"
+#include "widgets/richtext.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace QuestionOptions {
 
@@ -27,20 +29,44 @@ QString native(const QString &path)
 {
     return QDir::toNativeSeparators(path);
 }
+
+QuestionFile::Outcome loaded(const QString &path)
+{
+    return QuestionFile::load(path, QuestionFit::forTestScreen(), RichText::reader());
+}
+
+// The command that lists every error, as the staff can type it where they
+// are: on Windows the program has no console of its own and is not on the
+// path, so the Command Prompt gets its full path and a report file beside
+// the questions.
+QString verifyCommand(const QString &path)
+{
+    const QString program = native(QCoreApplication::applicationFilePath());
+#ifdef Q_OS_WIN
+    const QFileInfo file(path);
+    const QString report
+            = native(file.absoluteDir().filePath(file.completeBaseName() + QStringLiteral("-verifica.txt")));
+    return QStringLiteral(
+                   "nel Prompt dei comandi:\n\"%1\" --verifica-domande \"%2\" > \"%3\"\npoi aprite %3.")
+            .arg(program, native(path), report);
+#else
+    return QStringLiteral("in un terminale:\n\"%1\" --verifica-domande \"%2\"").arg(program, native(path));
+#endif
+}
 } // namespace
 
 int verify(const QString &path, std::FILE *out)
 {
-    const QuestionFile::Outcome outcome = QuestionFile::load(path, QuestionFit::forTestScreen());
+    const QuestionFile::Outcome outcome = loaded(path);
     QString report;
     if (outcome.ok()) {
         report = QStringLiteral("%1: il file va bene.\n").arg(native(path)) + QuestionFile::summary(outcome);
     } else {
-        report = outcome.errors.size() == 1
+        report = outcome.faults() == 1
                 ? QStringLiteral("%1: un errore, il file non può essere usato.\n").arg(native(path))
                 : QStringLiteral("%1: %2 errori, il file non può essere usato.\n")
                           .arg(native(path))
-                          .arg(outcome.errors.size());
+                          .arg(outcome.faults());
         for (const QuestionProblem &problem : outcome.errors)
             report += problem.text() + u'\n';
     }
@@ -52,12 +78,25 @@ int verify(const QString &path, std::FILE *out)
 
 int exportBuiltIn(const QString &path, std::FILE *out, std::FILE *err)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(GiftWriter::write(QuestionSet::interne())) < 0
-        || !file.commit()) {
-        print(err, QStringLiteral("Non riesco a scrivere %1: %2.\n").arg(native(path), file.errorString()));
+    // A file already there may be a teacher's edited copy: it is never
+    // written over, and opening it new refuses one made in the meantime.
+    QFile file(path);
+    if (QFileInfo::exists(path) || !file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        const QString why = QFileInfo::exists(path)
+                ? QStringLiteral("il file esiste già e non viene sovrascritto; scegliete un altro nome, o "
+                                 "spostate prima quel file")
+                : file.errorString();
+        print(err, QStringLiteral("Non riesco a scrivere %1: %2.\n").arg(native(path), why));
         return 1;
     }
+    const QByteArray bytes = GiftWriter::write(QuestionSet::interne());
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        print(err, QStringLiteral("Non riesco a scrivere %1: %2.\n").arg(native(path), file.errorString()));
+        file.close();
+        file.remove(); // what is there is only part of the questions
+        return 1;
+    }
+    file.close();
     print(out,
           QStringLiteral("Le %1 domande interne sono in %2, in formato GIFT.\n")
                   .arg(QuestionSet::interne().size())
@@ -70,16 +109,18 @@ QString refusalText(const QString &path, const QList<QString> &errors)
     QString text = QStringLiteral("Il file delle domande %1 non può essere usato:\n\n").arg(native(path));
     for (qsizetype i = 0; i < errors.size() && i < errorsInBox; ++i)
         text += QStringLiteral("• ") + errors.at(i) + u'\n';
-    if (errors.size() > errorsInBox)
-        text += QStringLiteral("… e altri %1 errori.\n").arg(errors.size() - errorsInBox);
-    text += QStringLiteral("\nL'elenco completo: quiz-informatica --verifica-domande \"%1\"")
-                    .arg(native(path));
+    const qsizetype more = errors.size() - errorsInBox;
+    if (more == 1)
+        text += QStringLiteral("… e un altro errore.\n");
+    else if (more > 1)
+        text += QStringLiteral("… e altri %1 errori.\n").arg(more);
+    text += QStringLiteral("\nL'elenco completo, %1").arg(verifyCommand(path));
     return text;
 }
 
 std::optional<QuestionSet> loadForEvent(const QString &path, MessageBoxes &boxes)
 {
-    const QuestionFile::Outcome outcome = QuestionFile::load(path, QuestionFit::forTestScreen());
+    const QuestionFile::Outcome outcome = loaded(path);
     if (outcome.ok())
         return outcome.set;
     QList<QString> errors;

@@ -108,8 +108,16 @@ Read read(const QString &path, qint64 atMost, const std::function<void()> &after
     const auto after = [&path] { return look(path); };
 #endif
     if (before.size > atMost) {
+        QString size = megabytes(before.size);
+        QString most = megabytes(atMost);
+        // Just over the limit the two round alike: then the bytes tell them apart.
+        if (size == most) {
+            const QLocale italian(QLocale::Italian, QLocale::Italy);
+            size += QStringLiteral(" (%1 byte)").arg(italian.toString(before.size));
+            most += QStringLiteral(" (%1 byte)").arg(italian.toString(atMost));
+        }
         out.error = QStringLiteral("il file %1 è di %2: un file di domande ne occupa al massimo %3.")
-                            .arg(named(path), megabytes(before.size), megabytes(atMost));
+                            .arg(named(path), size, most);
         return out;
     }
     // One byte more than allowed tells a file that grew past the limit.

@@ -1,79 +1,57 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/giftreader.h"
 
-#include <QRegularExpression>
+#include "core/giftchunks.h"
 
-#include <utility>
+#include <QLocale>
+#include <QRegularExpression>
 
 namespace GiftReader {
 
 namespace {
 
-// The lines of one question, blank lines being the bounds: its text with a
-// '\n' between lines, and the file's line of every character.
-struct Chunk
+const QRegularExpression &weightPattern()
 {
-    QString text;
-    QList<int> lineOf;
-};
-
-QList<Chunk> chunks(const QList<QuestionLine> &lines)
-{
-    QList<Chunk> out;
-    Chunk current;
-    for (const QuestionLine &line : lines) {
-        const QString trimmed = line.text.trimmed();
-        if (trimmed.startsWith(QStringLiteral("//")))
-            continue; // a comment belongs to no question and ends none
-        if (trimmed.isEmpty()) {
-            if (!current.text.isEmpty())
-                out.append(std::exchange(current, {}));
-            continue;
-        }
-        if (!current.text.isEmpty()) {
-            current.text.append(u'\n');
-            current.lineOf.append(current.lineOf.last());
-        }
-        current.text.append(line.text);
-        current.lineOf.append(QList<int>(line.text.size(), line.number));
-    }
-    if (!current.text.isEmpty())
-        out.append(current);
-    return out;
+    static const QRegularExpression weight(QStringLiteral("%(-?[0-9]+([.,][0-9]+)?)%"));
+    return weight;
 }
 
-} // namespace
-
-bool weightAt(const QString &text, qsizetype pos)
-{
-    static const QRegularExpression weight(QStringLiteral("%-?[0-9]+([.,][0-9]+)?%"));
-    return weight
-            .match(text, pos, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption)
-            .hasMatch();
-}
-
-namespace {
+// What a teacher can do about a question this program does not take.
+const QString remedy = QStringLiteral("togliete la domanda dal file, o esportate di nuovo da Moodle la "
+                                      "categoria senza di essa.");
 
 bool isEscapable(QChar c)
 {
-    return QStringView(u"~=#{}:\\").contains(c);
+    return QStringView(u"~=#{}:\\n").contains(c);
 }
 
-// The shown form of a text read from the file: one line, blanks as single
-// blanks, and every '&' doubled so that the label shows it and makes no
-// access key of it.
-QString caption(const QString &read)
+// Stands, while a text is read, for the \n that makes a line break, apart
+// from the line ends of the file, which are blanks.
+constexpr QChar lineBreak = QChar::LineSeparator;
+
+// The text as read, in its format, and where it began.
+struct Raw
 {
-    return read.simplified().replace(u'&', QStringLiteral("&&"));
-}
+    QString text;
+    QuestionText::Format format = QuestionText::Format::Plain;
+    int line = 0;
+};
+
+struct Answer
+{
+    QChar mark; // '=' or '~'
+    std::optional<double> weight; // the percentage after the mark, if any
+    Raw raw;
+};
 
 class ChunkParser
 {
 public:
-    ChunkParser(const Chunk &chunk, QuestionParse &out)
+    ChunkParser(const GiftChunks::Chunk &chunk, QuestionParse &out, const QuestionText::Reader &reader)
         : m_text(chunk.text)
         , m_lineOf(chunk.lineOf)
         , m_out(out)
+        , m_reader(reader)
     {
     }
 
@@ -88,21 +66,26 @@ private:
     // Reads up to the first unescaped character that `stop` accepts.
     template<typename Stop>
     QString readUntil(Stop stop);
-    void error(qsizetype pos, const QString &message);
+    QuestionText::Format readFormat(QuestionText::Format otherwise);
+    void error(int line, const QString &message);
     bool readHeader();
     bool readAnswers();
     void readFeedback();
     bool checkKind(qsizetype open);
+    bool checkAfter();
+    bool checkAnswers(qsizetype open);
+    QString shown(const Raw &raw);
     void finish(qsizetype open);
 
     const QString &m_text;
     const QList<int> &m_lineOf;
     QuestionParse &m_out;
+    const QuestionText::Reader &m_reader;
     qsizetype m_pos = 0;
     Question m_question;
     QString m_title;
-    int m_right = 0;
-    int m_answers = 0;
+    Raw m_asked;
+    QList<Answer> m_answers;
     bool m_failed = false;
     bool m_feedback = false;
     bool m_leftOpen = false;
@@ -122,22 +105,40 @@ QString ChunkParser::readUntil(Stop stop)
     while (!atEnd()) {
         const QChar c = peek();
         if (c == u'\\' && m_pos + 1 < m_text.size() && isEscapable(m_text.at(m_pos + 1))) {
-            read.append(m_text.at(m_pos + 1));
+            const QChar escaped = m_text.at(m_pos + 1);
+            read.append(escaped == u'n' ? lineBreak : escaped);
             m_pos += 2;
             continue;
         }
         if (stop(c))
             break;
-        read.append(c);
+        read.append(c == u'\n' ? u' ' : c);
         ++m_pos;
     }
     return read;
 }
 
-void ChunkParser::error(qsizetype pos, const QString &message)
+// A format mark such as "[html]" where the text begins; as Moodle reads it,
+// a bracket that names no format is part of the text.
+QuestionText::Format ChunkParser::readFormat(QuestionText::Format otherwise)
+{
+    if (peek() != u'[')
+        return otherwise;
+    const qsizetype close = m_text.indexOf(u']', m_pos);
+    if (close < 0 || close - m_pos > 10)
+        return otherwise;
+    const std::optional<QuestionText::Format> named
+            = QuestionText::fromGiftMark(QStringView(m_text).mid(m_pos + 1, close - m_pos - 1));
+    if (!named)
+        return otherwise;
+    m_pos = close + 1;
+    return *named;
+}
+
+void ChunkParser::error(int line, const QString &message)
 {
     const QString name = m_question.domanda.isEmpty() ? m_title : m_question.domanda;
-    m_out.errors.append({lineAt(pos), name, message});
+    m_out.errors.append({line, name, message});
     m_failed = true;
 }
 
@@ -146,10 +147,8 @@ bool ChunkParser::readHeader()
 {
     skipBlanks();
     if (m_text.mid(m_pos, 10).compare(QStringLiteral("$CATEGORY:"), Qt::CaseInsensitive) == 0) {
-        m_out.notes.append({lineAt(m_pos),
-                            {},
-                            QStringLiteral("la categoria di Moodle ($CATEGORY) non serve al test ed è "
-                                           "ignorata.")});
+        m_out.note(lineAt(m_pos), {},
+                   QStringLiteral("le categorie di Moodle ($CATEGORY) non servono al test e sono ignorate."));
         while (!atEnd() && peek() != u'\n')
             ++m_pos;
         skipBlanks();
@@ -164,36 +163,26 @@ bool ChunkParser::readHeader()
                       return c == u':' && m_pos + 1 < m_text.size() && m_text.at(m_pos + 1) == u':';
                   }).simplified();
         if (atEnd()) {
-            error(open, QStringLiteral("il titolo aperto con :: non è chiuso da un altro ::."));
+            error(lineAt(open), QStringLiteral("il titolo aperto con :: non è chiuso da un altro ::."));
             return false;
         }
         m_pos += 2;
         skipBlanks();
     }
-    if (peek() == u'[') {
-        const qsizetype close = m_text.indexOf(u']', m_pos);
-        const QString mark = close < 0 ? QString() : m_text.mid(m_pos, close - m_pos + 1).toLower();
-        if (mark == QStringLiteral("[plain]")) {
-            m_pos = close + 1;
-        } else if (mark == QStringLiteral("[html]") || mark == QStringLiteral("[markdown]")
-                   || mark == QStringLiteral("[moodle]")) {
-            error(m_pos,
-                  QStringLiteral("il testo %1 non è accettato: scrivete la domanda e le risposte "
-                                 "come testo semplice, senza %1.")
-                          .arg(mark));
-            return false;
-        }
-    }
+    m_asked.format = readFormat(QuestionText::Format::Moodle);
+    m_asked.line = m_question.line;
     const qsizetype textStart = m_pos;
-    m_question.domanda = caption(readUntil([](QChar c) { return c == u'{' || c == u'}'; }));
+    m_asked.text = readUntil([](QChar c) { return c == u'{' || c == u'}'; });
+    m_question.domanda = QuestionText::caption(QString(m_asked.text).replace(lineBreak, u' '));
     if (atEnd()) {
-        error(textStart,
-              QStringLiteral("mancano le risposte: dopo la domanda servono { e } con una "
-                             "risposta giusta (=) e tre sbagliate (~)."));
+        error(lineAt(textStart),
+              QStringLiteral("mancano le risposte: dopo la domanda servono { e } con una risposta "
+                             "giusta (=) e tre sbagliate (~). Se in Moodle è una «Descrizione», %1")
+                      .arg(remedy));
         return false;
     }
     if (peek() == u'}') {
-        error(m_pos, QStringLiteral("una } senza la { che la apre: per mostrarla scrivete \\}."));
+        error(lineAt(m_pos), QStringLiteral("una } senza la { che la apre: per mostrarla scrivete \\}."));
         return false;
     }
     return true;
@@ -206,16 +195,18 @@ bool ChunkParser::checkKind(qsizetype open)
     skipBlanks();
     if (atEnd())
         return true; // the brace left open is said by finish()
-    if (peek() == u'}') {
-        error(m_pos,
-              QStringLiteral("nessuna risposta tra { e }: le domande aperte non sono accettate, "
-                             "solo quelle a scelta multipla."));
+    const qsizetype close = m_text.indexOf(u'}', m_pos);
+    const bool essay = peek() == u'}'
+            || (m_text.mid(m_pos, 4) == QStringLiteral("####") && close > 0
+                && !QStringView(m_text).mid(m_pos, close - m_pos).contains(u'='));
+    if (essay) {
+        error(lineAt(open),
+              QStringLiteral("le domande a risposta aperta ({}) non sono accettate: %1").arg(remedy));
         return false;
     }
     if (peek() == u'#') {
-        error(m_pos,
-              QStringLiteral("le domande numeriche ({#...}) non sono accettate, solo quelle a "
-                             "scelta multipla."));
+        error(lineAt(open),
+              QStringLiteral("le domande numeriche ({#...}) non sono accettate: %1").arg(remedy));
         return false;
     }
     qsizetype end = m_pos;
@@ -225,9 +216,7 @@ bool ChunkParser::checkKind(qsizetype open)
     const QChar after = end < m_text.size() ? m_text.at(end) : QChar();
     if ((word == u"T" || word == u"F" || word == u"TRUE" || word == u"FALSE")
         && (after.isNull() || after.isSpace() || after == u'}' || after == u'#')) {
-        error(open,
-              QStringLiteral("le domande vero/falso non sono accettate, solo quelle a scelta "
-                             "multipla con quattro risposte."));
+        error(lineAt(open), QStringLiteral("le domande vero/falso non sono accettate: %1").arg(remedy));
         return false;
     }
     return true;
@@ -248,7 +237,7 @@ bool ChunkParser::readAnswers()
     for (;;) {
         skipBlanks();
         if (atEnd()) {
-            error(open,
+            error(lineAt(open),
                   QStringLiteral("la { aperta qui non è chiusa da } prima della fine della domanda "
                                  "(una riga vuota o la fine del file)."));
             m_leftOpen = true;
@@ -262,35 +251,28 @@ bool ChunkParser::readAnswers()
             continue;
         }
         if (c != u'=' && c != u'~') {
-            error(m_pos,
+            error(lineAt(m_pos),
                   QStringLiteral("una risposta senza = o ~ davanti: la giusta comincia con =, "
                                  "le sbagliate con ~."));
             readUntil([](QChar s) { return s == u'=' || s == u'~' || s == u'}'; });
             continue;
         }
-        const int markLine = lineAt(m_pos);
+        Answer answer{c, std::nullopt, {{}, m_asked.format, lineAt(m_pos)}};
         ++m_pos;
-        if (weightAt(m_text, m_pos)) {
-            error(m_pos,
-                  QStringLiteral("i pesi come %50% non sono accettati: una sola risposta è giusta "
-                                 "(=) e le altre sono sbagliate (~)."));
-            return false;
+        const QRegularExpressionMatch weight
+                = weightPattern().match(m_text, m_pos, QRegularExpression::NormalMatch,
+                                        QRegularExpression::AnchorAtOffsetMatchOption);
+        if (weight.hasMatch()) {
+            answer.weight = weight.captured(1).replace(u',', u'.').toDouble();
+            m_pos += weight.capturedLength();
         }
         skipBlanks();
+        answer.raw.format = readFormat(m_asked.format);
         const qsizetype start = m_pos;
-        const QString read
-                = readUntil([](QChar s) { return s == u'=' || s == u'~' || s == u'#' || s == u'}'; });
-        if (read.contains(QStringLiteral("->")) && m_matchLine == 0)
+        answer.raw.text = readUntil([](QChar s) { return s == u'=' || s == u'~' || s == u'#' || s == u'}'; });
+        if (answer.raw.text.contains(QStringLiteral("->")) && m_matchLine == 0)
             m_matchLine = lineAt(start);
-        if (c == u'=')
-            ++m_right;
-        if (m_answers < 4) {
-            m_question.risposte[std::size_t(m_answers)] = caption(read);
-            m_question.answerLines[std::size_t(m_answers)] = markLine;
-            if (c == u'=')
-                m_question.esatta = qint16(m_answers);
-        }
-        ++m_answers;
+        m_answers.append(answer);
         if (peek() == u'#')
             readFeedback();
     }
@@ -298,43 +280,104 @@ bool ChunkParser::readAnswers()
     return true;
 }
 
-void ChunkParser::finish(qsizetype open)
+// Text after the '}': a missing-word question, or the next question with
+// no blank line before it.
+bool ChunkParser::checkAfter()
 {
     ++m_pos; // the '}'
     skipBlanks();
-    if (!atEnd()) {
-        if (m_text.indexOf(u'{', m_pos) >= 0)
-            error(m_pos, QStringLiteral("manca la riga vuota tra questa domanda e la successiva."));
-        else
-            error(m_pos,
-                  QStringLiteral("testo dopo la }: le domande a completamento non sono accettate; "
-                                 "la domanda va scritta tutta prima della {."));
+    if (atEnd())
+        return true;
+    if (m_text.indexOf(u'{', m_pos) >= 0)
+        error(lineAt(m_pos), QStringLiteral("manca la riga vuota tra questa domanda e la successiva."));
+    else
+        error(lineAt(m_pos),
+              QStringLiteral("testo dopo la }: le domande a completamento non sono accettate; "
+                             "la domanda va scritta tutta prima della {, o %1")
+                      .arg(remedy));
+    return false;
+}
+
+// One right answer among four, as '=' or as a weight of 100%; wrong ones
+// weigh nothing or lose marks in Moodle, which this test scores its own way.
+bool ChunkParser::checkAnswers(qsizetype open)
+{
+    int right = 0;
+    int tilde = 0;
+    for (const Answer &a : m_answers) {
+        tilde += a.mark == u'~';
+        if (a.mark == u'=' && !a.weight)
+            ++right;
+        else if (a.mark == u'~' && a.weight && *a.weight == 100)
+            ++right;
     }
-    const int wrong = m_answers - m_right;
-    // Pairs "a -> b" with no wrong answer make a matching question; among
-    // wrong answers "->" is only text ("File -> Salva").
-    if (wrong == 0 && m_matchLine > 0) {
-        m_out.errors.append(
-                {m_matchLine, m_question.domanda,
-                 QStringLiteral("le domande ad abbinamento (->) non sono accettate, solo quelle a "
-                                "scelta multipla.")});
+    if (tilde == 0 && !m_answers.isEmpty()) {
+        // Pairs "a -> b" with no wrong answer make a matching question; among
+        // wrong answers "->" is only text ("File -> Salva").
+        error(m_matchLine > 0 ? m_matchLine : lineAt(open),
+              m_matchLine > 0
+                      ? QStringLiteral("le domande ad abbinamento (->) non sono accettate: %1").arg(remedy)
+                      : QStringLiteral("le domande a risposta breve (solo risposte con =) non sono "
+                                       "accettate: %1")
+                                .arg(remedy));
+        return false;
+    }
+    for (const Answer &a : m_answers) {
+        if (a.weight && (a.mark == u'=' || (*a.weight > 0 && *a.weight != 100) || *a.weight > 100)) {
+            error(a.raw.line,
+                  QStringLiteral("i pesi che danno solo parte dei punti (%%1%) non sono accettati: nel "
+                                 "test una sola risposta è giusta (= o %100%) e le altre sono sbagliate "
+                                 "(~, anche con una penalità). Se in Moodle la domanda ha più risposte "
+                                 "giuste, %2")
+                          .arg(QLocale::c().toString(*a.weight), remedy));
+            return false;
+        }
+    }
+    const qsizetype count = m_answers.size();
+    if (count == 4 && right == 1)
+        return true;
+    const qsizetype wrong = count - right;
+    QString found = count == 1 ? QStringLiteral("una risposta") : QStringLiteral("%1 risposte").arg(count);
+    found += right == 0  ? QStringLiteral(", nessuna giusta")
+            : right == 1 ? QStringLiteral(", una giusta")
+                         : QStringLiteral(", %1 giuste").arg(right);
+    found += wrong == 1 ? QStringLiteral(" e una sbagliata") : QStringLiteral(" e %1 sbagliate").arg(wrong);
+    error(lineAt(open),
+          QStringLiteral("%1: ne servono esattamente quattro, una giusta (=) e tre sbagliate (~).")
+                  .arg(found));
+    return false;
+}
+
+QString ChunkParser::shown(const Raw &raw)
+{
+    const QuestionText::Shown text
+            = QuestionText::shown(QString(raw.text).replace(lineBreak, u'\n'), raw.format, m_reader);
+    if (!text.error.isEmpty())
+        error(raw.line, text.error);
+    return text.caption;
+}
+
+void ChunkParser::finish(qsizetype open)
+{
+    if (!checkAfter() || !checkAnswers(open))
         return;
-    }
-    if (m_answers != 4 || m_right != 1) {
-        QString found = m_answers == 1 ? QStringLiteral("una risposta")
-                                       : QStringLiteral("%1 risposte").arg(m_answers);
-        found += m_right == 0  ? QStringLiteral(", nessuna giusta")
-                : m_right == 1 ? QStringLiteral(", una giusta")
-                               : QStringLiteral(", %1 giuste").arg(m_right);
-        found += wrong == 1 ? QStringLiteral(" e una sbagliata")
-                            : QStringLiteral(" e %1 sbagliate").arg(wrong);
-        error(open,
-              QStringLiteral("%1: ne servono esattamente quattro, una giusta (=) e tre sbagliate (~).")
-                      .arg(found));
+    m_question.domanda = shown(m_asked);
+    for (int a = 0; a < 4; ++a) {
+        const Answer &answer = m_answers.at(a);
+        m_question.risposte[std::size_t(a)] = shown(answer.raw);
+        m_question.answerLines[std::size_t(a)] = answer.raw.line;
+        if (answer.mark == u'=' || answer.weight == 100)
+            m_question.esatta = qint16(a);
+        if (answer.weight && *answer.weight < 0)
+            m_out.note(answer.raw.line, m_question.domanda,
+                       QStringLiteral("le penalità di Moodle sulle risposte sbagliate (come ~%-33.33333%) "
+                                      "non contano: il test dà il suo punteggio, uguale per ogni "
+                                      "domanda."));
     }
     if (m_feedback) {
-        m_out.notes.append({m_question.line, m_question.domanda,
-                            QStringLiteral("il commento dopo # non è mostrato nel test ed è ignorato.")});
+        m_out.note(m_question.line, m_question.domanda,
+                   QStringLiteral("il commento di Moodle (dopo # o ####) non è mostrato nel test ed è "
+                                  "ignorato."));
     }
 }
 
@@ -345,26 +388,25 @@ bool ChunkParser::parse()
     return m_leftOpen;
 }
 
-// The lines after a blank line inside a question's braces: more of its
-// answers, already counted in the error about the brace.
-bool continuesAnswers(const Chunk &chunk)
-{
-    const QString text = chunk.text.trimmed();
-    return text.startsWith(u'~') || text.startsWith(u'=') || text.startsWith(u'}') || text.startsWith(u'#');
-}
-
 } // namespace
 
-QuestionParse read(const QList<QuestionLine> &lines)
+bool weightAt(const QString &text, qsizetype pos)
+{
+    return weightPattern()
+            .match(text, pos, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption)
+            .hasMatch();
+}
+
+QuestionParse read(const QList<QuestionLine> &lines, const QuestionText::Reader &reader)
 {
     QuestionParse out;
     bool open = false;
-    for (const Chunk &chunk : chunks(lines)) {
-        if (open && continuesAnswers(chunk)) {
+    for (const GiftChunks::Chunk &chunk : GiftChunks::split(lines)) {
+        if (open && GiftChunks::continuesAnswers(chunk)) {
             open = !chunk.text.contains(u'}');
             continue;
         }
-        open = ChunkParser(chunk, out).parse();
+        open = ChunkParser(chunk, out, reader).parse();
     }
     return out;
 }

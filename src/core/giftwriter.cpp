@@ -7,13 +7,19 @@ QString escaped(const QString &caption)
 {
     QString shown = caption;
     shown.replace(QStringLiteral("&&"), QStringLiteral("&"));
-    QString out;
+    // GIFT reads an unmarked text as Moodle's auto-format, HTML: a text with
+    // a '<' or an '&' says it is plain, so that "<b>" stays "<b>".
+    QString out = shown.contains(u'<') || shown.contains(u'&') ? QStringLiteral("[plain]") : QString();
     out.reserve(shown.size());
     for (qsizetype i = 0; i < shown.size(); ++i) {
         const QChar c = shown.at(i);
         // A lone ':' means nothing in GIFT; only "::" would open a title.
         const bool colonPair = c == u':'
                 && ((i + 1 < shown.size() && shown.at(i + 1) == u':') || (i > 0 && shown.at(i - 1) == u':'));
+        if (c == u'\n') {
+            out.append(QStringLiteral("\\n")); // a line break of the text
+            continue;
+        }
         if (QStringView(u"\\~=#{}").contains(c) || colonPair)
             out.append(u'\\');
         out.append(c);

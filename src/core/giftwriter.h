@@ -13,8 +13,9 @@ namespace GiftWriter {
 
 QByteArray write(const QuestionSet &set);
 
-// A caption as GIFT text: a doubled ampersand back to one, and the
-// characters GIFT gives a meaning to escaped.
+// A caption as GIFT text: a doubled ampersand back to one, the characters
+// GIFT gives a meaning to escaped, a line break as \n, and [plain] before a
+// text that Moodle would otherwise read as HTML.
 QString escaped(const QString &caption);
 
 } // namespace GiftWriter

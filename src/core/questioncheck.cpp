@@ -23,7 +23,7 @@ QString letter(int answer)
 QString undrawable(const QString &text)
 {
     for (char32_t c : text.toUcs4()) {
-        if (isDrawable(c))
+        if (isDrawable(c) || c == u'\n')
             continue;
         const QString code = QStringLiteral("U+%1").arg(uint(c), 4, 16, QChar(u'0')).toUpper();
         if (c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0xAD)
@@ -33,16 +33,13 @@ QString undrawable(const QString &text)
     return {};
 }
 
-// A text that GIFT would read otherwise once written out: a question that
-// opens with a format mark, an answer that opens with a weight. Refused in
+// A text that GIFT would read otherwise once written out: a text that opens
+// with a format mark, an answer that opens with a weight. Refused in
 // Aiken files too, so that every file that passes can be exported to Moodle.
 QString giftMisreads(const QString &text, Label label)
 {
-    if (label == Label::Risposta)
-        return GiftReader::weightAt(text, 0)
-                ? QStringLiteral("comincia con un peso come %50%, che Moodle non "
-                                 "leggerebbe come testo.")
-                : QString();
+    if (label == Label::Risposta && GiftReader::weightAt(text, 0))
+        return QStringLiteral("comincia con un peso come %50%, che Moodle non leggerebbe come testo.");
     for (const char *mark : {"[html]", "[moodle]", "[markdown]", "[plain]"}) {
         if (text.startsWith(QLatin1StringView(mark), Qt::CaseInsensitive))
             return QStringLiteral("comincia con %1, che Moodle leggerebbe come formato.")
@@ -114,6 +111,20 @@ bool isDrawable(char32_t c)
                0x0160, 0x2039, 0x0152, 0x017D, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
                0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x017E, 0x0178};
     return std::find(std::begin(windows1252), std::end(windows1252), c) != std::end(windows1252);
+}
+
+QString keyWarning(const QList<Question> &questions)
+{
+    int perKey[4] = {};
+    for (const Question &q : questions)
+        ++perKey[std::clamp<int>(q.esatta, 0, 3)];
+    const int *most = std::max_element(std::begin(perKey), std::end(perKey));
+    if (questions.isEmpty() || *most * 2 <= questions.size())
+        return {};
+    const QLocale italian(QLocale::Italian, QLocale::Italy);
+    return QStringLiteral("Attenzione: la risposta giusta è la %1 in %2 domande su %3; chi se ne accorge la "
+                          "trova senza leggere le risposte.")
+            .arg(letter(int(most - perKey)), italian.toString(*most), italian.toString(questions.size()));
 }
 
 QString comparable(const QString &text)

@@ -30,8 +30,14 @@ bool isDrawable(char32_t c);
 // Every fault of `questions`: too few or too many, empty or repeated
 // answers, a question asked twice (compared as a candidate reads it:
 // capitals and blanks aside), a character the screen cannot draw, a text
-// its label cannot hold.
+// its label cannot hold. A text may hold line breaks ('\n').
 QList<QuestionProblem> check(const QList<Question> &questions, const Fit &fit);
+
+// A warning, in Italian, when the right answers of `questions` fall on one
+// letter in more than half of them (a Moodle export keeps the right answer
+// first): empty otherwise. It holds whether or not the answers are shown
+// in an order of their own, for a file that is also used elsewhere.
+QString keyWarning(const QList<Question> &questions);
 
 // The form in which two questions count as one: folded to lower case with
 // every blank taken out.

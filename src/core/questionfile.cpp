@@ -4,6 +4,7 @@
 #include "core/aikenreader.h"
 #include "core/filebytes.h"
 #include "core/giftreader.h"
+#include "core/moodlexmlreader.h"
 #include "core/textlines.h"
 
 #include <QCryptographicHash>
@@ -37,7 +38,46 @@ QString shown(const QString &caption)
 {
     return QString(caption).replace(QStringLiteral("&&"), QStringLiteral("&"));
 }
+
+// A note kept once for many questions says how many more it stands for.
+void countRepeats(QList<QuestionProblem> &notes)
+{
+    for (QuestionProblem &note : notes) {
+        if (note.faults == 2)
+            note.message += QStringLiteral(" Lo stesso vale per un'altra riga del file.");
+        else if (note.faults > 2)
+            note.message
+                    += QStringLiteral(" Lo stesso vale per altre %1 righe del file.").arg(note.faults - 1);
+    }
+}
+
+QuestionParse parse(const QByteArray &bytes, Outcome &out, const QuestionText::Reader &reader)
+{
+    const bool xml = MoodleXmlReader::looksLikeXml(bytes);
+    // The lines are decoded for XML too, so that a byte that is not UTF-8
+    // is named on its line, which the XML reader does not tell.
+    const TextLines::Decoded decoded = TextLines::decode(bytes);
+    out.errors = decoded.errors;
+    if (xml) {
+        out.format = Format::MoodleXml;
+        return out.ok() ? MoodleXmlReader::read(bytes, reader) : QuestionParse{};
+    }
+    out.format = detect(decoded.lines);
+    // Lines that could not be read would only add faults that are not there.
+    if (!out.ok())
+        return {};
+    return out.format == Format::Aiken ? AikenReader::read(decoded.lines)
+                                       : GiftReader::read(decoded.lines, reader);
+}
 } // namespace
+
+int Outcome::faults() const
+{
+    int count = 0;
+    for (const QuestionProblem &problem : errors)
+        count += problem.faults;
+    return count;
+}
 
 Format detect(const QList<QuestionLine> &lines)
 {
@@ -54,21 +94,20 @@ Format detect(const QList<QuestionLine> &lines)
     return answerLines > 0 && answerLines >= braceLines ? Format::Aiken : Format::Gift;
 }
 
-Outcome fromBytes(const QByteArray &bytes, const QString &nome, const QuestionCheck::Fit &fit)
+Outcome fromBytes(const QByteArray &bytes, const QString &nome, const QuestionCheck::Fit &fit,
+                  const QuestionText::Reader &reader)
 {
     Outcome out;
-    const TextLines::Decoded decoded = TextLines::decode(bytes);
-    out.errors = decoded.errors;
-    out.format = detect(decoded.lines);
-    // Lines that could not be read would only add faults that are not there.
+    QuestionParse read = parse(bytes, out, reader);
     if (!out.ok())
         return out;
-    QuestionParse parse = out.format == Format::Aiken ? AikenReader::read(decoded.lines)
-                                                      : GiftReader::read(decoded.lines);
-    out.errors += parse.errors;
-    out.notes = parse.notes;
-    composeAccents(parse.questions);
-    out.errors += QuestionCheck::check(parse.questions, fit);
+    out.errors += read.errors;
+    out.notes = read.notes;
+    countRepeats(out.notes);
+    std::stable_sort(out.notes.begin(), out.notes.end(),
+                     [](const QuestionProblem &a, const QuestionProblem &b) { return a.line < b.line; });
+    composeAccents(read.questions);
+    out.errors += QuestionCheck::check(read.questions, fit);
     std::stable_sort(out.errors.begin(), out.errors.end(),
                      [](const QuestionProblem &a, const QuestionProblem &b) {
                          // What concerns the whole file comes last, after the lines in order.
@@ -78,7 +117,7 @@ Outcome fromBytes(const QByteArray &bytes, const QString &nome, const QuestionCh
                      });
     if (out.ok()) {
         out.set.nome = nome;
-        out.set.domande = parse.questions;
+        out.set.domande = read.questions;
     }
     return out;
 }
@@ -89,7 +128,8 @@ QString setName(const QString &path, const QByteArray &bytes)
     return QFileInfo(path).fileName() + u' ' + QString::fromLatin1(hash.left(12));
 }
 
-Outcome load(const QString &path, const QuestionCheck::Fit &fit, const std::function<void()> &afterRead)
+Outcome load(const QString &path, const QuestionCheck::Fit &fit, const QuestionText::Reader &reader,
+             const std::function<void()> &afterRead)
 {
     const FileBytes::Read read = FileBytes::read(path, QuestionLimits::fileBytesAtMost, afterRead);
     if (!read.error.isEmpty()) {
@@ -97,17 +137,18 @@ Outcome load(const QString &path, const QuestionCheck::Fit &fit, const std::func
         out.errors.append({0, {}, read.error});
         return out;
     }
-    return fromBytes(read.bytes, setName(path, read.bytes), fit);
+    return fromBytes(read.bytes, setName(path, read.bytes), fit, reader);
 }
 
 QString summary(const Outcome &outcome)
 {
     const QLocale italian(QLocale::Italian, QLocale::Italy);
     const QList<Question> &questions = outcome.set.domande;
-    QString out = QStringLiteral("%1 domande in formato %2.\n")
-                          .arg(italian.toString(questions.size()),
-                               outcome.format == Format::Aiken ? QStringLiteral("Aiken")
-                                                               : QStringLiteral("GIFT"));
+    const QString format = outcome.format == Format::Aiken ? QStringLiteral("Aiken")
+            : outcome.format == Format::MoodleXml          ? QStringLiteral("Moodle XML")
+                                                           : QStringLiteral("GIFT");
+    QString out
+            = QStringLiteral("%1 domande in formato %2.\n").arg(italian.toString(questions.size()), format);
     int perKey[4] = {};
     for (const Question &q : questions)
         ++perKey[std::clamp<int>(q.esatta, 0, 3)];
@@ -116,6 +157,9 @@ QString summary(const Outcome &outcome)
                    .arg(perKey[1])
                    .arg(perKey[2])
                    .arg(perKey[3]);
+    const QString lopsided = QuestionCheck::keyWarning(questions);
+    if (!lopsided.isEmpty())
+        out += lopsided + u'\n';
 
     struct Text
     {
@@ -136,8 +180,13 @@ QString summary(const Outcome &outcome)
         std::stable_sort(texts.begin(), texts.end(),
                          [](const Text &a, const Text &b) { return a.length > b.length; });
         out += what + QStringLiteral(":\n");
-        for (const Text &t : texts.mid(0, 3))
-            out += QStringLiteral("  riga %1, %2 caratteri: %3\n").arg(t.line).arg(t.length).arg(t.text);
+        // One line each, a text's own line breaks shown as " / ".
+        for (const Text &t : texts.mid(0, 3)) {
+            out += QStringLiteral("  riga %1, %2 caratteri: %3\n")
+                           .arg(t.line)
+                           .arg(t.length)
+                           .arg(QString(t.text).replace(u'\n', QStringLiteral(" / ")));
+        }
     };
     longest(asked, QStringLiteral("Domande più lunghe"));
     longest(answers, QStringLiteral("Risposte più lunghe"));

@@ -26,3 +26,14 @@ QString QuestionProblem::text() const
         return message.isEmpty() ? message : message.front().toUpper() + message.mid(1);
     return where + QStringLiteral(": ") + message;
 }
+
+void QuestionParse::note(int line, const QString &question, const QString &message)
+{
+    for (QuestionProblem &seen : notes) {
+        if (seen.message == message) {
+            ++seen.faults;
+            return;
+        }
+    }
+    notes.append({line, question, message});
+}

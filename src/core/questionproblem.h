@@ -14,6 +14,8 @@ struct QuestionProblem
     int line = 0; // 1 for the first line; 0 for the file as a whole
     QString question; // the question's text, or empty before any was read
     QString message;
+    // How many faults it stands for: more than one for "altre 24 righe ...".
+    int faults = 1;
 
     // "Riga 12, domanda «Che cosa significa ...»: <message>".
     QString text() const;
@@ -26,6 +28,11 @@ struct QuestionParse
     QList<Question> questions;
     QList<QuestionProblem> errors;
     QList<QuestionProblem> notes;
+
+    // A note that may come question after question (every question of a
+    // Moodle export has its feedback): kept once, at its first line, with
+    // the count of the others in its `faults`.
+    void note(int line, const QString &question, const QString &message);
 };
 
 // One line of a question file, decoded, without its line break.

@@ -71,10 +71,12 @@ Decoded decode(const QByteArray &bytes)
         ++number;
     }
     if (badLines > faultyLinesNamed) {
+        const int more = badLines - faultyLinesNamed;
         out.errors.append({0,
                            {},
-                           QStringLiteral("altre %1 righe hanno lo stesso problema.")
-                                   .arg(badLines - faultyLinesNamed)});
+                           more == 1 ? QStringLiteral("un'altra riga ha lo stesso problema.")
+                                     : QStringLiteral("altre %1 righe hanno lo stesso problema.").arg(more),
+                           more});
     }
     return out;
 }

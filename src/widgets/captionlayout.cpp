@@ -52,6 +52,14 @@ qreal advance(const QFontMetricsF &metrics, const QString &text, qsizetype from,
 
 QStringList wrap(const QString &shown, const QFontMetricsF &metrics, qreal width)
 {
+    // A line break of the text ends its line wherever it stands; each of its
+    // lines then wraps on its own.
+    if (shown.contains(u'\n')) {
+        QStringList lines;
+        for (const QString &part : shown.split(u'\n'))
+            lines += part.isEmpty() ? QStringList{QString()} : wrap(part, metrics, width);
+        return lines;
+    }
     QStringList lines;
     qsizetype start = 0;
     while (start < shown.size()) {

@@ -20,8 +20,8 @@ struct Parsed
 Parsed parse(const QString &caption);
 
 // Breaks `shown` into the lines a word-wrapping label of `width` pixels
-// shows. Lines break at blanks; the blanks at a break are not drawn and take
-// no room. A word wider than the label on its own is broken between
+// shows. Lines break at blanks and always at a '\n'; the blanks at a break
+// are not drawn and take no room. A word wider than the label on its own is broken between
 // characters, so no text is ever lost. Widths come from `metrics`, which
 // carries the resolution of the device being laid out for.
 QStringList wrap(const QString &shown, const QFontMetricsF &metrics, qreal width);

@@ -148,12 +148,19 @@ QuestionCheck::Fit forTestScreen()
         const Label &label = (*labels)[which == QuestionCheck::Label::Domanda ? 0 : 1];
         const QString shown = CaptionLayout::parse(caption).shown;
         for (const auto &measure : label.at) {
+            int lines = 0;
+            // A text of several lines, which few are, is laid out as the
+            // label lays it out.
+            if (shown.contains(u'\n')) {
+                lines = int(CaptionLayout::wrap(shown, measure->metrics, measure->width).size());
+                if (lines <= label.held)
+                    continue;
+            }
             // A text no wider than its label is one line, and every label
             // holds one: most answers are measured once.
-            if (measure->metrics.horizontalAdvance(shown) <= measure->width)
+            else if (measure->metrics.horizontalAdvance(shown) <= measure->width)
                 continue;
-            int lines = 0;
-            if (overflows(shown, *measure, label.held, &lines)) {
+            if (lines > label.held || overflows(shown, *measure, label.held, &lines)) {
                 return QStringLiteral("non sta nel suo riquadro sullo schermo del test: a %1 dpi va su %2 "
                                       "righe e il riquadro ne mostra %3; va accorciata.")
                         .arg(measure->dpi)

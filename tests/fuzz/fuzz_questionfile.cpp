@@ -6,6 +6,9 @@
 #include "core/giftwriter.h"
 #include "core/questioncheck.h"
 #include "core/questionfile.h"
+#include "widgets/richtext.h"
+
+#include <QCoreApplication>
 
 #include <QSet>
 
@@ -20,6 +23,12 @@ QString fit(const QString &caption, QuestionCheck::Label label)
 {
     const qsizetype most = label == QuestionCheck::Label::Domanda ? 120 : 90;
     return caption.size() > most ? QStringLiteral("è troppo lunga.") : QString();
+}
+
+const QuestionText::Reader &reader()
+{
+    static const QuestionText::Reader markup = RichText::reader();
+    return markup;
 }
 
 [[noreturn]] void contradicted(const char *what, const QString &text = {})
@@ -52,16 +61,17 @@ void checkAccepted(const QuestionFile::Outcome &outcome)
         if (answers.size() != 4)
             contradicted("two answers are the same", q.domanda);
         for (const QString &text : {q.domanda, q.risposte[0], q.risposte[1], q.risposte[2], q.risposte[3]}) {
-            if (text != text.simplified())
-                contradicted("a text has stray blanks", text);
+            if (text
+                != QuestionText::caption(QString(text).replace(QStringLiteral("&&"), QStringLiteral("&"))))
+                contradicted("a text has stray blanks or empty lines", text);
             for (char32_t c : text.toUcs4()) {
-                if (!QuestionCheck::isDrawable(c))
+                if (!QuestionCheck::isDrawable(c) && c != u'\n')
                     contradicted("a character cannot be drawn", text);
             }
         }
     }
     const QuestionFile::Outcome again
-            = QuestionFile::fromBytes(GiftWriter::write(set), QStringLiteral("export"), fit);
+            = QuestionFile::fromBytes(GiftWriter::write(set), QStringLiteral("export"), fit, reader());
     if (!again.ok())
         contradicted("its GIFT export is refused", again.errors.first().text());
     if (again.set.domande != set.domande)
@@ -69,10 +79,20 @@ void checkAccepted(const QuestionFile::Outcome &outcome)
 }
 } // namespace
 
+// The text document wants an application object, as in the program.
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    static QCoreApplication app(*argc, *argv);
+    // Qt's Markdown reader warns of every heading's font; that says nothing here.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    const QuestionFile::Outcome outcome = QuestionFile::fromBytes(bytes, QStringLiteral("fuzz"), fit);
+    const QuestionFile::Outcome outcome
+            = QuestionFile::fromBytes(bytes, QStringLiteral("fuzz"), fit, reader());
     for (const QuestionProblem &problem : outcome.errors) {
         if (problem.text().isEmpty())
             contradicted("an error says nothing");
