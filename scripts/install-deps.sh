@@ -15,6 +15,9 @@ set -euo pipefail
 group_run=(
     cmake make g++ pkg-config
     qt6-base-dev libxcb1-dev libfontconfig-dev qt6-translations-l10n
+    # the report's charts; Qt Charts' CMake files ask for Qt OpenGL's, which
+    # qt6-charts-dev does not bring
+    qt6-charts-dev libqt6opengl6-dev
     fonts-liberation fonts-dancingscript fonts-dejavu-core
     # the guide opens with the desktop's viewer, through xdg-open
     xdg-utils

@@ -2,6 +2,7 @@
 #include "app/commandline.h"
 #include "app/program.h"
 #include "app/questionoptions.h"
+#include "app/reportcommand.h"
 #include "platform/clockrandomsource.h"
 #include "platform/documentopener.h"
 #include "platform/fonts.h"
@@ -30,9 +31,14 @@ int main(int argc, char *argv[])
     if (const std::optional<int> status = CommandLine::answerBeforeStart(asked, argc, argv))
         return *status;
 
-    const bool noWindows = asked.questions.opensNoWindow();
+    const bool noWindows = asked.opensNoWindow();
 #ifndef Q_OS_WIN
-    // Windows always has its window system; elsewhere there may be none.
+    // Windows always has its window system; elsewhere there may be none. The
+    // report always goes offscreen, display or not, so its charts are laid
+    // out at the same resolution wherever it runs; the setting is the
+    // application's alone, and the PDF viewer it starts gets the session's.
+    const QByteArray sessionPlatform = qgetenv("QT_QPA_PLATFORM");
+    const bool hadPlatform = qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
     if (noWindows)
         qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
@@ -40,6 +46,14 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     if (choseX11)
         WindowSystem::forgetChoice();
+#ifndef Q_OS_WIN
+    if (asked.report) {
+        if (hadPlatform)
+            qputenv("QT_QPA_PLATFORM", sessionPlatform);
+        else
+            qunsetenv("QT_QPA_PLATFORM");
+    }
+#endif
     // The program ends from the cover only, never because a window closed.
     QApplication::setQuitOnLastWindowClosed(false);
     Language::install();
@@ -51,6 +65,12 @@ int main(int argc, char *argv[])
     }
     if (!options.questions.esporta.isEmpty())
         return QuestionOptions::exportBuiltIn(options.questions.esporta, stdout, stderr);
+    if (options.report) {
+        Fonts::install();
+        DetachedDocumentOpener viewer;
+        return ReportCommand::run({options.reportFiles, options.reportOutput, options.questions.domande},
+                                  viewer, stdout, stderr);
+    }
     if (!options.questions.verifica.isEmpty()) {
         Fonts::install();
         return QuestionOptions::verify(options.questions.verifica, stdout);
