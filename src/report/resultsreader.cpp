@@ -242,11 +242,12 @@ void add(Reading &into, const QString &path, const QByteArray &bytes)
     auto notice = [&](int line, const QString &text, bool error) {
         into.notices.append({path, line, text, error});
     };
-    if (bytes.trimmed().isEmpty()) {
+    const CsvRecords::Text decoded = CsvRecords::decode(bytes);
+    // Nothing, or only the byte-order mark and blanks.
+    if (decoded.text.trimmed().isEmpty()) {
         notice(0, QStringLiteral("il file è vuoto"), true);
         return;
     }
-    const CsvRecords::Text decoded = CsvRecords::decode(bytes);
     if (decoded.windows1252)
         notice(0,
                QStringLiteral("il file non è in UTF-8 (salvato da un foglio di calcolo?): letto come "

@@ -17,15 +17,23 @@
 // and Punteggio::calcola, for the report's tests and benchmarks.
 namespace EventRows {
 
+constexpr std::array<int, Module1::domandePerTest> firstQuestions()
+{
+    std::array<int, Module1::domandePerTest> numbers{};
+    for (int i = 0; i < Module1::domandePerTest; ++i)
+        numbers[std::size_t(i)] = i + 1;
+    return numbers;
+}
+
 // One test of `set`: the questions drawn at each position and the answer
 // given there (0..3, -1 skipped); `reached` positions when the clock ran
-// out first, 25 otherwise.
+// out first, 25 otherwise. As it comes: questions 1 to 25, all answered A.
 struct Test
 {
     QString cognome;
     QString nome;
     QString provenienza;
-    std::array<int, Module1::domandePerTest> questions{};
+    std::array<int, Module1::domandePerTest> questions = firstQuestions();
     std::array<int, Module1::domandePerTest> answers{};
     int reached = Module1::domandePerTest;
     QDateTime when = QDateTime(QDate(2026, 3, 14), QTime(9, 0), QTimeZone(3600));
