@@ -32,16 +32,19 @@ struct Run
 
 // The program with no window system at all, as over ssh; `path` in front
 // of PATH when given.
-Run program(const QStringList &arguments, const QString &path = {})
+Run program(const QStringList &arguments, const QString &path = {}, const QString &dataHome = {},
+            const QString &command = QStringLiteral(QUIZ_PROGRAM))
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!dataHome.isEmpty())
+        env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "WAYLAND_SOCKET"})
         env.remove(QString::fromLatin1(name));
     if (!path.isEmpty())
         env.insert(QStringLiteral("PATH"), path + QDir::listSeparator() + env.value(QStringLiteral("PATH")));
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral(QUIZ_PROGRAM), arguments);
+    p.start(command, arguments);
     if (!p.waitForFinished(60000)) {
         p.kill();
         p.waitForFinished();
@@ -113,8 +116,9 @@ private Q_SLOTS:
     void questionFile_figuresAsWorkedOut();
     void questionFile_missingOrOther_data();
     void questionFile_missingOrOther();
-    void nothingToReport_noPdf();
+    void nothingToReport_saysWhy();
     void defaultOutput_besideTheFileAndOpened();
+    void desktopAction_reportsTheDefaultFile();
 
 private:
     QTemporaryDir m_dir;
@@ -196,7 +200,8 @@ void tst_ReportPdf::twoPcs_everyCandidateOnceInOrder()
     QVERIFY2(text.contains(QRegularExpression(
                      QStringLiteral("Punteggio medio +%1 su 250").arg(italian(sum / 11, 1)))),
              qPrintable(text.left(2000)));
-    QVERIFY(text.contains(QStringLiteral("Righe presenti in più di un file, contate una volta: 1.")));
+    QVERIFY(text.contains(QStringLiteral(
+            "Righe presenti più di una volta (in più file, o ripetute), contate una volta: 1.")));
     QVERIFY(text.contains(QStringLiteral("pc2.csv, riga 8: riga incompleta")));
     QVERIFY(text.contains(QStringLiteral("Soglia per superare il test: 187,5")));
 
@@ -309,9 +314,10 @@ void tst_ReportPdf::questionFile_missingOrOther()
     QVERIFY(!text.contains(QStringLiteral("Che cosa fa il comando")));
 }
 
-// Nothing readable: no PDF, the reasons on the error output, status 1; a
-// report never goes over a results file.
-void tst_ReportPdf::nothingToReport_noPdf()
+// Nothing readable: status 1, the reasons on the error output and in the
+// PDF, for the staff who asked from the menu; a report never goes over a
+// results file.
+void tst_ReportPdf::nothingToReport_saysWhy()
 {
     QTemporaryDir dir;
     const QString empty = dir.filePath(QStringLiteral("vuoto.csv"));
@@ -321,7 +327,10 @@ void tst_ReportPdf::nothingToReport_noPdf()
     QCOMPARE(run.status, 1);
     QVERIFY2(run.err.contains(QStringLiteral("vuoto.csv: il file è vuoto")), qPrintable(run.err));
     QVERIFY(run.err.contains(QStringLiteral("Nessun test da riportare")));
-    QVERIFY(!QFile::exists(pdf));
+    const QString text = pdfText(pdf).simplified();
+    QVERIFY2(text.contains(QStringLiteral("Nessun test da riportare")), qPrintable(text));
+    QVERIFY(text.contains(
+            QStringLiteral("Errore. %1: il file è vuoto").arg(QDir::toNativeSeparators(empty))));
 
     const QString results = dir.filePath(QStringLiteral("gara.csv"));
     write(results, ResultRow::header() + EventRows::row(EventRows::Test{}));
@@ -332,6 +341,28 @@ void tst_ReportPdf::nothingToReport_noPdf()
     QCOMPARE(sha(results), before);
 }
 
+#ifndef Q_OS_WIN
+namespace {
+// A folder with an xdg-open that writes its arguments to aperto.txt beside
+// the folder, and the program under the name the desktop starts it by.
+QString fakeOpener(const QTemporaryDir &dir)
+{
+    const QString bin = dir.filePath(QStringLiteral("bin"));
+    QDir(dir.path()).mkpath(QStringLiteral("bin"));
+    QFile opener(bin + QStringLiteral("/xdg-open"));
+    if (!opener.open(QIODevice::WriteOnly))
+        return {};
+    opener.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1'\n")
+                         .arg(dir.filePath(QStringLiteral("aperto.txt")))
+                         .toUtf8());
+    opener.close();
+    opener.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::link(QStringLiteral(QUIZ_PROGRAM), bin + QStringLiteral("/quiz-informatica"));
+    return bin;
+}
+} // namespace
+#endif
+
 // With no --uscita the report goes beside the first file and is handed to
 // the desktop's viewer (xdg-open, here a script that notes what it got).
 void tst_ReportPdf::defaultOutput_besideTheFileAndOpened()
@@ -340,14 +371,8 @@ void tst_ReportPdf::defaultOutput_besideTheFileAndOpened()
     QSKIP("xdg-open is the Linux desktop's");
 #else
     QTemporaryDir dir;
-    const QString bin = dir.filePath(QStringLiteral("bin"));
-    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("bin")));
+    const QString bin = fakeOpener(dir);
     const QString noted = dir.filePath(QStringLiteral("aperto.txt"));
-    QFile opener(bin + QStringLiteral("/xdg-open"));
-    QVERIFY(opener.open(QIODevice::WriteOnly));
-    opener.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1'\n").arg(noted).toUtf8());
-    opener.close();
-    opener.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const QString results = dir.filePath(QStringLiteral("gara 1.csv"));
     write(results, ResultRow::header() + EventRows::row(EventRows::Test{}));
     const Run run = program({QStringLiteral("--rapporto"), results}, bin);
@@ -356,6 +381,42 @@ void tst_ReportPdf::defaultOutput_besideTheFileAndOpened()
     QVERIFY(QFile::exists(pdf));
     QVERIFY(run.out.contains(pdf));
     QFile note(noted);
+    QTRY_VERIFY_WITH_TIMEOUT(note.exists() && note.size() > 0, 20000);
+    QVERIFY(note.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(note.readAll()).trimmed(), QUrl::fromLocalFile(pdf).toString());
+#endif
+}
+
+// The menu's action "Rapporto dei risultati" as the desktop runs it, from
+// the installed entry's own line: the default results file reported
+// beside itself and opened.
+void tst_ReportPdf::desktopAction_reportsTheDefaultFile()
+{
+#ifdef Q_OS_WIN
+    QSKIP("the desktop entry is Linux's");
+#else
+    QFile entry(QStringLiteral(QUIZ_DESKTOP_FILE));
+    QVERIFY(entry.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(entry.readAll());
+    const QRegularExpressionMatch action
+            = QRegularExpression(QStringLiteral("^Actions=rapporto;$(?:.|\\n)*^\\[Desktop Action "
+                                                "rapporto\\]\\nName=Rapporto dei "
+                                                "risultati\\nExec=(.*)$"),
+                                 QRegularExpression::MultilineOption)
+                      .match(text);
+    QVERIFY2(action.hasMatch(), qPrintable(text));
+    const QStringList exec = action.captured(1).split(u' ');
+    QTemporaryDir dir;
+    const QString bin = fakeOpener(dir);
+    const QString data = dir.filePath(QStringLiteral("dati"));
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("dati/Quiz Informatica")));
+    write(data + QStringLiteral("/Quiz Informatica/risultati.csv"),
+          ResultRow::header() + EventRows::row(EventRows::Test{}));
+    const Run run = program(exec.mid(1), bin, data, QStandardPaths::findExecutable(exec.first(), {bin}));
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    const QString pdf = data + QStringLiteral("/Quiz Informatica/risultati-rapporto.pdf");
+    QVERIFY(QFile::exists(pdf));
+    QFile note(dir.filePath(QStringLiteral("aperto.txt")));
     QTRY_VERIFY_WITH_TIMEOUT(note.exists() && note.size() > 0, 20000);
     QVERIFY(note.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(note.readAll()).trimmed(), QUrl::fromLocalFile(pdf).toString());

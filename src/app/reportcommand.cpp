@@ -137,23 +137,26 @@ int run(const Request &request, DocumentOpener &viewer, std::FILE *out, std::FIL
     content.rowsLeftOut = reading.rowsLeftOut;
     for (const ResultsReader::Notice &n : reading.notices)
         print(err, (n.error ? QStringLiteral("Errore. ") : QStringLiteral("Avviso. ")) + n.message() + u'\n');
-    if (reading.rows.isEmpty()) {
-        print(err, QStringLiteral("Nessun test da riportare: il rapporto non è stato scritto.\n"));
-        return 1;
-    }
     QString error;
     if (!ReportPdf::write(output, content, &error)) {
         print(err,
               QStringLiteral("Non riesco a scrivere il rapporto in %1: %2.\n").arg(native(output), error));
         return 1;
     }
-    print(out,
-          QStringLiteral("Rapporto di %1 test scritto in %2.\n")
-                  .arg(reading.rows.size())
-                  .arg(native(output)));
+    // With nothing to report the PDF still says why, for the staff who
+    // asked from the menu and see no terminal.
+    if (reading.rows.isEmpty())
+        print(err,
+              QStringLiteral("Nessun test da riportare: il rapporto in %1 dice perché.\n")
+                      .arg(native(output)));
+    else
+        print(out,
+              QStringLiteral("Rapporto di %1 test scritto in %2.\n")
+                      .arg(reading.rows.size())
+                      .arg(native(output)));
     if (request.output.isEmpty() && !viewer.open(output))
         print(err, QStringLiteral("Non riesco ad aprirlo: lo si apra da %1.\n").arg(native(output)));
-    return 0;
+    return reading.rows.isEmpty() ? 1 : 0;
 }
 
 } // namespace ReportCommand

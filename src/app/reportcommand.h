@@ -23,8 +23,8 @@ struct Request
 // The PDF's path when none is given: "gara-rapporto.pdf" beside "gara.csv".
 QString defaultOutput(const QString &firstFile);
 
-// 0 when the report is written, 1 when there is nothing to report or it
-// cannot be written. Needs the application object, with widgets.
+// 0 when the report is written; 1 when it cannot be, or when no row could
+// be read (then the PDF is written all the same, saying why). Needs the application object, with widgets.
 int run(const Request &request, DocumentOpener &viewer, std::FILE *out, std::FILE *err);
 
 } // namespace ReportCommand

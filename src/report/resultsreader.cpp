@@ -321,7 +321,12 @@ void finish(Reading &reading)
     }
     for (auto it = copiesOf.cbegin(); it != copiesOf.cend(); ++it) {
         const QString from = shown(it.key().second);
-        const QString text = it.value() == 1
+        const bool same = it.key().first == it.key().second;
+        const QString text = same
+                ? (it.value() == 1
+                           ? QStringLiteral("una riga è ripetuta: contata una volta")
+                           : QStringLiteral("%1 righe sono ripetute: contate una volta").arg(it.value()))
+                : it.value() == 1
                 ? QStringLiteral("una riga è uguale a una di %1: contata una volta").arg(from)
                 : QStringLiteral("%1 righe sono uguali a righe di %2: contate una volta")
                           .arg(it.value())

@@ -234,7 +234,9 @@ void reading(ReportPages &pages, const Content &c)
     pages.skip(pages.millimetre());
     if (c.copies > 0)
         pages.paragraph(
-                QStringLiteral("Righe presenti in più di un file, contate una volta: %1.").arg(c.copies),
+                QStringLiteral(
+                        "Righe presenti più di una volta (in più file, o ripetute), contate una volta: %1.")
+                        .arg(c.copies),
                 plain);
     if (c.rowsLeftOut > 0)
         pages.paragraph(
@@ -283,7 +285,13 @@ bool write(const QString &path, const Content &content, QString *error)
                 pages.newPage();
             oneSet(pages, content.events[i], several);
         }
-        pages.newPage();
+        if (content.events.isEmpty())
+            pages.paragraph(
+                    QStringLiteral("Nessun test da riportare: nei file non c'è alcuna riga che si possa "
+                                   "leggere. Qui sotto i file letti e che cosa vi si è trovato."),
+                    pages.font(11, true));
+        else
+            pages.newPage();
         reading(pages, content);
         pages.finish();
         painter.end();
