@@ -69,6 +69,16 @@ void render(QPainter &painter, const QRectF &target, QChart *chart)
     scene.render(&painter, target, layout);
 }
 
+// A step of 1, 2 or 5 times a power of ten that gives at most eight
+// intervals up to `top`.
+int niceStep(int top)
+{
+    for (int power = 1;; power *= 10)
+        for (const int m : {1, 2, 5})
+            if (top <= 8 * m * power)
+                return m * power;
+}
+
 QLineSeries *line(const QString &name, QPointF from, QPointF to, Qt::PenStyle style)
 {
     auto *series = new QLineSeries;
@@ -103,7 +113,8 @@ void histogram(QPainter &painter, const QRectF &target, const ReportStats::Event
 
     // The pass mark in the bars' own units: bar i stands at x = i.
     const double at = (Punteggio::soglia - event.firstBar) / ReportStats::barWidth;
-    const int top = std::max(1, highest + 1);
+    const int step = niceStep(std::max(1, highest));
+    const int top = (highest / step + 1) * step;
     QLineSeries *pass = line(QStringLiteral("Soglia per superare il test: %1")
                                      .arg(italian.toString(Punteggio::soglia, 'f', 1)),
                              QPointF(at, 0), QPointF(at, top), Qt::DashLine);
@@ -119,7 +130,7 @@ void histogram(QPainter &painter, const QRectF &target, const ReportStats::Event
     y->setRange(0, top);
     y->setTickType(QValueAxis::TicksDynamic);
     y->setTickAnchor(0);
-    y->setTickInterval(std::max(1, top / 8));
+    y->setTickInterval(step);
     y->setLabelFormat(QStringLiteral("%d"));
     styleAxis(y, QStringLiteral("Candidati"));
     chart->addAxis(x, Qt::AlignBottom);

@@ -62,12 +62,19 @@ void ReportPages::row(const QList<Column> &columns, const QStringList &cells, co
     m_painter.setFont(font);
     double x = m_area.left();
     const double pad = m_mm;
+    // Drawn at a point rather than in a rectangle: a cell is one line, and
+    // the toolkit's layout of a rectangle's text costs twice as much.
+    const double baseline = m_y + (height - metrics.height()) / 2 + metrics.ascent();
     for (qsizetype i = 0; i < columns.size() && i < cells.size(); ++i) {
         const double width = columns[i].share * m_area.width();
-        const QRectF cell(x + pad, m_y, width - 2 * pad, height);
-        const QString text = metrics.elidedText(cells[i], Qt::ElideRight, cell.width());
-        m_painter.drawText(cell, Qt::AlignVCenter | (columns[i].right ? Qt::AlignRight : Qt::AlignLeft),
-                           text);
+        const double room = width - 2 * pad;
+        QString text = cells[i];
+        double advance = metrics.horizontalAdvance(text);
+        if (advance > room) {
+            text = metrics.elidedText(text, Qt::ElideRight, room);
+            advance = metrics.horizontalAdvance(text);
+        }
+        m_painter.drawText(QPointF(columns[i].right ? x + width - pad - advance : x + pad, baseline), text);
         x += width;
     }
     m_y += height;
