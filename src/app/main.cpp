@@ -32,28 +32,15 @@ int main(int argc, char *argv[])
         return *status;
 
     const bool noWindows = asked.opensNoWindow();
-#ifndef Q_OS_WIN
-    // Windows always has its window system; elsewhere there may be none. The
-    // report always goes offscreen, display or not, so its charts are laid
-    // out at the same resolution wherever it runs; the setting is the
-    // application's alone, and the PDF viewer it starts gets the session's.
-    const QByteArray sessionPlatform = qgetenv("QT_QPA_PLATFORM");
-    const bool hadPlatform = qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
+    WindowSystem::SessionPlatform session;
     if (noWindows)
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-#endif
+        session = WindowSystem::chooseForNoWindow(asked.report);
     const bool choseX11 = !noWindows && WindowSystem::preferX11();
     QApplication app(argc, argv);
     if (choseX11)
         WindowSystem::forgetChoice();
-#ifndef Q_OS_WIN
-    if (asked.report) {
-        if (hadPlatform)
-            qputenv("QT_QPA_PLATFORM", sessionPlatform);
-        else
-            qunsetenv("QT_QPA_PLATFORM");
-    }
-#endif
+    if (noWindows)
+        WindowSystem::restoreSession(session);
     // The program ends from the cover only, never because a window closed.
     QApplication::setQuitOnLastWindowClosed(false);
     Language::install();
