@@ -4,7 +4,9 @@
 // Debian's poppler-utils. Every candidate once and in order of score, the
 // figures as worked out by hand, the charts on the page, the question
 // file matched by its hash, the results files left as they were.
+#include "app/commandline.h"
 #include "core/questionfile.h"
+#include "platform/language.h"
 #include "report/reportstats.h"
 #include "support/eventrows.h"
 #include "support/questionfiles.h"
@@ -12,6 +14,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -58,6 +61,11 @@ QString tool(const char *name)
 {
     return QStandardPaths::findExecutable(QString::fromLatin1(name));
 }
+
+// The tests that read the PDF back need poppler's tools.
+#define REQUIRE_POPPLER() \
+    if (tool("pdftotext").isEmpty() || tool("pdftoppm").isEmpty()) \
+    QSKIP("pdftotext and pdftoppm are missing: run scripts/install-deps.sh test")
 
 QString pdfText(const QString &pdf)
 {
@@ -112,6 +120,8 @@ class tst_ReportPdf : public QObject
 
 private Q_SLOTS:
     void initTestCase();
+    void options_data();
+    void options();
     void twoPcs_everyCandidateOnceInOrder();
     void questionFile_figuresAsWorkedOut();
     void questionFile_missingOrOther_data();
@@ -126,9 +136,58 @@ private:
 
 void tst_ReportPdf::initTestCase()
 {
-    if (tool("pdftotext").isEmpty() || tool("pdftoppm").isEmpty())
-        QSKIP("pdftotext and pdftoppm are missing: run scripts/install-deps.sh test");
+    // The toolkit's own messages (a missing value) in Italian, as the
+    // program has them.
+    Language::install();
     QVERIFY(m_dir.isValid());
+}
+
+void tst_ReportPdf::options_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("files"); // the report's, when there is no error
+    QTest::addColumn<QString>("error");
+    const QString uscita = QStringLiteral("--uscita");
+    const QString rapporto = QStringLiteral("--rapporto");
+    QTest::addRow("no file: the default") << QStringList{rapporto} << QStringList{} << QString();
+    QTest::addRow("one file per PC") << QStringList{rapporto, QStringLiteral("pc1.csv"),
+                                                    QStringLiteral("pc2.csv"), uscita,
+                                                    QStringLiteral("r.pdf")}
+                                     << QStringList{QStringLiteral("pc1.csv"), QStringLiteral("pc2.csv")}
+                                     << QString();
+    QTest::addRow("files before the option") << QStringList{QStringLiteral("pc1.csv"), rapporto}
+                                             << QStringList{QStringLiteral("pc1.csv")} << QString();
+    QTest::addRow("--uscita alone") << QStringList{uscita, QStringLiteral("r.pdf")} << QStringList{}
+                                    << QStringLiteral("--uscita va con --rapporto.");
+    QTest::addRow("with --risultati")
+            << QStringList{rapporto, QStringLiteral("--risultati"), QStringLiteral("a.csv")} << QStringList{}
+            << QStringLiteral("--rapporto va soltanto con i file dei risultati, --uscita e "
+                              "--domande.");
+    QTest::addRow("--uscita a folder") << QStringList{rapporto, uscita, m_dir.path()} << QStringList{}
+                                       << QStringLiteral("--uscita: «%1» è una cartella, non un file.")
+                                                  .arg(QDir::toNativeSeparators(m_dir.path()));
+    QTest::addRow("--uscita without its file") << QStringList{rapporto, uscita} << QStringList{}
+                                               << QStringLiteral("Valore mancante dopo '--uscita'.");
+}
+
+// The report's options as the command line reads them: the words that are
+// not options are its files, made absolute.
+void tst_ReportPdf::options()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, files);
+    QFETCH(QString, error);
+    const CommandLine::Options o
+            = CommandLine::parse(QStringList{QStringLiteral("quiz-informatica")} + arguments);
+    QCOMPARE(o.error, error);
+    if (!error.isEmpty())
+        return;
+    QVERIFY(o.report);
+    QVERIFY(o.opensNoWindow());
+    QStringList absolute;
+    for (const QString &f : files)
+        absolute.append(QFileInfo(f).absoluteFilePath());
+    QCOMPARE(o.reportFiles, absolute);
 }
 
 namespace {
@@ -150,6 +209,7 @@ QString italian(double value, int decimals)
 // said; the histogram and the questions' chart inked on their pages.
 void tst_ReportPdf::twoPcs_everyCandidateOnceInOrder()
 {
+    REQUIRE_POPPLER();
     QRandomGenerator random(5);
     QStringList rows;
     for (int i = 0; i < 11; ++i)
@@ -243,6 +303,7 @@ QString workedExample(const QuestionSet &set)
 // each question's indices, counts and flags as worked out by hand.
 void tst_ReportPdf::questionFile_figuresAsWorkedOut()
 {
+    REQUIRE_POPPLER();
     QTemporaryDir dir;
     const QString questions = QuestionFiles::write(dir, QStringLiteral("gara.txt"), QuestionFiles::gift(25));
     const QuestionFile::Outcome loaded = QuestionFile::load(questions, QuestionCheck::anyLength());
@@ -292,6 +353,7 @@ void tst_ReportPdf::questionFile_missingOrOther_data()
 // with their counts, and the report says why.
 void tst_ReportPdf::questionFile_missingOrOther()
 {
+    REQUIRE_POPPLER();
     QFETCH(bool, given);
     QFETCH(QString, why);
     QTemporaryDir dir;
@@ -319,6 +381,7 @@ void tst_ReportPdf::questionFile_missingOrOther()
 // results file.
 void tst_ReportPdf::nothingToReport_saysWhy()
 {
+    REQUIRE_POPPLER();
     QTemporaryDir dir;
     const QString empty = dir.filePath(QStringLiteral("vuoto.csv"));
     write(empty, QString());
