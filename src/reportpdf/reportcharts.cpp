@@ -10,6 +10,7 @@
 #include <QBarSet>
 #include <QChart>
 #include <QGraphicsScene>
+#include <QLegend>
 #include <QLineSeries>
 #include <QLocale>
 #include <QPainter>
@@ -94,7 +95,7 @@ void histogram(QPainter &painter, const QRectF &target, const ReportStats::Event
 {
     const QLocale italian(QLocale::Italian, QLocale::Italy);
     QChart *chart = plainChart(QStringLiteral("Punteggi dei candidati"));
-    auto *bars = new QBarSet(QStringLiteral("Candidati per punteggio (±12,5)"));
+    auto *bars = new QBarSet(QStringLiteral("Candidati"));
     // A grey with a hatching, as a printer without colour keeps it.
     bars->setBrush(QBrush(QColor(0x80, 0x80, 0x80), Qt::BDiagPattern));
     bars->setPen(QPen(Qt::black, 1));
@@ -122,7 +123,7 @@ void histogram(QPainter &painter, const QRectF &target, const ReportStats::Event
 
     auto *x = new QBarCategoryAxis;
     x->append(labels);
-    styleAxis(x, QStringLiteral("Punteggio"));
+    styleAxis(x, QStringLiteral("Punteggio (ogni barra: ±12,5 punti)"));
     x->setGridLineVisible(false);
     // Sixteen bars: upright labels would not fit under them.
     x->setLabelsAngle(-90);
@@ -145,6 +146,11 @@ void histogram(QPainter &painter, const QRectF &target, const ReportStats::Event
 void indices(QPainter &painter, const QRectF &target, const ReportStats::Event &event)
 {
     QChart *chart = plainChart(QStringLiteral("Le domande: facilità e discriminazione"));
+    // Each entry drawn as its series is (a circle, a square, a dashed line),
+    // which black and white keep apart where colours would not. (The bars'
+    // legend keeps its squares: with its series' shapes, Qt Charts cuts
+    // their labels short.)
+    chart->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
     auto *judged = new QScatterSeries;
     judged->setName(QStringLiteral("Domanda estratta almeno %1 volte").arg(ReportStats::drawsToJudge));
     judged->setMarkerShape(QScatterSeries::MarkerShapeCircle);
