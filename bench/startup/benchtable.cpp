@@ -181,16 +181,17 @@ int main(int argc, char *argv[])
     // start-up's.
     const int reportRuns = std::min(options.runs, 21);
 
+    int status = 0;
     std::fprintf(stderr, "bench_table: the staff's report, %d runs...\n", reportRuns);
+    // A program without the report (an older build given with --program)
+    // still gets the rest of the table.
     if (!ReportTiming::addRows(table,
                                {QString::fromLocal8Bit(options.program), QStringLiteral(QUIZ_FLOOR_PDF),
                                 QStringLiteral(QUIZ_REPORT_ROWS)},
                                reportRuns, &error)) {
         std::fprintf(stderr, "bench_table: %s\n", qPrintable(error));
-        return 1;
+        status = 1;
     }
-
-    int status = 0;
     if (options.withMicro) {
         std::fprintf(stderr, "bench_table: micro-benchmarks...\n");
         if (!MicroBenchmarks::addRows(table, QString::fromLocal8Bit(options.micro), options.microArguments,
