@@ -15,6 +15,9 @@ set -euo pipefail
 group_run=(
     cmake make g++ pkg-config
     qt6-base-dev libxcb1-dev libfontconfig-dev qt6-translations-l10n
+    # the report's charts; Qt Charts' CMake files ask for Qt OpenGL's, which
+    # qt6-charts-dev does not bring
+    qt6-charts-dev libqt6opengl6-dev
     fonts-liberation fonts-dancingscript fonts-dejavu-core
     # the guide opens with the desktop's viewer, through xdg-open
     xdg-utils
@@ -30,9 +33,10 @@ group_run=(
 # LibreOffice Calc without its windows, the staff's spreadsheet, which
 # opens the results file; strace, whose fault injection kills a program at
 # a chosen system call; the session management library, for a session
-# manager of the tests' own that plays the logout.
+# manager of the tests' own that plays the logout; poppler's tools, which
+# read the staff's report back as text and as pictures.
 group_test=(
-    desktop-file-utils appstream man-db
+    desktop-file-utils appstream man-db poppler-utils
     xvfb openbox x11-utils libxcb-xtest0-dev weston qt6-wayland
     clang libclang-rt-14-dev
     libreoffice-calc-nogui strace libsm-dev

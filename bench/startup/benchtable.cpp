@@ -6,6 +6,7 @@
 //
 //   bench_table [--runs N] [--display :N] [--program PATH] [--floor PATH]
 //               [--micro PATH] [--no-micro] [-- options for quiz_bench]
+#include "../report/reporttiming.h"
 #include "benchsession.h"
 #include "firstpaintprobe.h"
 #include "microbenchmarks.h"
@@ -176,8 +177,21 @@ int main(int argc, char *argv[])
     Table table({QStringLiteral("Measure"), QStringLiteral("quiz-informatica"), QStringLiteral("floor"),
                  QStringLiteral("compared"), QStringLiteral("target"), QStringLiteral("notes")});
     addStartUpRows(table, ours, floor);
+    // A run of the 10,000 rows takes half a second: fewer runs than the
+    // start-up's.
+    const int reportRuns = std::min(options.runs, 21);
 
     int status = 0;
+    std::fprintf(stderr, "bench_table: the staff's report, %d runs...\n", reportRuns);
+    // A program without the report (an older build given with --program)
+    // still gets the rest of the table.
+    if (!ReportTiming::addRows(table,
+                               {QString::fromLocal8Bit(options.program), QStringLiteral(QUIZ_FLOOR_PDF),
+                                QStringLiteral(QUIZ_REPORT_ROWS)},
+                               reportRuns, &error)) {
+        std::fprintf(stderr, "bench_table: %s\n", qPrintable(error));
+        status = 1;
+    }
     if (options.withMicro) {
         std::fprintf(stderr, "bench_table: micro-benchmarks...\n");
         if (!MicroBenchmarks::addRows(table, QString::fromLocal8Bit(options.micro), options.microArguments,
@@ -187,6 +201,7 @@ int main(int argc, char *argv[])
         }
     }
     std::printf("Start-up: %d runs of each program, alternating, on %s; first paint seen through X DAMAGE.\n"
+                "Report: the whole program to its end, PDF written, against a bare Qt program's empty PDF.\n"
                 "Micro-benchmarks: Google Benchmark, offscreen.\n\n",
                 options.runs, qPrintable(where));
     std::fputs(table.toText().toUtf8().constData(), stdout);

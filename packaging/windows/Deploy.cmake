@@ -5,7 +5,7 @@
 # reader for the pictures) and, for a MinGW build, the compiler's runtime.
 # The installer and the portable archive are made from that folder.
 
-foreach(module Core Gui Widgets)
+foreach(module Core Gui Widgets Charts)
     install(FILES "$<TARGET_FILE:Qt6::${module}>" DESTINATION "${QUIZ_INSTALL_BINDIR}")
 endforeach()
 

@@ -26,6 +26,7 @@ ManifestDPIAware true
 !define PRODUCT "Quiz Informatica"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\QuizInformatica"
 !define UNINSTALLER "Disinstalla Quiz Informatica.exe"
+!define REPORT_SHORTCUT "${PRODUCT} - Rapporto dei risultati"
 ; The folder the program opens the guide from, "Guida all’uso del Test.pps".
 !define GUIDE_FOLDER "C:\GuidaAlQuellora"
 
@@ -80,6 +81,10 @@ Section "${PRODUCT}"
 
     CreateShortCut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\quiz-informatica.exe" "" \
         "$INSTDIR\quiz-informatica.exe" 0 SW_SHOWNORMAL "" "${PRODUCT}"
+    ; The staff's report of the default results file, for those who never
+    ; open a command prompt: written beside the file, then opened.
+    CreateShortCut "$SMPROGRAMS\${REPORT_SHORTCUT}.lnk" "$INSTDIR\quiz-informatica.exe" "--rapporto" \
+        "$INSTDIR\quiz-informatica.exe" 0 SW_SHOWNORMAL "" "${REPORT_SHORTCUT}"
 
     ; The staff put the guide here; the installer ships none.
     CreateDirectory "${GUIDE_FOLDER}"
@@ -104,6 +109,7 @@ Section "Uninstall"
     SetShellVarContext all
     SetRegView 64
     Delete "$SMPROGRAMS\${PRODUCT}.lnk"
+    Delete "$SMPROGRAMS\${REPORT_SHORTCUT}.lnk"
 
     ; Only the files the installer put: the folder may hold other things.
     !include "${FILES}"

@@ -6,7 +6,8 @@
 #
 #   1. installs what is missing (scripts/windows/install-deps.sh);
 #   2. builds Qt for Windows, once: it is kept in
-#      ${XDG_CACHE_HOME:-~/.cache}/quiz-informatica/ (build-qt.sh);
+#      ${XDG_CACHE_HOME:-~/.cache}/quiz-informatica/ (build-qt.sh), and Qt
+#      Charts over it, kept beside it (build-qtcharts.sh);
 #   3. builds the program and its tests in build-windows/;
 #   4. runs the whole test suite under Wine, in a Wine prefix of its own
 #      (build-windows/wine) on a private X display;
@@ -25,10 +26,14 @@ build=${WINDOWS_BUILD_DIR:-$repo_dir/build-windows}
 "$windows_dir/install-deps.sh"
 qt=$("$windows_dir/build-qt.sh" | tail -n 1)
 echo "Qt for Windows: $qt"
+# Qt Charts, for the staff's report: built over that Qt, kept beside it.
+charts=$("$windows_dir/build-qtcharts.sh" | tail -n 1)
+echo "Qt Charts for Windows: $charts"
 
 cmake -S "$repo_dir" -B "$build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain_file" \
-    -DCMAKE_PREFIX_PATH="$qt" -DCMAKE_FIND_ROOT_PATH="$qt" \
+    -DCMAKE_PREFIX_PATH="$qt;$charts" -DCMAKE_FIND_ROOT_PATH="$qt;$charts" \
+    -DQT_ADDITIONAL_PACKAGES_PREFIX_PATH="$charts" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DCMAKE_BUILD_TYPE=Release -DQUIZ_WARNINGS_AS_ERRORS=ON -DQUIZ_BUILD_BENCHMARKS=OFF \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$windows_dir/wine-run.sh"
@@ -37,7 +42,7 @@ cmake --build "$build" --parallel "$jobs"
 trap wine_stop EXIT
 wine_display
 wine_start "$build/wine"
-export WINEPATH=$(wine_path_for "$qt")
+export WINEPATH=$(wine_path_for "$qt" "$charts")
 # The Wine prefix is the tests' own: they may register a program for .pps
 # and write the guide's folder there.
 export QUIZ_WINDOWS_FOR_TESTS=1

@@ -75,3 +75,17 @@ qt_key() {
 qt_prefix() {
     printf '%s/%s' "$cache_root" "$(qt_key)"
 }
+
+# Qt Charts for Windows, from Debian's qt6-charts source of the host's
+# version, built over the Qt above into a folder of its own: its name carries
+# the Qt build's, so a new Qt builds new charts, and the Qt build's own name
+# does not change for them.
+charts_version() {
+    dpkg-query -W -f='${source:Version}' qt6-charts-dev
+}
+
+charts_prefix() {
+    local v
+    v=$(charts_version)
+    printf '%s/charts-%s-over-%s' "$cache_root" "${v%%+*}" "$(qt_key)"
+}

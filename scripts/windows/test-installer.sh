@@ -20,7 +20,7 @@ if [ -z "${WINEPREFIX:-}" ]; then
     trap wine_stop EXIT
     wine_display
     wine_start "$build/wine"
-    export WINEPATH=$(wine_path_for "$(qt_prefix)")
+    export WINEPATH=$(wine_path_for "$(qt_prefix)" "$(charts_prefix)")
 fi
 
 fail() {
@@ -38,6 +38,8 @@ folder="$drive/Program Files/Quiz Informatica"
 uninstaller="$folder/Disinstalla Quiz Informatica.exe"
 shortcut="$drive/ProgramData/Microsoft/Windows/Start Menu/Programs/Quiz Informatica.lnk"
 shortcut_windows='C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Quiz Informatica.lnk'
+report_shortcut="$drive/ProgramData/Microsoft/Windows/Start Menu/Programs/Quiz Informatica - Rapporto dei risultati.lnk"
+report_shortcut_windows='C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Quiz Informatica - Rapporto dei risultati.lnk'
 guide_folder=$drive/GuidaAlQuellora
 staff_guide="$guide_folder/Guida all’uso del Test.pps"
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\QuizInformatica'
@@ -92,12 +94,13 @@ before=$(drive_listing)
 
 echo "Installing $(basename "$setup") silently"
 run "$setup" /S || fail "the installer failed"
-for f in quiz-informatica.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll libstdc++-6.dll libgcc_s_seh-1.dll \
+for f in quiz-informatica.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll Qt6Charts.dll libstdc++-6.dll libgcc_s_seh-1.dll \
     libwinpthread-1.dll platforms/qwindows.dll styles/qwindowsvistastyle.dll imageformats/qjpeg.dll; do
     [ -f "$folder/$f" ] || fail "not installed: $f"
 done
 [ -f "$uninstaller" ] || fail "no uninstaller"
 [ -f "$shortcut" ] || fail "no Start-menu entry"
+[ -f "$report_shortcut" ] || fail "no Start-menu entry for the report"
 [ -d "$guide_folder" ] || fail "no guide folder"
 run reg query "$key" /v DisplayName | grep -q 'Quiz Informatica' || fail "not in Apps and Features"
 run reg query "$key" /v UninstallString | grep -qF 'C:\Program Files\Quiz Informatica\Disinstalla Quiz Informatica.exe' \
@@ -118,6 +121,42 @@ echo "Apps and Features: version $version, publisher ${maintainer%% <*}, $size_k
 echo "Starting the installed program from its Start-menu entry"
 QUIZ_SHORTCUT=$shortcut_windows test_program || fail "the installed program did not start and end as it should"
 
+# The report's shortcut, as the staff click it: the default results file
+# reported beside itself, the PDF read back.
+echo "The staff's report from its Start-menu entry"
+appdata=$(find "$drive/users" -mindepth 3 -maxdepth 3 -path '*/AppData/Roaming' | head -n 1)
+[ -n "$appdata" ] || fail "no AppData/Roaming folder in the Wine prefix"
+mkdir -p "$appdata/Quiz Informatica"
+results="$appdata/Quiz Informatica/risultati.csv"
+# A test of 25 skipped questions, which scores 0 whatever the right answers,
+# added to the file the program began (or to a new one, with its header).
+if [ ! -s "$results" ]; then
+    {
+        printf '\xef\xbb\xbfData e ora;Cognome;Nome;Provenienza;Esito;Punteggio;Percentuale (%%);Risposte esatte;'
+        printf 'Risposte errate;Risposte saltate;Fine del test;Minuti usati'
+        for i in $(seq 25); do printf ';Domanda %d;Risposta %d' "$i" "$i"; done
+        printf ';Domande usate\r\n'
+    } >"$results"
+fi
+{
+    printf '2026-03-14T09:00:00+01:00;ROSSI;MARIA;Liceo;non superato;0;"0,00";0;0;25;25 domande;5'
+    for i in $(seq 25); do printf ';%d;saltata' "$i"; done
+    printf ';interne\r\n'
+} >>"$results"
+results_before=$(sha256sum <"$results")
+rm -f "$appdata/Quiz Informatica/risultati-rapporto.pdf"
+run start /wait "$report_shortcut_windows" || fail "the report's shortcut did not run"
+report_pdf="$appdata/Quiz Informatica/risultati-rapporto.pdf"
+for _ in $(seq 60); do
+    [ -s "$report_pdf" ] && break
+    sleep 0.5
+done
+[ -s "$report_pdf" ] || fail "the report's shortcut wrote no $report_pdf"
+report_text=$(pdftotext -layout "$report_pdf" -)
+grep -q 'ROSSI  *MARIA  *Liceo  *0  *0,00  *non superato' <<<"$report_text" \
+    || fail "the report written on Windows does not read back"
+[ "$(sha256sum <"$results")" = "$results_before" ] || fail "the report changed the results file"
+
 # What the staff put in the guide's folder outlives the program.
 if [ ! -f "$staff_guide" ]; then
     printf 'stands in for the school slide show\r\n' >"$staff_guide"
@@ -128,6 +167,7 @@ listing_with_guide=$(drive_listing)
 echo "Uninstalling silently"
 uninstall
 [ ! -e "$shortcut" ] || fail "left behind: the Start-menu entry"
+[ ! -e "$report_shortcut" ] || fail "left behind: the report's Start-menu entry"
 if run reg query "$key" >/dev/null 2>&1; then
     fail "left behind: $key"
 fi
@@ -141,7 +181,8 @@ leftover=$(LC_ALL=C comm -13 <(printf '%s\n' "$before" | grep -Ev "$ours_to_keep
     <(printf '%s\n' "$after" | grep -Ev "$ours_to_keep" || true))
 [ -z "$leftover" ] || fail "left behind: $leftover"
 missing=$(LC_ALL=C comm -23 <(printf '%s\n' "$expected" | grep -v '^./Program Files/Quiz Informatica' \
-    | grep -v 'Start Menu/Programs/Quiz Informatica.lnk' || true) <(printf '%s\n' "$after"))
+    | grep -v 'Start Menu/Programs/Quiz Informatica.lnk' \
+    | grep -v 'Start Menu/Programs/Quiz Informatica - Rapporto dei risultati.lnk' || true) <(printf '%s\n' "$after"))
 [ -z "$missing" ] || fail "removed what was not ours: $missing"
 
 # The guide's folder stays when the staff never put the guide in it.

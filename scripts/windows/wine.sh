@@ -25,15 +25,20 @@ wine_windows_path() {
     printf 'Z:%s' "${p//\//\\}"
 }
 
-# The folders of the compiler's runtime libraries and of Qt's, for programs
-# run from the build folder (an installed program has its own copies).
+# The folders of the compiler's runtime libraries and of Qt's (the Qt build,
+# then any module of Qt's built apart from it), for programs run from the
+# build folder (an installed program has its own copies).
 wine_path_for() {
-    local qt=$1 dirs=() d
+    local qt=$1 dirs=() d extra
     for dll in libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
         d=$(dirname "$(realpath "$(x86_64-w64-mingw32-g++-posix -print-file-name=$dll)")")
         dirs+=("$(wine_windows_path "$d")")
     done
     dirs+=("$(wine_windows_path "$qt/bin")")
+    # Further Qt modules built into prefixes of their own (Qt Charts).
+    for extra in "${@:2}"; do
+        dirs+=("$(wine_windows_path "$extra/bin")")
+    done
     local IFS=';'
     printf '%s' "${dirs[*]}"
 }

@@ -75,6 +75,18 @@ const Entry entries[] = {
          "FILE",
          Check::FileToWrite,
          [](Options &o, const QString &file) { o.questions.esporta = file; }},
+        {{QStringLiteral("rapporto")},
+         "Scrive il rapporto dei risultati (PDF) dai FILE dei risultati dati dopo l'opzione, o da "
+         "risultati.csv nella cartella dei dati; con --domande FILE ne mostra anche i testi.",
+         nullptr,
+         Check::None,
+         [](Options &o, const QString &) { o.report = true; }},
+        {{QStringLiteral("uscita")},
+         "Con --rapporto: scrive il rapporto nel FILE indicato invece che accanto al primo file dei "
+         "risultati, e non lo apre.",
+         "FILE",
+         Check::FileToWrite,
+         [](Options &o, const QString &file) { o.reportOutput = file; }},
 };
 
 // The toolkit's own options, which every Qt program takes and the
@@ -185,6 +197,13 @@ Options read(const QCommandLineParser &parser)
         options.error
                 = QStringLiteral("--domande, --verifica-domande ed --esporta-domande non vanno insieme: "
                                  "sceglietene una.");
+    if (!options.report && !options.reportOutput.isEmpty())
+        options.error = QStringLiteral("--uscita va con --rapporto.");
+    if (options.report
+        && (options.resultsOff || !options.resultsFile.isEmpty() || !q.verifica.isEmpty()
+            || !q.esporta.isEmpty()))
+        options.error
+                = QStringLiteral("--rapporto va soltanto con i file dei risultati, --uscita e --domande.");
     return options;
 }
 
@@ -201,7 +220,15 @@ Options parse(const QStringList &arguments)
     if (!options.error.isEmpty())
         return options;
     const QStringList stray = parser.positionalArguments();
-    if (!stray.isEmpty()) {
+    // The report's files are the words after its option, one per PC.
+    if (options.report) {
+        for (const QString &file : stray) {
+            options.error = fileProblem(QStringLiteral("--rapporto"), file, Check::FileToRead);
+            if (!options.error.isEmpty())
+                return options;
+            options.reportFiles.append(QFileInfo(file).absoluteFilePath());
+        }
+    } else if (!stray.isEmpty()) {
         options.error = QStringLiteral("Argomento non previsto: %1. Ogni file va dato con la sua opzione "
                                        "(per esempio --risultati FILE); le opzioni sono in --help.")
                                 .arg(quoted(stray.first()));

@@ -27,6 +27,12 @@ struct Options
     QString error; // what the program cannot follow, in Italian
     QString helpText; // with help: the options, as --help shows them
     QuestionOptions::Choice questions; // --domande, --verifica-domande, --esporta-domande
+    bool report = false; // --rapporto: the staff's report, with no window
+    QStringList reportFiles; // the results files after --rapporto, absolute; none for the default
+    QString reportOutput; // --uscita FILE, absolute; empty: beside the first file, then opened
+
+    // The command opens no window: it runs where there is no display.
+    bool opensNoWindow() const { return report || questions.opensNoWindow(); }
 };
 
 // Describes the options (with --help and --version) in Italian, and the

@@ -2,6 +2,7 @@
 #include "app/commandline.h"
 #include "app/program.h"
 #include "app/questionoptions.h"
+#include "app/reportcommand.h"
 #include "platform/clockrandomsource.h"
 #include "platform/documentopener.h"
 #include "platform/fonts.h"
@@ -30,16 +31,16 @@ int main(int argc, char *argv[])
     if (const std::optional<int> status = CommandLine::answerBeforeStart(asked, argc, argv))
         return *status;
 
-    const bool noWindows = asked.questions.opensNoWindow();
-#ifndef Q_OS_WIN
-    // Windows always has its window system; elsewhere there may be none.
+    const bool noWindows = asked.opensNoWindow();
+    WindowSystem::SessionPlatform session;
     if (noWindows)
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-#endif
+        session = WindowSystem::chooseForNoWindow(asked.report);
     const bool choseX11 = !noWindows && WindowSystem::preferX11();
     QApplication app(argc, argv);
     if (choseX11)
         WindowSystem::forgetChoice();
+    if (noWindows)
+        WindowSystem::restoreSession(session);
     // The program ends from the cover only, never because a window closed.
     QApplication::setQuitOnLastWindowClosed(false);
     Language::install();
@@ -51,6 +52,12 @@ int main(int argc, char *argv[])
     }
     if (!options.questions.esporta.isEmpty())
         return QuestionOptions::exportBuiltIn(options.questions.esporta, stdout, stderr);
+    if (options.report) {
+        Fonts::install();
+        DetachedDocumentOpener viewer;
+        return ReportCommand::run({options.reportFiles, options.reportOutput, options.questions.domande},
+                                  viewer, stdout, stderr);
+    }
     if (!options.questions.verifica.isEmpty()) {
         Fonts::install();
         return QuestionOptions::verify(options.questions.verifica, stdout);

@@ -39,4 +39,41 @@ inline void forgetChoice()
     qunsetenv("QT_QPA_PLATFORM");
 }
 
+// The platform of a program that opens no window. Where there may be no
+// window system, the offscreen one. The staff's report is drawn offscreen
+// on Linux, display or not, so its charts are laid out at the same
+// resolution wherever it runs; on Windows, where offscreen reads its fonts
+// from one folder, the windows platform with FreeType's engine, whose faces
+// the PDF embeds each as its own (its own engine gives the program's
+// embedded faces one identity, and the PDF drew every text in the bold
+// one). Returns the setting the session had, to give back with
+// restoreSession() once the application object exists, so that the PDF
+// viewer the report starts runs on the session's platform.
+struct SessionPlatform
+{
+    bool set = false;
+    QByteArray value;
+};
+
+inline SessionPlatform chooseForNoWindow(bool report)
+{
+    SessionPlatform session{qEnvironmentVariableIsSet("QT_QPA_PLATFORM"), qgetenv("QT_QPA_PLATFORM")};
+#ifdef Q_OS_WIN
+    if (report)
+        qputenv("QT_QPA_PLATFORM", "windows:fontengine=freetype");
+#else
+    Q_UNUSED(report);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
+    return session;
+}
+
+inline void restoreSession(const SessionPlatform &session)
+{
+    if (session.set)
+        qputenv("QT_QPA_PLATFORM", session.value);
+    else
+        qunsetenv("QT_QPA_PLATFORM");
+}
+
 } // namespace WindowSystem

@@ -3,7 +3,7 @@
 # it: an include of a room above, or one that climbs with "../", fails.
 #   cmake -DSRC=<src folder> -P check_layers.cmake
 cmake_policy(VERSION 3.21)
-set(rooms core platform widgets results screens app)
+set(rooms core platform widgets results report reportpdf screens app)
 if(NOT SRC)
     message(FATAL_ERROR "usage: cmake -DSRC=<folder> -P check_layers.cmake")
 endif()

@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// The records of a CSV file as this program writes it and as a spreadsheet
+// saves it back: UTF-8 with or without its byte-order mark, or
+// Windows-1252; ';', ',' or tab between fields; quotes where a field needs
+// them or none; CRLF or LF; line breaks inside quoted fields.
+namespace CsvRecords {
+
+struct Record
+{
+    int line = 0; // where the record begins, from 1
+    QStringList fields;
+    bool cut = false; // a quote that never closes: the record ends at its line
+};
+
+struct Text
+{
+    QString text;
+    bool windows1252 = false; // the bytes were not UTF-8
+};
+
+// The bytes as text: UTF-8 (the mark dropped) when they are valid UTF-8,
+// Windows-1252 otherwise, which is what a spreadsheet on an Italian
+// Windows PC saves as "text CSV" unless told otherwise.
+Text decode(const QByteArray &bytes);
+
+// The separator of the file: the one of ';', ',' and tab that splits
+// `firstLine` into the most fields, ';' when they tie.
+QChar separator(QStringView firstLine);
+
+// Every record of `text`, blank lines left out. A record whose quotes run
+// past its first line is taken whole only when `whole` accepts its fields;
+// otherwise (a row cut short inside quotes by a pulled stick, the next row
+// read as the rest of its field) it is marked cut and holds only its first
+// line, and reading goes on at the next line, so no row is lost in another.
+QList<Record> split(const QString &text, QChar separator,
+                    const std::function<bool(const QStringList &)> &whole);
+
+} // namespace CsvRecords

@@ -1,0 +1,214 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "report/reportstats.h"
+
+#include "core/module1.h"
+#include "core/punteggio.h"
+#include "report/itemmarks.h"
+
+#include <QMap>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ReportStats {
+
+namespace {
+using ResultsReader::Row;
+
+// A question's marks over the tests that drew it, paired with the rest of
+// each test's score.
+struct Samples
+{
+    Question q;
+    QList<double> item;
+    QList<double> rest;
+};
+
+std::optional<double> correlation(const QList<double> &x, const QList<double> &y)
+{
+    const qsizetype n = x.size();
+    if (n < 2)
+        return std::nullopt;
+    double mx = 0, my = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        mx += x[i];
+        my += y[i];
+    }
+    mx /= double(n);
+    my /= double(n);
+    double sxy = 0, sxx = 0, syy = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        sxy += (x[i] - mx) * (y[i] - my);
+        sxx += (x[i] - mx) * (x[i] - mx);
+        syy += (y[i] - my) * (y[i] - my);
+    }
+    if (sxx <= 0 || syy <= 0)
+        return std::nullopt;
+    return sxy / std::sqrt(sxx * syy);
+}
+
+QString letter(int index)
+{
+    return QString(QChar(u'A' + index));
+}
+
+void judge(Question &q)
+{
+    if (q.tooFew() || q.right < 0)
+        return;
+    const double share = double(q.chosen[std::size_t(q.right)]) / double(q.drawn);
+    if (share >= nearlyAllRight)
+        q.flags.append(QStringLiteral("quasi tutti rispondono giusto"));
+    else if (share <= nearlyNoneRight)
+        q.flags.append(QStringLiteral("quasi nessuno risponde giusto"));
+    if (q.discrimination && *q.discrimination < 0)
+        q.flags.append(QStringLiteral("discriminazione negativa"));
+    else if (q.discrimination && *q.discrimination < lowDiscrimination)
+        q.flags.append(QStringLiteral("discriminazione bassa"));
+    for (int i = 0; i < 4; ++i) {
+        if (i != q.right && q.chosen[std::size_t(i)] > q.chosen[std::size_t(q.right)])
+            q.flags.append(QStringLiteral("la risposta sbagliata %1 è scelta più della giusta %2")
+                                   .arg(letter(i), letter(q.right)));
+    }
+}
+
+void figures(Event &e, const QList<Row> &rows)
+{
+    QList<int> scores;
+    scores.reserve(rows.size());
+    double sum = 0;
+    for (const Row &r : rows) {
+        scores.append(r.punteggio);
+        sum += r.punteggio;
+        e.passed += r.superato ? 1 : 0;
+        e.timedOut += r.scaduto ? 1 : 0;
+        if (r.when.isValid()) {
+            if (!e.first.isValid() || r.when < e.first)
+                e.first = r.when;
+            if (!e.last.isValid() || r.when > e.last)
+                e.last = r.when;
+        }
+    }
+    e.candidates = int(rows.size());
+    e.mean = sum / double(rows.size());
+    std::sort(scores.begin(), scores.end());
+    const qsizetype n = scores.size();
+    e.median = n % 2 ? scores[n / 2] : (scores[n / 2 - 1] + scores[n / 2]) / 2.0;
+    if (n > 1) {
+        double squares = 0;
+        for (const int s : scores)
+            squares += (s - e.mean) * (s - e.mean);
+        e.deviation = std::sqrt(squares / double(n - 1));
+    }
+    // Bars at every multiple of barWidth the scores can reach.
+    const ItemMarks::Marks &m = ItemMarks::marks();
+    const int lowest = Module1::domandePerTest * std::min(m.wrong, m.skipped);
+    e.firstBar = int(std::floor(double(lowest) / barWidth)) * barWidth;
+    const int lastBar = int(std::ceil(double(Punteggio::massimo) / barWidth)) * barWidth;
+    e.bars = QList<int>((lastBar - e.firstBar) / barWidth + 1, 0);
+    for (const int s : scores)
+        ++e.bars[qBound(qsizetype(0), qsizetype(std::lround(double(s - e.firstBar) / barWidth)),
+                        e.bars.size() - 1)];
+    e.lowest = lowest;
+}
+
+void rank(Event &e, const QList<Row> &rows)
+{
+    e.ranking = rows;
+    std::stable_sort(e.ranking.begin(), e.ranking.end(), [](const Row &a, const Row &b) {
+        if (a.punteggio != b.punteggio)
+            return a.punteggio > b.punteggio;
+        if (const int c = a.cognome.compare(b.cognome, Qt::CaseInsensitive))
+            return c < 0;
+        return a.nome.compare(b.nome, Qt::CaseInsensitive) < 0;
+    });
+}
+} // namespace
+
+Event compute(const QString &set, const QList<Row> &rows, const QuestionSet *questions,
+              const QString &whyUnknown)
+{
+    Event e;
+    e.set = set;
+    e.questionsKnown = questions != nullptr;
+    e.whyUnknown = whyUnknown;
+    if (rows.isEmpty())
+        return e;
+    figures(e, rows);
+    rank(e, rows);
+
+    const ItemMarks::Marks &m = ItemMarks::marks();
+    QMap<int, Samples> byNumber;
+    for (const Row &r : rows) {
+        for (const ResultsReader::Answer &a : r.answers) {
+            Samples &s = byNumber[a.question];
+            Question &q = s.q;
+            q.number = a.question;
+            ++q.drawn;
+            if (a.letter < 0)
+                ++q.skipped;
+            else
+                ++q.chosen[std::size_t(a.letter)];
+            if (!questions || a.question > questions->size())
+                continue;
+            const qint16 right = questions->domande.at(a.question - 1).esatta;
+            const int mark = a.letter < 0 ? m.skipped : (a.letter == right ? m.right : m.wrong);
+            s.item.append(mark);
+            s.rest.append(r.punteggio - mark);
+        }
+    }
+    const int lowMark = std::min({m.right, m.wrong, m.skipped});
+    const int highMark = std::max({m.right, m.wrong, m.skipped});
+    for (Samples &s : byNumber) {
+        Question &q = s.q;
+        if (questions && q.number <= questions->size()) {
+            const ::Question &source = questions->domande.at(q.number - 1);
+            q.text = source.domanda;
+            q.right = source.esatta;
+            double sum = 0;
+            for (const double x : s.item)
+                sum += x;
+            q.facility = 100.0 * (sum / double(s.item.size()) - lowMark) / double(highMark - lowMark);
+            if (const auto r = correlation(s.item, s.rest))
+                q.discrimination = 100.0 * *r;
+        }
+        judge(q);
+        e.questions.append(q);
+    }
+    return e;
+}
+
+QList<std::pair<QString, QList<Row>>> bySet(const QList<Row> &rows)
+{
+    QList<std::pair<QString, QList<Row>>> sets;
+    QHash<QString, qsizetype> where;
+    for (const Row &r : rows) {
+        auto it = where.constFind(r.set);
+        if (it == where.cend()) {
+            it = where.insert(r.set, sets.size());
+            sets.append({r.set, {}});
+        }
+        sets[*it].second.append(r);
+    }
+    return sets;
+}
+
+QString hashOf(const QString &set)
+{
+    const qsizetype space = set.lastIndexOf(u' ');
+    if (space < 0)
+        return {};
+    const QString tail = set.mid(space + 1);
+    const bool hex = tail.size() == 12 && std::all_of(tail.cbegin(), tail.cend(), [](QChar c) {
+                         return c.isDigit() || (c >= u'a' && c <= u'f');
+                     });
+    return hex ? tail : QString();
+}
+
+QString fileOf(const QString &set)
+{
+    const QString hash = hashOf(set);
+    return hash.isEmpty() ? set : set.left(set.size() - hash.size() - 1);
+}
+
+} // namespace ReportStats
