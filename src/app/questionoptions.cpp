@@ -77,11 +77,16 @@ QString refusalText(const QString &path, const QList<QString> &errors)
     return text;
 }
 
-std::optional<QuestionSet> loadForEvent(const QString &path, MessageBoxes &boxes)
+std::optional<QuestionSet> loadForEvent(const QString &path, MessageBoxes &boxes, bool fileOrder)
 {
-    const QuestionFile::Outcome outcome = QuestionFile::load(path, QuestionFit::forTestScreen());
-    if (outcome.ok())
+    QuestionFile::Outcome outcome = QuestionFile::load(path, QuestionFit::forTestScreen());
+    if (outcome.ok()) {
+        if (fileOrder) {
+            for (Question &q : outcome.set.domande)
+                q.shuffleAnswers = false;
+        }
         return outcome.set;
+    }
     QList<QString> errors;
     for (const QuestionProblem &problem : outcome.errors)
         errors.append(problem.text());

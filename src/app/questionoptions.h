@@ -22,6 +22,10 @@ struct Choice
     QString domande; // absolute, or empty for the built-in questions
     QString verifica;
     QString esporta;
+    // --ordine-del-file: with --domande, every question shows its answers in
+    // the file's order, for a file whose answers refer to each other ("Tutte
+    // le precedenti").
+    bool ordineDelFile = false;
 
     // A check or an export opens no window: it runs where there is no
     // display at all.
@@ -37,8 +41,9 @@ int verify(const QString &path, std::FILE *out);
 int exportBuiltIn(const QString &path, std::FILE *out, std::FILE *err);
 
 // --domande: the file's questions when it passes every check; otherwise the
-// staff see a box with its first errors, and there is no event to run.
-std::optional<QuestionSet> loadForEvent(const QString &path, MessageBoxes &boxes);
+// staff see a box with its first errors, and there is no event to run. With
+// `fileOrder` no question's answers are shuffled.
+std::optional<QuestionSet> loadForEvent(const QString &path, MessageBoxes &boxes, bool fileOrder = false);
 
 // The box's text for a file that failed: its first errors and how to see
 // all of them.

@@ -13,6 +13,7 @@ struct Question
 {
     QString domanda;
     std::array<QString, 4> risposte;
+    bool shuffleAnswers = true;
     qint16 esatta = 0; // index 0..3 of the right answer
     // Where the question and each answer begin in the file they came from
     // (0 for the built-in bank), so that every error can name its line.
