@@ -1,14 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/questionoptions.h"
 
+#include "app/checkedfiles.h"
+#include "core/filebytes.h"
 #include "core/giftwriter.h"
 #include "core/questionfile.h"
 #include "widgets/messagebox.h"
 #include "widgets/questionfit.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QSaveFile>
+#include <QScreen>
 
 namespace QuestionOptions {
 
@@ -77,9 +82,51 @@ QString refusalText(const QString &path, const QList<QString> &errors)
     return text;
 }
 
+QuestionFile::Outcome checkForEvent(const QString &path, const CheckedFiles &checked,
+                                    const QByteArray &context,
+                                    const std::function<QuestionCheck::Fit()> &measure)
+{
+    // As QuestionFile::load, with the bytes' hash in hand before the check.
+    const FileBytes::Read read = FileBytes::read(path, QuestionLimits::fileBytesAtMost);
+    if (!read.error.isEmpty()) {
+        QuestionFile::Outcome out;
+        out.errors.append({0, {}, read.error});
+        return out;
+    }
+    const QByteArray key
+            = CheckedFiles::key(QCryptographicHash::hash(read.bytes, QCryptographicHash::Sha256), context);
+    // Every check but the layout's runs every time: they cost little, and a
+    // file is used only as it is checked now.
+    // Where the layout's circumstances cannot be told, nothing is taken
+    // from the cache, nor given to it.
+    const bool known = !context.isEmpty() && checked.contains(key);
+    QuestionFile::Outcome outcome
+            = QuestionFile::fromBytes(read.bytes, QuestionFile::setName(path, read.bytes),
+                                      known ? QuestionCheck::anyLength() : measure());
+    if (outcome.ok() && !known && !context.isEmpty())
+        checked.add(key);
+    return outcome;
+}
+
+QByteArray layoutContext()
+{
+    QByteArray context = QuestionFit::fingerprint();
+    if (context.isEmpty())
+        return {};
+    // The labels are measured at fixed resolutions, so the screen changes
+    // no verdict today; a file is measured again all the same when the
+    // screen's scale is no longer what it was.
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        context += QByteArray::number(screen->devicePixelRatio()) + ' '
+                + QByteArray::number(screen->logicalDotsPerInch());
+    }
+    return context;
+}
+
 std::optional<QuestionSet> loadForEvent(const QString &path, MessageBoxes &boxes, bool fileOrder)
 {
-    QuestionFile::Outcome outcome = QuestionFile::load(path, QuestionFit::forTestScreen());
+    QuestionFile::Outcome outcome = checkForEvent(path, CheckedFiles(), layoutContext(),
+                                                  [] { return QuestionFit::forTestScreen(); });
     if (outcome.ok()) {
         if (fileOrder) {
             for (Question &q : outcome.set.domande)
