@@ -39,6 +39,11 @@ struct CountingFit
 
 const QByteArray context = QByteArrayLiteral("fonts A, scale 1");
 
+std::function<QByteArray()> saying(const QByteArray &where)
+{
+    return [where] { return where; };
+}
+
 QByteArray keyOf(const QByteArray &bytes, const QByteArray &where = context)
 {
     return CheckedFiles::key(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256), where);
@@ -66,6 +71,7 @@ private Q_SLOTS:
     void untrustedCache_isIgnoredThenReplaced();
     void unwritableCache_onlyMeasuresEveryTime();
     void unknownCircumstances_measureEveryTime();
+    void fileThatFails_isNeverRecorded_data();
     void fileThatFails_isNeverRecorded();
     void keepsTheNewestKeys();
     void realLayout_throughTheEventsOwnLoad();
@@ -91,15 +97,15 @@ void TestCheckedFiles::secondStart_laysNothingOut()
     const CheckedFiles checked(m_cache);
     CountingFit first;
     const QuestionFile::Outcome measured
-            = QuestionOptions::checkForEvent(m_questions, checked, context, first.maker());
+            = QuestionOptions::checkForEvent(m_questions, checked, saying(context), first.maker());
     QVERIFY(measured.ok());
     QCOMPARE(first.made, 1);
     QCOMPARE(first.asked, 30 * 5);
     QVERIFY(checked.contains(keyOf(m_bytes)));
 
     CountingFit second;
-    const QuestionFile::Outcome again
-            = QuestionOptions::checkForEvent(m_questions, CheckedFiles(m_cache), context, second.maker());
+    const QuestionFile::Outcome again = QuestionOptions::checkForEvent(m_questions, CheckedFiles(m_cache),
+                                                                       saying(context), second.maker());
     QVERIFY(again.ok());
     QCOMPARE(second.made, 0);
     QCOMPARE(second.asked, 0);
@@ -133,15 +139,16 @@ void TestCheckedFiles::anyChange_measuresAgain()
     QFETCH(QString, version);
 
     CountingFit first;
-    QVERIFY(QuestionOptions::checkForEvent(m_questions, CheckedFiles(m_cache), context, first.maker()).ok());
+    QVERIFY(QuestionOptions::checkForEvent(m_questions, CheckedFiles(m_cache), saying(context), first.maker())
+                    .ok());
     writeBytes(m_questions, bytes);
     const QString release = QCoreApplication::applicationVersion();
     if (!version.isEmpty())
         QCoreApplication::setApplicationVersion(version);
     CountingFit second;
-    const bool ok
-            = QuestionOptions::checkForEvent(m_questions, CheckedFiles(m_cache), context2, second.maker())
-                      .ok();
+    const bool ok = QuestionOptions::checkForEvent(m_questions, CheckedFiles(m_cache), saying(context2),
+                                                   second.maker())
+                            .ok();
     QCoreApplication::setApplicationVersion(release);
     QVERIFY(ok);
     const bool unchanged = bytes == m_bytes && context2 == context && version.isEmpty();
@@ -175,12 +182,15 @@ void TestCheckedFiles::untrustedCache_isIgnoredThenReplaced()
     QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("cache"))));
     writeBytes(m_cache, cache);
     CountingFit first;
-    QVERIFY(QuestionOptions::checkForEvent(m_questions, CheckedFiles(m_cache), context, first.maker()).ok());
+    QVERIFY(QuestionOptions::checkForEvent(m_questions, CheckedFiles(m_cache), saying(context), first.maker())
+                    .ok());
     QCOMPARE(first.made, 1);
 
     // Replaced by one that is trusted.
     CountingFit second;
-    QVERIFY(QuestionOptions::checkForEvent(m_questions, CheckedFiles(m_cache), context, second.maker()).ok());
+    QVERIFY(QuestionOptions::checkForEvent(m_questions, CheckedFiles(m_cache), saying(context),
+                                           second.maker())
+                    .ok());
     QCOMPARE(second.made, 0);
 }
 
@@ -190,7 +200,8 @@ void TestCheckedFiles::unwritableCache_onlyMeasuresEveryTime()
     QVERIFY(QDir().mkpath(m_cache));
     for (int start = 1; start <= 2; ++start) {
         CountingFit fit;
-        QVERIFY(QuestionOptions::checkForEvent(m_questions, CheckedFiles(m_cache), context, fit.maker())
+        QVERIFY(QuestionOptions::checkForEvent(m_questions, CheckedFiles(m_cache), saying(context),
+                                               fit.maker())
                         .ok());
         QCOMPARE(fit.made, 1);
     }
@@ -200,7 +211,8 @@ void TestCheckedFiles::unknownCircumstances_measureEveryTime()
 {
     for (int start = 1; start <= 2; ++start) {
         CountingFit fit;
-        QVERIFY(QuestionOptions::checkForEvent(m_questions, CheckedFiles(m_cache), QByteArray(), fit.maker())
+        QVERIFY(QuestionOptions::checkForEvent(m_questions, CheckedFiles(m_cache), saying(QByteArray()),
+                                               fit.maker())
                         .ok());
         QCOMPARE(fit.made, 1);
     }
@@ -209,15 +221,33 @@ void TestCheckedFiles::unknownCircumstances_measureEveryTime()
     QVERIFY(!QuestionOptions::layoutContext().isEmpty());
 }
 
+void TestCheckedFiles::fileThatFails_isNeverRecorded_data()
+{
+    QTest::addColumn<bool>("fits");
+    QTest::addColumn<bool>("twice");
+
+    QTest::addRow("the layout refuses a text") << false << false;
+    QTest::addRow("a question twice") << true << true;
+    QTest::addRow("both") << false << true;
+}
+
+// A file that fails is laid out all the same, so that the staff read every
+// error at once, and it is never recorded.
 void TestCheckedFiles::fileThatFails_isNeverRecorded()
 {
+    QFETCH(bool, fits);
+    QFETCH(bool, twice);
+
+    if (twice)
+        writeBytes(m_questions, m_bytes + QuestionFiles::gift(1, 3));
     for (int start = 1; start <= 2; ++start) {
         CountingFit fit;
-        fit.fits = false;
-        const QuestionFile::Outcome outcome
-                = QuestionOptions::checkForEvent(m_questions, CheckedFiles(m_cache), context, fit.maker());
+        fit.fits = fits;
+        const QuestionFile::Outcome outcome = QuestionOptions::checkForEvent(
+                m_questions, CheckedFiles(m_cache), saying(context), fit.maker());
         QVERIFY(!outcome.ok());
         QCOMPARE(fit.made, 1);
+        QCOMPARE(outcome.errors.size(), (twice ? 1 : 0) + (fits ? 0 : (twice ? 31 : 30) * 5));
     }
     QVERIFY(!QFile::exists(m_cache));
 }

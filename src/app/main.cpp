@@ -69,7 +69,6 @@ int main(int argc, char *argv[])
     // the built-in questions.
     std::optional<QuestionSet> questions;
     if (!options.questions.domande.isEmpty()) {
-        Fonts::awaitConfiguration();
         questions = QuestionOptions::loadForEvent(options.questions.domande, messages,
                                                   options.questions.ordineDelFile);
         if (!questions)

@@ -5,6 +5,7 @@
 #include "core/filebytes.h"
 #include "core/giftwriter.h"
 #include "core/questionfile.h"
+#include "platform/fonts.h"
 #include "widgets/messagebox.h"
 #include "widgets/questionfit.h"
 
@@ -83,27 +84,32 @@ QString refusalText(const QString &path, const QList<QString> &errors)
 }
 
 QuestionFile::Outcome checkForEvent(const QString &path, const CheckedFiles &checked,
-                                    const QByteArray &context,
+                                    const std::function<QByteArray()> &context,
                                     const std::function<QuestionCheck::Fit()> &measure)
 {
-    // As QuestionFile::load, with the bytes' hash in hand before the check.
+    // As QuestionFile::load, with the bytes in hand for their hash.
     const FileBytes::Read read = FileBytes::read(path, QuestionLimits::fileBytesAtMost);
     if (!read.error.isEmpty()) {
         QuestionFile::Outcome out;
         out.errors.append({0, {}, read.error});
         return out;
     }
-    const QByteArray key
-            = CheckedFiles::key(QCryptographicHash::hash(read.bytes, QCryptographicHash::Sha256), context);
-    // Every check but the layout's runs every time: they cost little, and a
-    // file is used only as it is checked now.
+    const QString name = QuestionFile::setName(path, read.bytes);
+    // Every check but the layout's runs at every start, and first: it needs
+    // no fonts, so it runs while their configuration is still being read.
+    QuestionFile::Outcome outcome = QuestionFile::fromBytes(read.bytes, name, QuestionCheck::anyLength());
     // Where the layout's circumstances cannot be told, nothing is taken
     // from the cache, nor given to it.
-    const bool known = !context.isEmpty() && checked.contains(key);
-    QuestionFile::Outcome outcome
-            = QuestionFile::fromBytes(read.bytes, QuestionFile::setName(path, read.bytes),
-                                      known ? QuestionCheck::anyLength() : measure());
-    if (outcome.ok() && !known && !context.isEmpty())
+    const QByteArray where = context();
+    const QByteArray key = where.isEmpty()
+            ? QByteArray()
+            : CheckedFiles::key(QCryptographicHash::hash(read.bytes, QCryptographicHash::Sha256), where);
+    if (outcome.ok() && !key.isEmpty() && checked.contains(key))
+        return outcome;
+    // Checked again with the layout, so that every error comes in the order
+    // of the lines.
+    outcome = QuestionFile::fromBytes(read.bytes, name, measure());
+    if (outcome.ok() && !key.isEmpty())
         checked.add(key);
     return outcome;
 }
@@ -125,8 +131,13 @@ QByteArray layoutContext()
 
 std::optional<QuestionSet> loadForEvent(const QString &path, MessageBoxes &boxes, bool fileOrder)
 {
-    QuestionFile::Outcome outcome = checkForEvent(path, CheckedFiles(), layoutContext(),
-                                                  [] { return QuestionFit::forTestScreen(); });
+    const auto context = [] {
+        // The fonts are measured only once their configuration is read.
+        Fonts::awaitConfiguration();
+        return layoutContext();
+    };
+    QuestionFile::Outcome outcome
+            = checkForEvent(path, CheckedFiles(), context, [] { return QuestionFit::forTestScreen(); });
     if (outcome.ok()) {
         if (fileOrder) {
             for (Question &q : outcome.set.domande)

@@ -52,14 +52,16 @@ std::optional<QuestionSet> loadForEvent(const QString &path, MessageBoxes &boxes
 // The check --domande makes: the file read once and checked whole, its texts
 // laid out on the test screen's labels by the fit that `measure` makes,
 // unless `checked` knows that these very bytes passed before where the
-// layout depended on `context`; a file that passes with the layout is
-// recorded there. An empty `context` always measures and records nothing.
+// layout depended on what `context` says, which is asked only after every
+// other check; a file that passes with the layout is recorded there. An
+// empty context always measures and records nothing.
 QuestionFile::Outcome checkForEvent(const QString &path, const CheckedFiles &checked,
-                                    const QByteArray &context,
+                                    const std::function<QByteArray()> &context,
                                     const std::function<QuestionCheck::Fit()> &measure);
 
 // What the layout of the test screen depends on here: the fonts'
 // fingerprint and the screen's scale; empty when the fonts cannot be told.
+// Needs the fonts' configuration read (Fonts::awaitConfiguration()).
 QByteArray layoutContext();
 
 // The box's text for a file that failed: its first errors and how to see
