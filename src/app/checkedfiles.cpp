@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -34,8 +35,12 @@ QByteArray CheckedFiles::key(const QByteArray &sha256, const QByteArray &context
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);
     hash.addData(kind.toUtf8() + '\n');
-    // Another release may measure otherwise.
+    // Another release, or another build of this one, may measure
+    // otherwise: the executable's size and time tell a rebuild.
     hash.addData(QCoreApplication::applicationVersion().toUtf8() + '\n');
+    const QFileInfo program(QCoreApplication::applicationFilePath());
+    hash.addData(QByteArray::number(program.size()) + ' '
+                 + QByteArray::number(program.lastModified().toMSecsSinceEpoch()) + '\n');
     hash.addData(sha256);
     hash.addData(context);
     return hash.result().toHex();

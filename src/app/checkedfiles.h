@@ -6,13 +6,14 @@
 
 // The question files that passed the whole check on this PC, so that the
 // next start on the same file need not lay every text out on the test
-// screen again, which is most of what --domande adds to the start. A file is
-// known by a key made of its SHA-256 and of everything the layout's verdict
-// depends on (the program's version, the fonts, the screen's scale): change
-// any of them and the file is measured again. The keys are kept in a small
-// file in the program's cache folder, replaced whole at every change (written
-// beside it, then renamed over it); a file that cannot be read, or is not
-// one of ours, counts as holding no key and is replaced at the next pass.
+// screen again, which is most of what --domande adds to the start. A file
+// is known by a key made of its SHA-256 and of everything the layout's
+// verdict depends on (the program's version and build, the fonts, the
+// screen's scale): change any of them and the file is measured again. The
+// keys are kept in a small file in the program's cache folder, replaced
+// whole at every change (written beside it, then renamed over it); a file
+// that cannot be read, or is not one of ours, counts as holding no key and
+// is replaced at the next pass.
 class CheckedFiles
 {
 public:
