@@ -4,6 +4,8 @@
 // whole, laid out on the test screen's labels at 96 and 120 dpi), and the
 // check of a file of 5,000 questions, written by hand or exported by Moodle
 // as GIFT and as Moodle XML (HTML in every text). Targets: 5 ms and 1 s.
+#include "app/checkedfiles.h"
+#include "app/questionoptions.h"
 #include "core/giftwriter.h"
 #include "core/questionfile.h"
 #include "support/moodleexport.h"
@@ -66,6 +68,28 @@ void BM_StartUp_BuiltInBankFromItsGiftFile(benchmark::State &state)
     report(state, outcome);
 }
 BENCHMARK(BM_StartUp_BuiltInBankFromItsGiftFile)->Unit(benchmark::kMillisecond);
+
+// The same at every start after the first: the file is known to the cache
+// of checked files, so nothing is laid out; the fonts' fingerprint included.
+void BM_StartUp_BuiltInBankCheckedBefore(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("interne.gift"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(GiftWriter::write(QuestionSet::interne())) < 0)
+        state.SkipWithError("cannot write the file");
+    file.close();
+    const CheckedFiles checked(dir.filePath(QStringLiteral("cache/domande verificate.json")));
+    const auto measure = [] { return QuestionFit::forTestScreen(); };
+    QuestionFile::Outcome outcome
+            = QuestionOptions::checkForEvent(path, checked, QuestionOptions::layoutContext, measure);
+    for (auto _ : state) {
+        outcome = QuestionOptions::checkForEvent(path, checked, QuestionOptions::layoutContext, measure);
+        benchmark::DoNotOptimize(outcome.set.domande.data());
+    }
+    report(state, outcome);
+}
+BENCHMARK(BM_StartUp_BuiltInBankCheckedBefore)->Unit(benchmark::kMillisecond);
 
 void BM_Check5000Questions(benchmark::State &state)
 {

@@ -405,6 +405,22 @@ void TestBank::facts_data()
     // Repeated texts.
     QTest::addRow("stems shared by entries, ignoring case and blanks")
             << Measure(sharedStems) << Bound::Exactly << 0;
+    // "Mai", "sempre", "qualunque" in every wrong answer: the right one is
+    // found by elimination, without knowing anything.
+    QTest::addRow("entries whose every wrong answer holds an absolute word")
+            << entriesWhere([](const Module1 &bank, int n) {
+                   static const QRegularExpression absolute(
+                           QStringLiteral(R"(\b(mai|sempre|qualunque|qualsiasi|ogni|tutt[aoie]|nessun[ao]?|)"
+                                          R"(solo|soltanto|unicamente|esclusivamente)\b)"),
+                           QRegularExpression::CaseInsensitiveOption
+                                   | QRegularExpression::UseUnicodePropertiesOption);
+                   for (int a = 0; a <= 3; ++a) {
+                       if (a != bank.esatte[n] && !absolute.match(bank.risposte(n, a)).hasMatch())
+                           return false;
+                   }
+                   return true;
+               })
+            << Bound::Exactly << 0;
     QTest::addRow("entries repeating an answer") << entriesWhere([](const Module1 &bank, int n) {
         QStringList answers = answersOf(bank, n);
         return answers.removeDuplicates() > 0;
@@ -635,9 +651,17 @@ void TestBank::rewrittenEntries_keyNamesTheRightAnswer_data()
                         << QStringLiteral(
                                    "In un programma di videoscrittura, un paragrafo \"giustificato\" è:")
                         << QStringLiteral("Allineato sia al margine sinistro sia al destro") << 1;
+    QTest::addRow("18") << 18 << QStringLiteral("Un processore \"dual core\":")
+                        << QStringLiteral(
+                                   "Contiene due nuclei di elaborazione, che possono lavorare in parallelo")
+                        << 0;
+    QTest::addRow("23")
+            << 23 << QStringLiteral("Guardare un video in streaming significa:")
+            << QStringLiteral("Vederlo mentre arriva dalla rete, senza aspettare di averlo ricevuto tutto")
+            << 3;
     QTest::addRow("61") << 61 << QStringLiteral("Un documento si salva in formato PDF soprattutto per:")
-                        << QStringLiteral("Farlo apparire uguale, con la stessa impaginazione, su qualunque "
-                                          "computer o telefono")
+                        << QStringLiteral("Farlo apparire uguale, con la stessa impaginazione, su computer e "
+                                          "telefoni diversi")
                         << 2;
     QTest::addRow("69") << 69 << QStringLiteral("Nell'indirizzo \"www.scuola.it\" la sigla \"it\" indica:")
                         << QStringLiteral("Il dominio di primo livello assegnato all'Italia") << 2;
@@ -704,6 +728,12 @@ void TestBank::answeringPairs_reworkedEntryHoldsNoTelltale_data()
             << 27 << 8 << QStringLiteral(R"(periferic|input|output)");
     QTest::addRow("87 asked the privacy law by its number like 97")
             << 87 << 97 << QStringLiteral(R"(dati personali|privacy|\d+/\d{4}|D\.\s*Lgs|\blegge\b)");
+    QTest::addRow("18 named the arithmetic-logic unit, which 26 asks about")
+            << 18 << 26 << QStringLiteral(R"(aritmetic|\bALU\b)");
+    QTest::addRow("18 named the control unit, which 37 asks about")
+            << 18 << 37 << QStringLiteral(R"(unità di controllo|\bCU\b)");
+    QTest::addRow("23 said SMTP sends mail, ruling out an answer of 21")
+            << 23 << 21 << QStringLiteral(R"(SMTP|POP3|IMAP|posta|pagin)");
 }
 
 void TestBank::answeringPairs_reworkedEntryHoldsNoTelltale()

@@ -89,6 +89,11 @@ void addMistakes(const QString &folder, const QString &pipe)
             << QStringList{QStringLiteral("--domani")} << QStringLiteral("Opzione sconosciuta 'domani'.");
     QTest::addRow("no value") << QStringList{risultati}
                               << QStringLiteral("Valore mancante dopo '--risultati'.");
+    // The file's order is an order of a file's answers: alone it would do
+    // nothing, and the staff would think it did.
+    QTest::addRow("the file's order without a file")
+            << QStringList{QStringLiteral("--ordine-del-file")}
+            << QStringLiteral("--ordine-del-file vale solo insieme a --domande FILE.");
 }
 } // namespace
 

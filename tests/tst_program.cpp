@@ -4,6 +4,7 @@
 #include "app/inputguard.h"
 #include "app/program.h"
 #include "core/module1.h"
+#include "core/ordinerisposte.h"
 #include "platform/fonts.h"
 #include "platform/language.h"
 #include "screens/frmtest.h"
@@ -196,7 +197,7 @@ void TestProgram::twoCandidates_firstPassesSecondFails()
     // The first candidate: a refusal, the attempts-over path, a skip, and
     // every other answer right.
     register_(QStringLiteral("Rossi"), QStringLiteral("Maria"));
-    auto right = [this](int position) { return int(state().esatte[state().estratte[position]]); };
+    auto right = [this](int position) { return int(esattaMostrata(state(), position)); };
     auto *numdom = caption(ScreenId::Test, QStringLiteral("lblnumdom"));
     auto *button0 = control(ScreenId::Test, QStringLiteral("cmdpulsante(0)"));
 
@@ -273,7 +274,7 @@ void TestProgram::timeRunsOutWithABoxOpen()
     register_(QStringLiteral("Bianchi"), QStringLiteral("Anna"));
     QPointer<frmtest> t = test();
     for (int position = 1; position <= 3; ++position) {
-        choose(int(state().esatte[state().estratte[position]]));
+        choose(int(esattaMostrata(state(), position)));
         confirmWith(Reply::AltS, false);
         QTRY_COMPARE(t->numdom(), position + 1);
     }

@@ -5,6 +5,7 @@
 // line in the results file.
 #include "app/questionoptions.h"
 #include "core/giftwriter.h"
+#include "core/ordinerisposte.h"
 #include "platform/fonts.h"
 #include "platform/language.h"
 #include "results/resultrow.h"
@@ -253,7 +254,7 @@ void TestQuestionProgram::eventOnThirtyQuestions_runsToItsResultAndNamesTheFile(
     QCOMPARE(p.control<CaptionLabel>(ScreenId::Test, QStringLiteral("lbldomanda"))->caption(),
              QStringLiteral("Quale periferica porta il numero 30?"));
     for (int position = 1; position <= 25; ++position) {
-        test->cmdpulsante_Click(p.state.esatte[p.state.estratte[position]]);
+        test->cmdpulsante_Click(esattaMostrata(p.state, position));
         p.fakes.messages.answerNext(MessageBoxes::Yes);
         test->cmdconferma_Click();
     }

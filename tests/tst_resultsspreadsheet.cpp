@@ -4,6 +4,7 @@
 // LibreOffice Calc (headless) with its import's defaults and with the
 // README's steps, and its cells read back from what Calc made of it.
 #include "core/module1.h"
+#include "core/ordinerisposte.h"
 #include "platform/fonts.h"
 #include "results/resultrow.h"
 #include "results/resultsfile.h"
@@ -193,7 +194,7 @@ void TestResultsSpreadsheet::play(const Candidate &candidate)
                 test->Tempodisponibile_Timer();
             break;
         }
-        const int right = m_state.esatte[m_state.estratte[position]];
+        const int right = esattaMostrata(m_state, position);
         test->cmdpulsante_Click(position <= candidate.right || candidate.right < 0 ? right : (right + 1) % 4);
         fakes.messages.answerNext(MessageBoxes::Yes);
         test->cmdconferma_Click();

@@ -34,6 +34,10 @@ void TestState::startValues_areZeroOrEmpty()
     for (int i = 1; i <= 25; ++i) {
         QCOMPARE(state->estratte[i], 0);
         QCOMPARE(state->rispostedate[i], 0);
+        // Until a test orders them, every label shows its own answer: a
+        // state filled by hand scores as the bank's order says.
+        for (int a = 0; a <= 3; ++a)
+            QCOMPARE(state->ordinerisposte[i][a], a);
     }
     for (int n = 1; n <= 120; ++n) {
         QVERIFY(state->domande[n].isEmpty());

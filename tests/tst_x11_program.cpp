@@ -4,6 +4,7 @@
 // activating the windows, the activation given back when a box closes with
 // its screen, the moment after a switch when keys are held back, and the
 // choice of window system on a Wayland session.
+#include "core/ordinerisposte.h"
 #include "support/x11program.h"
 
 #include "screens/frmrisultato.h"
@@ -117,7 +118,7 @@ void TestX11Program::wholeCandidate_fromCoverToRitorna()
     for (int position = 1; position <= 25; ++position) {
         if (position <= 20) {
             steps.append({[&p] {
-                              const int right = p.state.esatte[p.state.estratte[p.test()->numdom()]];
+                              const int right = esattaMostrata(p.state, p.test()->numdom());
                               return QStringLiteral("Test/lblrisposta(%1)").arg(right);
                           },
                           click});
@@ -133,7 +134,7 @@ void TestX11Program::wholeCandidate_fromCoverToRitorna()
     QCOMPARE(p.state.cognome, QStringLiteral("ROSSI"));
     QCOMPARE(p.state.nome, QStringLiteral("ANNA"));
     for (int position = 1; position <= 25; ++position) {
-        const int expected = position <= 20 ? p.state.esatte[p.state.estratte[position]] : -1;
+        const int expected = position <= 20 ? esattaMostrata(p.state, position) : -1;
         QCOMPARE(p.state.rispostedate[position], qint16(expected));
     }
     QCOMPARE(

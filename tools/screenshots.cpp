@@ -8,6 +8,7 @@
 // the attempts are over, and the skip (answered No).
 #include "app/program.h"
 #include "core/module1.h"
+#include "core/ordinerisposte.h"
 #include "core/randomsource.h"
 #include "platform/documentopener.h"
 #include "platform/fonts.h"
@@ -145,7 +146,7 @@ int main(int argc, char *argv[])
 
     dati->findChild<QPushButton *>(QStringLiteral("cmdavanti"))->click();
     auto *test = static_cast<frmtest *>(flow.screen(ScreenId::Test));
-    auto right = [&quiz](int position) { return int(quiz.esatte[quiz.estratte[position]]); };
+    auto right = [&quiz](int position) { return int(esattaMostrata(quiz, position)); };
     for (int position = 1; position <= 6; ++position) {
         test->lblrisposta_Click(right(position));
         test->cmdconferma_Click();

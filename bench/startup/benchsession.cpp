@@ -75,9 +75,10 @@ QByteArrayList BenchSession::environment() const
         result.append("DBUS_SESSION_BUS_ADDRESS=" + m_busAddress);
     if (!m_runtimeDir.isEmpty()) {
         result.append("XDG_RUNTIME_DIR=" + m_runtimeDir);
-        // The program's results file goes to a folder of the session's own,
-        // not into the user's data.
+        // The program's results file and its cache go to folders of the
+        // session's own, not into the user's.
         result.append("XDG_DATA_HOME=" + m_runtimeDir + "/data");
+        result.append("XDG_CACHE_HOME=" + m_runtimeDir + "/cache");
     }
     return result;
 }

@@ -14,6 +14,8 @@
 #include "table.h"
 
 #include <QCoreApplication>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
@@ -81,35 +83,72 @@ struct Series
     QList<double> megabytes;
 };
 
-// Both programs in turn, the order swapped every pair (ABBA) so that a drift
-// of the machine during the run weighs on both alike. One discarded run of
-// each first fills the page and font caches.
+struct Measured
+{
+    QByteArrayList argv;
+    Series *series;
+};
+
+// The programs in turn, the order reversed every round (ABBA, ABCCBA) so
+// that a drift of the machine during the run weighs on all alike. One
+// discarded run of each first fills the page and font caches, and the
+// program's own cache of a checked question file.
 bool measureStartUp(FirstPaintProbe &probe, const Options &options, const QByteArrayList &environment,
-                    Series *ours, Series *floor)
+                    const QList<Measured> &programs)
 {
     QString error;
-    const QByteArrayList program{options.program};
-    const QByteArrayList floorProgram{options.floor};
     for (int i = -1; i < options.runs; ++i) {
-        for (int k = 0; k < 2; ++k) {
-            const bool oursNow = (k == 0) == (i % 2 == 0);
+        for (qsizetype k = 0; k < programs.size(); ++k) {
+            const Measured &now = programs.at(i % 2 == 0 ? k : programs.size() - 1 - k);
             const std::optional<FirstPaintProbe::Sample> sample
-                    = probe.measure(oursNow ? program : floorProgram, environment, 10000, &error);
+                    = probe.measure(now.argv, environment, 10000, &error);
             if (!sample) {
                 std::fprintf(stderr, "bench_table: %s\n", qPrintable(error));
                 return false;
             }
             if (i >= 0) {
-                Series *series = oursNow ? ours : floor;
-                series->milliseconds.append(sample->milliseconds);
-                series->cpuMilliseconds.append(sample->cpuMilliseconds);
-                series->megabytes.append(sample->peakMegabytes);
+                now.series->milliseconds.append(sample->milliseconds);
+                now.series->cpuMilliseconds.append(sample->cpuMilliseconds);
+                now.series->megabytes.append(sample->peakMegabytes);
             }
             // Lets the window manager forget the window just closed.
             std::this_thread::sleep_for(std::chrono::milliseconds(30));
         }
     }
     return true;
+}
+
+// The built-in bank as the staff export it, in `folder`: what --domande
+// reads in the start-up measured with it.
+QByteArray exportBank(const Options &options, const QString &folder, QString *error)
+{
+    const QString path = folder + QStringLiteral("/interne.gift");
+    QProcess exporter;
+    exporter.start(QString::fromLocal8Bit(options.program), {QStringLiteral("--esporta-domande"), path});
+    if (!exporter.waitForFinished(30000) || exporter.exitStatus() != QProcess::NormalExit
+        || exporter.exitCode() != 0) {
+        *error = QStringLiteral("cannot export the built-in questions: %1")
+                         .arg(QString::fromLocal8Bit(exporter.readAllStandardError()));
+        return {};
+    }
+    return path.toLocal8Bit();
+}
+
+void addQuestionsRow(Table &table, const Series &withFile, const Series &ours)
+{
+    const double withMs = median(withFile.milliseconds);
+    const double oursMs = median(ours.milliseconds);
+    const double ratio = withMs / oursMs;
+    table.addRow({QStringLiteral("start-up with --domande on the bank's export (median)"),
+                  QStringLiteral("%1 ms").arg(withMs, 0, 'f', 1),
+                  QStringLiteral("%1 ms without").arg(oursMs, 0, 'f', 1),
+                  QStringLiteral("%1×").arg(ratio, 0, 'f', 2),
+                  QStringLiteral("≤ 1.20× without (%1)").arg(ratio <= 1.20 ? u"met" : u"MISSED"),
+                  QStringLiteral("range %1 ms; cpu %2 ms, without %3 ms; the file measured once, then "
+                                 "from the program's cache")
+                          .arg(spread(withFile.milliseconds, 1))
+                          .arg(median(withFile.cpuMilliseconds), 0, 'f', 1)
+                          .arg(median(ours.cpuMilliseconds), 0, 'f', 1)});
 }
 
 void addStartUpRows(Table &table, const Series &ours, const Series &floor)
@@ -167,16 +206,28 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    const QTemporaryDir files;
+    const QByteArray questions = exportBank(options, files.path(), &error);
+    if (questions.isEmpty()) {
+        std::fprintf(stderr, "bench_table: %s\n", qPrintable(error));
+        return 1;
+    }
+
     Series ours;
     Series floor;
+    Series withQuestions;
     std::fprintf(stderr, "bench_table: %d start-ups of each program on %s...\n", options.runs,
                  qPrintable(where));
-    if (!measureStartUp(probe, options, environment, &ours, &floor))
+    if (!measureStartUp(probe, options, environment,
+                        {{{options.program}, &ours},
+                         {{options.floor}, &floor},
+                         {{options.program, "--domande", questions}, &withQuestions}}))
         return 1;
 
     Table table({QStringLiteral("Measure"), QStringLiteral("quiz-informatica"), QStringLiteral("floor"),
                  QStringLiteral("compared"), QStringLiteral("target"), QStringLiteral("notes")});
     addStartUpRows(table, ours, floor);
+    addQuestionsRow(table, withQuestions, ours);
     // A run of the 10,000 rows takes half a second: fewer runs than the
     // start-up's.
     const int reportRuns = std::min(options.runs, 21);

@@ -64,6 +64,13 @@ const Entry entries[] = {
          "FILE",
          Check::FileToRead,
          [](Options &o, const QString &file) { o.questions.domande = file; }},
+        {{QStringLiteral("ordine-del-file")},
+         "Con --domande: mostra le risposte di ogni domanda nell'ordine del file, uguale per tutti i "
+         "candidati, invece che in un ordine diverso per ciascuno. Serve quando una risposta rimanda alle "
+         "altre, come \"Tutte le precedenti\".",
+         nullptr,
+         Check::None,
+         [](Options &o, const QString &) { o.questions.ordineDelFile = true; }},
         {{QStringLiteral("verifica-domande")},
          "Controlla soltanto il FILE di domande e ne elenca gli errori, o il riepilogo; esce con 0 se il "
          "file va bene.",
@@ -197,6 +204,8 @@ Options read(const QCommandLineParser &parser)
         options.error
                 = QStringLiteral("--domande, --verifica-domande ed --esporta-domande non vanno insieme: "
                                  "sceglietene una.");
+    if (q.ordineDelFile && q.domande.isEmpty())
+        options.error = QStringLiteral("--ordine-del-file vale solo insieme a --domande FILE.");
     if (!options.report && !options.reportOutput.isEmpty())
         options.error = QStringLiteral("--uscita va con --rapporto.");
     if (options.report

@@ -76,8 +76,8 @@ int main(int argc, char *argv[])
     // the built-in questions.
     std::optional<QuestionSet> questions;
     if (!options.questions.domande.isEmpty()) {
-        Fonts::awaitConfiguration();
-        questions = QuestionOptions::loadForEvent(options.questions.domande, messages);
+        questions = QuestionOptions::loadForEvent(options.questions.domande, messages,
+                                                  options.questions.ordineDelFile);
         if (!questions)
             return 1;
     }

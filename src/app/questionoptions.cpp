@@ -1,16 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/questionoptions.h"
 
+#include "app/checkedfiles.h"
+#include "core/filebytes.h"
 #include "core/giftwriter.h"
 #include "core/questionfile.h"
+#include "platform/fonts.h"
 #include "widgets/messagebox.h"
 #include "widgets/questionfit.h"
 #include "widgets/richtext.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 
 namespace QuestionOptions {
 
@@ -118,11 +124,68 @@ QString refusalText(const QString &path, const QList<QString> &errors)
     return text;
 }
 
-std::optional<QuestionSet> loadForEvent(const QString &path, MessageBoxes &boxes)
+QuestionFile::Outcome checkForEvent(const QString &path, const CheckedFiles &checked,
+                                    const std::function<QByteArray()> &context,
+                                    const std::function<QuestionCheck::Fit()> &measure)
 {
-    const QuestionFile::Outcome outcome = loaded(path);
-    if (outcome.ok())
+    // As QuestionFile::load, with the bytes in hand for their hash.
+    const FileBytes::Read read = FileBytes::read(path, QuestionLimits::fileBytesAtMost);
+    if (!read.error.isEmpty()) {
+        QuestionFile::Outcome out;
+        out.errors.append({0, {}, read.error});
+        return out;
+    }
+    const QString name = QuestionFile::setName(path, read.bytes);
+    // Every check but the layout's runs at every start, and first: it needs
+    // no fonts, so it runs while their configuration is still being read.
+    QuestionFile::Outcome outcome = QuestionFile::fromBytes(read.bytes, name, QuestionCheck::anyLength(), RichText::reader());
+    // Where the layout's circumstances cannot be told, nothing is taken
+    // from the cache, nor given to it.
+    const QByteArray where = context();
+    const QByteArray key = where.isEmpty()
+            ? QByteArray()
+            : CheckedFiles::key(QCryptographicHash::hash(read.bytes, QCryptographicHash::Sha256), where);
+    if (outcome.ok() && !key.isEmpty() && checked.contains(key))
+        return outcome;
+    // Checked again with the layout, so that every error comes in the order
+    // of the lines.
+    outcome = QuestionFile::fromBytes(read.bytes, name, measure(), RichText::reader());
+    if (outcome.ok() && !key.isEmpty())
+        checked.add(key);
+    return outcome;
+}
+
+QByteArray layoutContext()
+{
+    QByteArray context = QuestionFit::fingerprint();
+    if (context.isEmpty())
+        return {};
+    // The labels are measured at fixed resolutions, so the screen changes
+    // no verdict today; a file is measured again all the same when the
+    // screen's scale is no longer what it was.
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        context += QByteArray::number(screen->devicePixelRatio()) + ' '
+                + QByteArray::number(screen->logicalDotsPerInch());
+    }
+    return context;
+}
+
+std::optional<QuestionSet> loadForEvent(const QString &path, MessageBoxes &boxes, bool fileOrder)
+{
+    const auto context = [] {
+        // The fonts are measured only once their configuration is read.
+        Fonts::awaitConfiguration();
+        return layoutContext();
+    };
+    QuestionFile::Outcome outcome
+            = checkForEvent(path, CheckedFiles(), context, [] { return QuestionFit::forTestScreen(); });
+    if (outcome.ok()) {
+        if (fileOrder) {
+            for (Question &q : outcome.set.domande)
+                q.shuffleAnswers = false;
+        }
         return outcome.set;
+    }
     QList<QString> errors;
     for (const QuestionProblem &problem : outcome.errors)
         errors.append(problem.text());

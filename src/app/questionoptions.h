@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/questioncheck.h"
+#include "core/questionfile.h"
 #include "core/questionset.h"
 
 #include <QString>
 
 #include <cstdio>
+#include <functional>
 #include <optional>
 
+class CheckedFiles;
 class MessageBoxes;
 
 // The staff's own questions on the command line (CommandLine reads the
@@ -22,6 +26,10 @@ struct Choice
     QString domande; // absolute, or empty for the built-in questions
     QString verifica;
     QString esporta;
+    // --ordine-del-file: with --domande, every question shows its answers in
+    // the file's order, for a file whose answers refer to each other ("Tutte
+    // le precedenti").
+    bool ordineDelFile = false;
 
     // A check or an export opens no window: it runs where there is no
     // display at all.
@@ -37,8 +45,24 @@ int verify(const QString &path, std::FILE *out);
 int exportBuiltIn(const QString &path, std::FILE *out, std::FILE *err);
 
 // --domande: the file's questions when it passes every check; otherwise the
-// staff see a box with its first errors, and there is no event to run.
-std::optional<QuestionSet> loadForEvent(const QString &path, MessageBoxes &boxes);
+// staff see a box with its first errors, and there is no event to run. With
+// `fileOrder` no question's answers are shuffled.
+std::optional<QuestionSet> loadForEvent(const QString &path, MessageBoxes &boxes, bool fileOrder = false);
+
+// The check --domande makes: the file read once and checked whole, its texts
+// laid out on the test screen's labels by the fit that `measure` makes,
+// unless `checked` knows that these very bytes passed before where the
+// layout depended on what `context` says, which is asked only after every
+// other check; a file that passes with the layout is recorded there. An
+// empty context always measures and records nothing.
+QuestionFile::Outcome checkForEvent(const QString &path, const CheckedFiles &checked,
+                                    const std::function<QByteArray()> &context,
+                                    const std::function<QuestionCheck::Fit()> &measure);
+
+// What the layout of the test screen depends on here: the fonts'
+// fingerprint and the screen's scale; empty when the fonts cannot be told.
+// Needs the fonts' configuration read (Fonts::awaitConfiguration()).
+QByteArray layoutContext();
 
 // The box's text for a file that failed: its first errors and how to see
 // all of them.

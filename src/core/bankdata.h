@@ -111,11 +111,11 @@ inline constexpr std::array<BankEntry, 120> bankData = {{
       u"In punti per pollice (dpi)"},
      3},
     // 18
-    {u"La CPU comprende:",
-     {u"L'unità di controllo e l'unità aritmetico-logica",
-      u"L'unità aritmetico-logica e il disco fisso",
-      u"La memoria di massa e le unità di input e output",
-      u"L'unità di controllo e la scheda madre"},
+    {u"Un processore \"dual core\":",
+     {u"Contiene due nuclei di elaborazione, che possono lavorare in parallelo",
+      u"Funziona a una frequenza di clock doppia di quella di un processore normale",
+      u"Avvia insieme due sistemi operativi diversi",
+      u"Ha bisogno del doppio della memoria RAM per funzionare"},
      0},
     // 19
     {u"Una rete WAN è:",
@@ -137,11 +137,11 @@ inline constexpr std::array<BankEntry, 120> bankData = {{
      {u"Microsoft Word", u"Microsoft PowerPoint", u"Microsoft Excel", u"Paint"},
      0},
     // 23
-    {u"Il protocollo SMTP serve per:",
-     {u"Richiedere le pagine Web ai server",
-      u"Convertire gli allegati in un formato trasmissibile",
-      u"Cifrare i messaggi di posta elettronica",
-      u"Inviare i messaggi di posta elettronica"},
+    {u"Guardare un video in streaming significa:",
+     {u"Vederlo in una piccola finestra che resta sopra le altre",
+      u"Vederlo sul televisore, collegato al computer con un cavo",
+      u"Registrarlo da un canale televisivo sul disco, per vederlo in un altro momento",
+      u"Vederlo mentre arriva dalla rete, senza aspettare di averlo ricevuto tutto"},
      3},
     // 24
     {u"Per ridurre il rischio di infezione da virus è consigliabile:",
@@ -380,10 +380,10 @@ inline constexpr std::array<BankEntry, 120> bankData = {{
      3},
     // 61
     {u"Un documento si salva in formato PDF soprattutto per:",
-     {u"Poterlo modificare in seguito con qualunque programma di videoscrittura, come un testo semplice",
-      u"Proteggerlo dai virus, che non possono mai nascondersi in un file PDF",
-      u"Farlo apparire uguale, con la stessa impaginazione, su qualunque computer o telefono",
-      u"Ridurne le dimensioni, perché un PDF occupa sempre meno spazio del documento originale"},
+     {u"Poterlo modificare in seguito con un programma di videoscrittura, come un normale file di testo",
+      u"Conservarne le versioni precedenti, per poter tornare a una di esse",
+      u"Farlo apparire uguale, con la stessa impaginazione, su computer e telefoni diversi",
+      u"Ridurne le dimensioni, così da allegarlo più facilmente a un messaggio"},
      2},
     // 62
     {u"Il tempo di accesso di un disco fisso a piatti rotanti si esprime di solito in:",

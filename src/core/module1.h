@@ -22,12 +22,17 @@ struct Module1
     using Domande = GrowableArray<QString>;
     using Risposte = GrowableArray2<QString, 0, 3>;
     using Esatte = GrowableArray<qint16>;
+    using Ordine = IndexedArray<IndexedArray<qint16, 0, 3>, 1, domandePerTest>;
 
     Module1()
     {
         domande.redim(numeroDomande);
         risposte.redim(numeroDomande);
         esatte.redim(numeroDomande);
+        for (int i = 1; i <= domandePerTest; ++i) {
+            for (int a = 0; a <= 3; ++a)
+                ordinerisposte[i][a] = qint16(a);
+        }
     }
 
     GrowableArray<qint16> disponibili; // question numbers not yet drawn, ascending
@@ -41,6 +46,12 @@ struct Module1
     QString nome;
     qint16 minutirimasti = 0;
     qint16 domandesvolte = 0;
+    // Which of its own answers (by their index in the bank or the file) each
+    // position's question shows in each label, top to bottom: 0, 1, 2, 3 for
+    // the built-in bank, an order of its own per candidate for a file's
+    // question. The labels, the highlight, `rispostedate` and the score all
+    // go by the labels; the results file names the question's own answer.
+    Ordine ordinerisposte;
     // The origin as typed at registration; only the results file reads it.
     QString provenienza;
     // The questions of this event, chosen at start: the built-in bank or the

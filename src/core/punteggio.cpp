@@ -2,6 +2,7 @@
 #include "core/punteggio.h"
 
 #include "core/module1.h"
+#include "core/ordinerisposte.h"
 
 #include <QLocale>
 
@@ -18,7 +19,9 @@ Esito calcola(const Module1 &state)
         const qint16 data = state.rispostedate[i];
         if (data == -1)
             continue;
-        if (state.esatte[state.estratte[i]] == data) {
+        // The answer given is the label the candidate picked, so it is
+        // compared with the label the right answer stood in.
+        if (esattaMostrata(state, i) == data) {
             punteggio += 10;
             numesatte += 1.0f;
         } else {

@@ -15,6 +15,8 @@ const QuestionSet &QuestionSet::interne()
             for (std::size_t a = 0; a < 4; ++a)
                 q.risposte[a] = QString::fromUtf16(entry.risposte[a]);
             q.esatta = entry.esatta;
+            // The bank's answers stand in the order they were written in.
+            q.shuffleAnswers = false;
             set.domande.append(q);
         }
         return set;

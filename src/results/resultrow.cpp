@@ -2,6 +2,7 @@
 #include "results/resultrow.h"
 
 #include "core/module1.h"
+#include "core/ordinerisposte.h"
 #include "core/punteggio.h"
 
 #include <QDateTime>
@@ -22,12 +23,15 @@ QString joined(const QStringList &fields)
     return fields.join(separator) + lineEnd;
 }
 
-// The letter of an answer index as the candidate saw it, top to bottom.
-QString letter(qint16 risposta)
+// The letter of the answer given at `posizione` in its question's own
+// order (A the first answer of the bank's entry or of the file), whatever
+// label it stood in: "Risposta B" is always the same text.
+QString letter(const Module1 &quiz, int posizione)
 {
+    const qint16 risposta = quiz.rispostedate[posizione];
     if (risposta == -1)
         return QStringLiteral("saltata");
-    return QString(QChar(u'A' + risposta));
+    return QString(QChar(u'A' + rispostaPropria(quiz, posizione, risposta)));
 }
 } // namespace
 
@@ -160,7 +164,7 @@ QString row(const Module1 &quiz, const Punteggio::Esito &esito, const QDateTime 
             continue;
         }
         fields.append(QString::number(quiz.estratte[i]));
-        fields.append(letter(quiz.rispostedate[i]));
+        fields.append(letter(quiz, i));
     }
     // "interne", or the staff's file by name and the start of its SHA-256.
     fields.append(field(quiz.banca.nome));

@@ -2,6 +2,7 @@
 #include "screens/frmtest.h"
 
 #include "core/estrazione.h"
+#include "core/ordinerisposte.h"
 #include "core/questionbank.h"
 #include "platform/fonts.h"
 #include "platform/systemcolours.h"
@@ -135,19 +136,22 @@ void frmtest::Load()
     caricarisposte(quiz.banca, quiz.risposte);
     caricaesatte(quiz.banca, quiz.esatte);
     estraidomande(quiz, services().random);
+    mescolarisposte(quiz, services().random);
     m_tentativi = 0;
     m_numdom = 1;
     showPosition();
-    mostradomanda(quiz.estratte, quiz.domande, quiz.risposte);
+    mostradomanda(quiz.estratte, quiz.domande, quiz.risposte, quiz.ordinerisposte);
 }
 
+// Label a shows the answer that the position's order puts there: for the
+// built-in bank, answer a itself.
 void frmtest::mostradomanda(const Module1::Posizioni &estratte, const Module1::Domande &domande,
-                            const Module1::Risposte &risposte)
+                            const Module1::Risposte &risposte, const Module1::Ordine &ordinerisposte)
 {
     const qint16 q = estratte[m_numdom];
     lbldomanda->setCaption(domande[q]);
     for (int a = 0; a <= 3; ++a) {
-        lblrisposta[std::size_t(a)]->setCaption(risposte(q, a));
+        lblrisposta[std::size_t(a)]->setCaption(risposte(q, ordinerisposte[m_numdom][a]));
         // A screen reader has only this to tell which answer a button picks.
         cmdpulsante[std::size_t(a)]->setAccessibleName(QStringLiteral("Risposta %1: ").arg(a + 1)
                                                        + lblrisposta[std::size_t(a)]->shownText());

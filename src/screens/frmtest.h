@@ -41,7 +41,7 @@ public:
 private:
     void buildLayout();
     void mostradomanda(const Module1::Posizioni &estratte, const Module1::Domande &domande,
-                       const Module1::Risposte &risposte);
+                       const Module1::Risposte &risposte, const Module1::Ordine &ordinerisposte);
     void azzerascelte();
     void showChoice();
     void showClock();

@@ -150,7 +150,7 @@ void frmtest::nextPosition()
     if (m_numdom <= Module1::domandePerTest) {
         showPosition();
         const Module1 &quiz = state();
-        mostradomanda(quiz.estratte, quiz.domande, quiz.risposte);
+        mostradomanda(quiz.estratte, quiz.domande, quiz.risposte, quiz.ordinerisposte);
         azzerascelte();
         cmdpulsante[0]->setFocus(Qt::OtherFocusReason);
     } else {

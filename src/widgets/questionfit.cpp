@@ -5,8 +5,10 @@
 #include "widgets/captionlayout.h"
 #include "widgets/twips.h"
 
+#include <QCryptographicHash>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QRawFont>
 #include <QTextLayout>
 
 #include <array>
@@ -170,6 +172,29 @@ QuestionCheck::Fit forTestScreen()
         }
         return QString();
     };
+}
+
+QByteArray fingerprint()
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    // The face's header table holds its revision and the checksum of its
+    // whole file: another release, or another file found for the family,
+    // changes it. Both labels use the one face.
+    const QFont font = Fonts::font(u"Arial", domanda.points);
+    const QRawFont raw = QRawFont::fromFont(font);
+    const QByteArray head = raw.fontTable("head");
+    if (head.isEmpty())
+        return {};
+    hash.addData(raw.familyName().toUtf8());
+    hash.addData(head);
+    hash.addData(qVersion());
+    for (const Box &box : {domanda, risposta}) {
+        hash.addData(QByteArray::number(box.widthTwips) + ' ' + QByteArray::number(box.heightTwips) + ' '
+                     + QByteArray::number(box.points) + ' ' + QByteArray::number(int(box.border)) + ';');
+    }
+    for (int dpi : resolutions)
+        hash.addData(QByteArray::number(dpi) + ';');
+    return hash.result();
 }
 
 } // namespace QuestionFit

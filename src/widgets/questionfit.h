@@ -33,4 +33,11 @@ int linesAt(const QString &caption, const Box &box, int dpi);
 // and the program's fonts (Fonts::install()).
 QuestionCheck::Fit forTestScreen();
 
+// What the verdicts of forTestScreen() depend on besides the texts: the
+// file of the face the labels are measured in, the toolkit that lays them
+// out, and the labels' boxes. Two runs with the same fingerprint give every
+// text the same verdict; empty when the face's file cannot be told. Needs
+// what forTestScreen() needs.
+QByteArray fingerprint();
+
 } // namespace QuestionFit

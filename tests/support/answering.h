@@ -7,6 +7,7 @@
 // must say Yes for the test to move on: a box that always does, or a
 // scripted one told so in `beforeEach`.
 #include "core/module1.h"
+#include "core/ordinerisposte.h"
 #include "screens/frmtest.h"
 
 #include <functional>
@@ -15,10 +16,10 @@ namespace Answering {
 // What `choose` returns for a position to be skipped.
 inline constexpr int skip = -1;
 
-// The right answer at `position` of the test drawn in `quiz`.
+// The label of the right answer at `position` of the test drawn in `quiz`.
 inline int right(const Module1 &quiz, int position)
 {
-    return quiz.esatte[quiz.estratte[position]];
+    return esattaMostrata(quiz, position);
 }
 
 // Positions 1 to `last`: each given the answer `choose(position)` and

@@ -76,17 +76,21 @@ public:
     void seedFromClock() override { ++m_seeds; }
     float next() override
     {
+        ++m_taken;
         if (!m_values.isEmpty())
             m_last = m_values.dequeue();
         return m_last;
     }
 
     int seeds() const { return m_seeds; }
+    // How many numbers were asked for, fed or repeated.
+    int taken() const { return m_taken; }
 
 private:
     QQueue<float> m_values;
     float m_last = 0.0f;
     int m_seeds = 0;
+    int m_taken = 0;
 };
 
 class RecordingDocumentOpener final : public DocumentOpener
