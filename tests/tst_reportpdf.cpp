@@ -10,6 +10,7 @@
 #include "report/reportstats.h"
 #include "support/eventrows.h"
 #include "support/questionfiles.h"
+#include "widgets/richtext.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -306,7 +307,8 @@ void tst_ReportPdf::questionFile_figuresAsWorkedOut()
     REQUIRE_POPPLER();
     QTemporaryDir dir;
     const QString questions = QuestionFiles::write(dir, QStringLiteral("gara.txt"), QuestionFiles::gift(25));
-    const QuestionFile::Outcome loaded = QuestionFile::load(questions, QuestionCheck::anyLength());
+    const QuestionFile::Outcome loaded
+            = QuestionFile::load(questions, QuestionCheck::anyLength(), RichText::reader());
     QVERIFY(loaded.ok());
     const QString results = dir.filePath(QStringLiteral("gara.csv"));
     write(results, workedExample(loaded.set));
@@ -359,7 +361,8 @@ void tst_ReportPdf::questionFile_missingOrOther()
     QTemporaryDir dir;
     const QString questions = QuestionFiles::write(dir, QStringLiteral("gara.txt"), QuestionFiles::gift(25));
     const QString results = dir.filePath(QStringLiteral("gara.csv"));
-    write(results, workedExample(QuestionFile::load(questions, QuestionCheck::anyLength()).set));
+    write(results,
+          workedExample(QuestionFile::load(questions, QuestionCheck::anyLength(), RichText::reader()).set));
     // The same name, other contents.
     QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("altra")));
     const QString other

@@ -138,7 +138,8 @@ QuestionFile::Outcome checkForEvent(const QString &path, const CheckedFiles &che
     const QString name = QuestionFile::setName(path, read.bytes);
     // Every check but the layout's runs at every start, and first: it needs
     // no fonts, so it runs while their configuration is still being read.
-    QuestionFile::Outcome outcome = QuestionFile::fromBytes(read.bytes, name, QuestionCheck::anyLength(), RichText::reader());
+    QuestionFile::Outcome outcome
+            = QuestionFile::fromBytes(read.bytes, name, QuestionCheck::anyLength(), RichText::reader());
     // Where the layout's circumstances cannot be told, nothing is taken
     // from the cache, nor given to it.
     const QByteArray where = context();

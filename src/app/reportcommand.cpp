@@ -7,6 +7,7 @@
 #include "report/resultsreader.h"
 #include "reportpdf/reportpdf.h"
 #include "results/resultsfile.h"
+#include "widgets/richtext.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -40,7 +41,8 @@ Questions loadQuestions(const QString &path)
         return {};
     // The screen's fit was checked when the event ran; the report needs only
     // the texts and the right answers.
-    const QuestionFile::Outcome outcome = QuestionFile::load(path, QuestionCheck::anyLength());
+    const QuestionFile::Outcome outcome
+            = QuestionFile::load(path, QuestionCheck::anyLength(), RichText::reader());
     if (outcome.ok())
         return {outcome.set, {}};
     return {std::nullopt,
