@@ -320,6 +320,10 @@ void TestResultsSessionEnd::killAtEveryStepOfAMove_neitherLosesNorDoubles()
     QVERIFY2(said.endsWith(QStringLiteral("unwritten 0, for other files 0")), qPrintable(said));
     QCOMPARE(column(rowsOf(m_f->target()), 2), guardedNumbers(3));
     QVERIFY(!QFile::exists(m_f->waitingPath()));
+    // Nor is anything left of a new waiting file that a kill kept from
+    // replacing the old one.
+    const QStringList left = QFileInfo(m_f->waitingPath()).dir().entryList(QDir::Files | QDir::Hidden);
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(u' ')));
 #else
     QSKIP("strace's fault injection is Linux's");
 #endif
