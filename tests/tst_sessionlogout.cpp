@@ -146,9 +146,9 @@ void TestSessionLogout::logout_onEveryScreen_endsTheProgramAndWritesTheWaitingRo
     // allowed; then the order to end.
     // A local save only, as xsm's on SIGTERM; a global one only; the order
     // to end alone, as xsm's "Shutdown" without a checkpoint.
-    const QStringList logouts{QStringLiteral("save both,die"), QStringLiteral("save local,die"),
+    const QStringList logouts{QStringLiteral("save both,die"),   QStringLiteral("save local,die"),
                               QStringLiteral("save global,die"), QStringLiteral("die"),
-                              QStringLiteral("xsm")};
+                              QStringLiteral("xsm, SIGTERM"),    QStringLiteral("xsm, its Shutdown button")};
     for (const QString &logout : logouts) {
         for (const QString &where : screens())
             QTest::addRow("%s, on %s", qPrintable(logout), qPrintable(where)) << where << logout << true;
@@ -170,9 +170,12 @@ void TestSessionLogout::logout_onEveryScreen_endsTheProgramAndWritesTheWaitingRo
     QFETCH(QString, where);
     QFETCH(QString, logout);
     QFETCH(bool, stickBack);
-    const bool xsm = logout == u"xsm";
+    const bool xsm = logout.startsWith(u"xsm");
     if (xsm && QStandardPaths::findExecutable(QStringLiteral("xsm")).isEmpty())
         QSKIP("xsm is missing: run scripts/install-deps.sh test");
+    const bool button = logout.endsWith(u"button");
+    if (button && QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        QSKIP("xdotool is missing: run scripts/install-deps.sh test");
     QProcess manager;
     QByteArray heard;
     QProcessEnvironment session;
@@ -196,7 +199,18 @@ void TestSessionLogout::logout_onEveryScreen_endsTheProgramAndWritesTheWaitingRo
     if (stickBack)
         QVERIFY(QDir().mkpath(m_f->stick()));
 
-    if (xsm) {
+    if (button) {
+        // As the staff end the day: the same save as a desktop's logout,
+        // both kinds, the user's attention allowed.
+        QProcess hand;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), m_x11.value(QStringLiteral("DISPLAY")));
+        hand.setProcessEnvironment(env);
+        hand.start(QStringLiteral(XSM_SHUTDOWN), {QStringLiteral("gara")});
+        QVERIFY(hand.waitForFinished(120000));
+        QVERIFY2(hand.exitCode() == 0, hand.readAllStandardError().constData());
+    } else if (xsm) {
+        // xsm's remote shutdown: a local save, no interaction.
         ::kill(pid_t(manager.processId()), SIGTERM);
     } else {
         for (const QString &step : logout.split(u',')) {
