@@ -41,8 +41,8 @@ void atExit()
 
 // Every order to end the program that comes as the application's Quit
 // event: a session manager's "die" at a logout (which the toolkit turns
-// into one, to close every window first), the system's own request to end
-// an application, the program's own end from the cover. The windows are
+// into one, to close every window first), and the program's own end from
+// the cover, which has asked its questions already. The windows are
 // not asked: a screen would go back to the cover, or stay, and the desktop
 // would wait for ever. A box open at that moment closes with the event
 // loop, answering nothing.
@@ -56,7 +56,9 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched != QCoreApplication::instance() || event->type() != QEvent::Quit)
+        // A filter on the application sees every event of every object: the
+        // type is looked at first.
+        if (event->type() != QEvent::Quit || watched != QCoreApplication::instance())
             return false;
         lastAttempt();
         QCoreApplication::exit(0);
