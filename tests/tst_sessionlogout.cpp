@@ -249,8 +249,9 @@ void TestSessionLogout::logout_onEveryScreen_endsTheProgramAndWritesTheWaitingRo
 void TestSessionLogout::program_xsmShutdownOverTheStartBox_writesAndKeepsItsOptions()
 {
 #ifdef Q_OS_LINUX
-    if (QStandardPaths::findExecutable(QStringLiteral("xsm")).isEmpty())
-        QSKIP("xsm is missing: run scripts/install-deps.sh test");
+    if (QStandardPaths::findExecutable(QStringLiteral("xsm")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        QSKIP("xsm or xdotool is missing: run scripts/install-deps.sh test");
     m_f->seedWaiting(2);
     QProcess xsm;
     QByteArray heard;
