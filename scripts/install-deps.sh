@@ -33,13 +33,15 @@ group_run=(
 # LibreOffice Calc without its windows, the staff's spreadsheet, which
 # opens the results file; strace, whose fault injection kills a program at
 # a chosen system call; the session management library, for a session
-# manager of the tests' own that plays the logout; poppler's tools, which
-# read the staff's report back as text and as pictures.
+# manager of the tests' own that plays the logout, and xsm, the real one,
+# with iceauth (in x11-xserver-utils), which it makes its key file with;
+# poppler's tools, which read the staff's report back as text and as
+# pictures.
 group_test=(
     desktop-file-utils appstream man-db poppler-utils
     xvfb openbox x11-utils libxcb-xtest0-dev weston qt6-wayland
     clang libclang-rt-14-dev
-    libreoffice-calc-nogui strace libsm-dev
+    libreoffice-calc-nogui strace libsm-dev x11-session-utils x11-xserver-utils xdotool
 )
 
 # The benchmarks: Google Benchmark, and a private desktop session in which

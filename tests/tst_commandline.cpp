@@ -26,6 +26,10 @@ private Q_SLOTS:
     void options_mistakes();
     void program_withoutDisplay_data();
     void program_withoutDisplay();
+    void restartOptions_giveTheOptionsBackWithWholePaths_data();
+    void restartOptions_giveTheOptionsBackWithWholePaths();
+    void program_answerThatCannotBeWritten_exitsWithOne_data();
+    void program_answerThatCannotBeWritten_exitsWithOne();
 
 private:
     // Paths that exist but cannot be a results file, made once.
@@ -94,6 +98,17 @@ void addMistakes(const QString &folder, const QString &pipe)
     QTest::addRow("the file's order without a file")
             << QStringList{QStringLiteral("--ordine-del-file")}
             << QStringLiteral("--ordine-del-file vale solo insieme a --domande FILE.");
+    // The parser would take the option for the file's name.
+    QTest::addRow("--risultati, then an option")
+            << QStringList{risultati, QStringLiteral("--senza-risultati")}
+            << QStringLiteral("--risultati vuole il nome di un file, e «--senza-risultati» è un'opzione; un "
+                              "file con quel nome va scritto «%1».")
+                       .arg(QDir::toNativeSeparators(QStringLiteral("./--senza-risultati")));
+    QTest::addRow("--domande, then a toolkit's option")
+            << QStringList{QStringLiteral("--domande"), QStringLiteral("-platform"), QStringLiteral("xcb")}
+            << QStringLiteral("--domande vuole il nome di un file, e «-platform» è un'opzione; un file con "
+                              "quel nome va scritto «%1».")
+                       .arg(QDir::toNativeSeparators(QStringLiteral("./-platform")));
 }
 } // namespace
 
@@ -171,6 +186,71 @@ void TestCommandLine::program_withoutDisplay()
                          && out.contains(QStringLiteral("--senza-risultati"))
                          && !out.contains(QStringLiteral("platform")),
                  qPrintable(out));
+}
+
+void TestCommandLine::restartOptions_giveTheOptionsBackWithWholePaths_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("restart");
+    const QString gara = QDir::current().absoluteFilePath(QStringLiteral("gara.csv"));
+    const QString domande = QDir::current().absoluteFilePath(QStringLiteral("domande.txt"));
+    QTest::addRow("none") << QStringList() << QStringList();
+    QTest::addRow("a results file, given relative")
+            << QStringList{QStringLiteral("--risultati"), QStringLiteral("gara.csv")}
+            << QStringList{QStringLiteral("--risultati"), gara};
+    QTest::addRow("no results, the school's questions")
+            << QStringList{QStringLiteral("--domande=domande.txt"), QStringLiteral("--senza-risultati")}
+            << QStringList{QStringLiteral("--senza-risultati"), QStringLiteral("--domande"), domande};
+    QTest::addRow("both files, a toolkit's option left out")
+            << QStringList{QStringLiteral("-platform"),   QStringLiteral("xcb"),
+                           QStringLiteral("--domande"),   QStringLiteral("domande.txt"),
+                           QStringLiteral("--risultati"), QStringLiteral("gara.csv")}
+            << QStringList{QStringLiteral("--risultati"), gara, QStringLiteral("--domande"), domande};
+}
+
+// What the desktop session starts the program with again after a logout:
+// every option given, each file by its whole path, as the session may
+// start it from another folder.
+void TestCommandLine::restartOptions_giveTheOptionsBackWithWholePaths()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, restart);
+    const CommandLine::Options options
+            = CommandLine::parse(QStringList{QStringLiteral("quiz-informatica")} + arguments);
+    QCOMPARE(options.error, QString());
+    QCOMPARE(CommandLine::restartOptions(options), restart);
+    // Read back, they choose the same.
+    const CommandLine::Options again
+            = CommandLine::parse(QStringList{QStringLiteral("quiz-informatica")} + restart);
+    QCOMPARE(again.resultsFile, options.resultsFile);
+    QCOMPARE(again.resultsOff, options.resultsOff);
+    QCOMPARE(again.questions.domande, options.questions.domande);
+}
+
+void TestCommandLine::program_answerThatCannotBeWritten_exitsWithOne_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addRow("help") << QStringLiteral("--help");
+    QTest::addRow("version") << QStringLiteral("--version");
+}
+
+// The standard output is a full disk: a script that saves the help or
+// the version learns that it has nothing.
+void TestCommandLine::program_answerThatCannotBeWritten_exitsWithOne()
+{
+#ifdef Q_OS_LINUX
+    QFETCH(QString, option);
+    QProcess program;
+    program.setStandardOutputFile(QStringLiteral("/dev/full"));
+    program.start(QStringLiteral(QUIZ_PROGRAM), {option});
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 1);
+    QVERIFY(QString::fromLocal8Bit(program.readAllStandardError())
+                    .startsWith(QStringLiteral("Impossibile scrivere sull'uscita standard: ")));
+#else
+    QSKIP("/dev/full is Linux's");
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -52,6 +52,11 @@ private Q_SLOTS:
     void field_guardsAndQuotes();
     void hostileText_staysInItsCellAndRunsNothing_data();
     void hostileText_staysInItsCellAndRunsNothing();
+    void guarded_leavesARowAsWrittenByteForByte_data();
+    void guarded_leavesARowAsWrittenByteForByte();
+    void guarded_guardsARowEditedByHand_data();
+    void guarded_guardsARowEditedByHand();
+    void guarded_aLineThatIsNoLongerCsv_staysInOneCell();
     void figures_asTheResultScreenShowsThem_data();
     void figures_asTheResultScreenShowsThem();
     void positions_questionAndAnswerUpToWhereTheTestGot();
@@ -186,6 +191,78 @@ void TestResultRow::hostileText_staysInItsCellAndRunsNothing()
     QCOMPARE(read.at(4), QStringLiteral("superato"));
     QCOMPARE(read.at(ResultRow::columns - 2), QStringLiteral("saltata"));
     QCOMPARE(read.last(), QStringLiteral("interne"));
+}
+
+void TestResultRow::guarded_leavesARowAsWrittenByteForByte_data()
+{
+    hostileText_staysInItsCellAndRunsNothing_data();
+}
+
+// Every row the program writes, its hostile names included, comes out of
+// the second guard as it went in: a row that waited reaches the file as
+// it would have at once.
+void TestResultRow::guarded_leavesARowAsWrittenByteForByte()
+{
+    QFETCH(QString, typed);
+    auto quiz = test(12, 6, 0, 19);
+    quiz->cognome = typed;
+    quiz->nome = typed;
+    quiz->provenienza = typed;
+    quiz->banca.nome = typed;
+    const QString row = ResultRow::row(*quiz, Punteggio::calcola(*quiz), when);
+    QCOMPARE(ResultRow::guarded(row), row);
+}
+
+void TestResultRow::guarded_guardsARowEditedByHand_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("edited"); // the field as the hand left it, in the line's own form
+    QTest::addColumn<QString>("cell"); // what a spreadsheet reads back
+    QTest::addRow("a formula as the surname") << 1 << QStringLiteral("=1+1") << QStringLiteral("'=1+1");
+    QTest::addRow("blanks, then a formula, quoted")
+            << 2 << QStringLiteral("\" =SOMMA(A1;A2)\"") << QStringLiteral("' =SOMMA(A1;A2)");
+    QTest::addRow("a number as the origin") << 3 << QStringLiteral("007") << QStringLiteral("'007");
+    QTest::addRow("a formula where the program writes its own words")
+            << 4 << QStringLiteral("=COLLEG.IPERTESTUALE(\"x\")")
+            << QStringLiteral("'=COLLEG.IPERTESTUALE(\"x\")");
+    QTest::addRow("@ in a figure") << 5 << QStringLiteral("@A1") << QStringLiteral("'@A1");
+    QTest::addRow("a negative score stays a number") << 5 << QStringLiteral("-125") << QStringLiteral("-125");
+    QTest::addRow("a formula as the question set")
+            << ResultRow::columns - 1 << QStringLiteral("+1") << QStringLiteral("'+1");
+}
+
+// A field of a row edited by hand in the waiting file: the row gets the
+// guard again, the rest of it unchanged.
+void TestResultRow::guarded_guardsARowEditedByHand()
+{
+    QFETCH(int, column);
+    QFETCH(QString, edited);
+    QFETCH(QString, cell);
+    auto quiz = test(20, 0, 5);
+    quiz->cognome = QStringLiteral("ROSSI");
+    const QString row = ResultRow::row(*quiz, Punteggio::calcola(*quiz), when);
+    QStringList fields = row.chopped(2).split(u';');
+    // The percentage's comma is inside its quotes; no other field has one.
+    QCOMPARE(fields.size(), ResultRow::columns);
+    fields[column] = edited;
+    const QStringList read = cells(ResultRow::guarded(fields.join(u';') + QStringLiteral("\r\n")));
+    QCOMPARE(read.size(), ResultRow::columns);
+    QCOMPARE(read.at(column), cell);
+    QStringList others = cells(row);
+    others.removeAt(column);
+    QStringList readOthers = read;
+    readOthers.removeAt(column);
+    QCOMPARE(readOthers, others);
+}
+
+// A quote left open by the hand would run the line into every line after
+// it: it arrives as one cell, guarded, on one line of its own.
+void TestResultRow::guarded_aLineThatIsNoLongerCsv_staysInOneCell()
+{
+    const QString line = QStringLiteral("=2025;\"ROSSI;MARIA\r\nDUE\r\n");
+    const QString out = ResultRow::guarded(line);
+    QVERIFY(out.endsWith(QStringLiteral("\r\n")));
+    QCOMPARE(cells(out), QStringList{QStringLiteral("'=2025;\"ROSSI;MARIA  DUE")});
 }
 
 void TestResultRow::figures_asTheResultScreenShowsThem_data()

@@ -204,6 +204,11 @@ void TestResultsSessionEnd::displayLost_rowsReachTheFile()
 #endif
 }
 
+// The server is started here rather than through scripts/x-display.sh: the
+// display-lost test kills the server itself under the program, and the
+// helper keeps its server to itself (it ends the command when the server
+// goes). The save below needs no window manager either. The logout on
+// every screen, which does, runs on the helper (tst_sessionlogout).
 void TestResultsSessionEnd::startServer(QProcess &server, QProcessEnvironment &x11) const
 {
     const QString displayFile = m_f->folder.filePath(QStringLiteral("display"));
@@ -251,16 +256,20 @@ void TestResultsSessionEnd::logout_theSessionsSaveWritesTheWaitingRows()
     QVERIFY2(heard.contains("registered"), heard + manager.readAllStandardError());
     QVERIFY(!QFile::exists(m_f->target()));
     QVERIFY(QDir().mkpath(m_f->stick()));
-    manager.write("logout\n");
-    QVERIFY(manager.waitForFinished(30000));
-    QVERIFY2(manager.exitCode() == 0, manager.readAllStandardError().constData());
-    QCOMPARE(QString::fromUtf8(manager.readAllStandardOutput()).trimmed(), QStringLiteral("saved"));
+    manager.write("save both\n");
+    for (int i = 0; i < 600 && !heard.contains("saved\n"); ++i) {
+        manager.waitForReadyRead(50);
+        heard += manager.readAllStandardOutput();
+    }
+    QVERIFY2(heard.endsWith("saved\n"), heard + manager.readAllStandardError());
     // Written while the program still runs, before any signal.
     QCOMPARE(probe.state(), QProcess::Running);
     QCOMPARE(column(rowsOf(m_f->target()), 2), guardedNumbers(3));
     QVERIFY(!QFile::exists(m_f->waitingPath()));
     probe.terminate();
     QVERIFY(probe.waitForFinished(30000));
+    manager.closeWriteChannel();
+    QVERIFY(manager.waitForFinished(30000));
     server.kill();
     server.waitForFinished();
 #else
@@ -311,6 +320,10 @@ void TestResultsSessionEnd::killAtEveryStepOfAMove_neitherLosesNorDoubles()
     QVERIFY2(said.endsWith(QStringLiteral("unwritten 0, for other files 0")), qPrintable(said));
     QCOMPARE(column(rowsOf(m_f->target()), 2), guardedNumbers(3));
     QVERIFY(!QFile::exists(m_f->waitingPath()));
+    // Nor is anything left of a new waiting file that a kill kept from
+    // replacing the old one.
+    const QStringList left = QFileInfo(m_f->waitingPath()).dir().entryList(QDir::Files | QDir::Hidden);
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(u' ')));
 #else
     QSKIP("strace's fault injection is Linux's");
 #endif

@@ -16,6 +16,9 @@
 
 #include <memory>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 #ifdef Q_OS_LINUX
 #include <linux/capability.h>
 #include <sys/prctl.h>
@@ -55,7 +58,11 @@ private Q_SLOTS:
 
     void refusedRows_waitOnDiskAtOnce_andGoOutAtTheNextAppend();
     void notices_sayWhereTheRowsAreAndWhatBecameOfThem();
-    void unreadableWaitingFile_isPutAsideAndStopsNothing();
+    void notAWaitingFile_isPutAsideNamedAndStopsNothing_data();
+    void notAWaitingFile_isPutAsideNamedAndStopsNothing();
+    void rowsEditedInTheWaitingFile_areGuardedAgain();
+    void staleLock_isTakenAtOnce_aHeldOneIsNot_data();
+    void staleLock_isTakenAtOnce_aHeldOneIsNot();
     void dataFolderRemoved_isMadeAgain();
     void folderWithoutCreateRights_writableFileIsAppendedTo();
 
@@ -149,25 +156,145 @@ void TestResultsWaiting::notices_sayWhereTheRowsAreAndWhatBecameOfThem()
     QCOMPARE(column(rowsOf(m_f->target()), 2), guardedNumbers(3));
 }
 
-// A waiting file that is no longer one (cut short, edited by hand) is put
-// aside, kept for the staff, and stands between no row and its file.
-void TestResultsWaiting::unreadableWaitingFile_isPutAsideAndStopsNothing()
+void TestResultsWaiting::notAWaitingFile_isPutAsideNamedAndStopsNothing_data()
 {
-    QVERIFY(QDir().mkpath(QFileInfo(m_f->waitingPath()).absolutePath()));
-    {
-        QFile broken(m_f->waitingPath());
+    QTest::addColumn<QString>("kind");
+    QTest::addRow("cut short") << QStringLiteral("cut short");
+    QTest::addRow("a folder by that name") << QStringLiteral("folder");
+    QTest::addRow("a link to nothing") << QStringLiteral("dangling link");
+#ifdef Q_OS_UNIX
+    // Opened for reading, a pipe would hold the program for ever.
+    QTest::addRow("a pipe") << QStringLiteral("pipe");
+#endif
+}
+
+// Whatever stands where the waiting file goes and is no waiting file (cut
+// short, edited by hand, a folder, a pipe) is put aside as it is, for the
+// staff to look at: no box blames it, rows reach their file, and the box
+// at start-up names it with where it now is, since it may hold results.
+void TestResultsWaiting::notAWaitingFile_isPutAsideNamedAndStopsNothing()
+{
+    QFETCH(QString, kind);
+    const QString path = m_f->waitingPath();
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    if (kind == u"cut short") {
+        QFile broken(path);
         QVERIFY(broken.open(QIODevice::WriteOnly));
         broken.write("{\"righe\": [{\"file\": ");
+    } else if (kind == u"folder") {
+        QVERIFY(QDir().mkpath(path + QStringLiteral("/dentro")));
+    } else if (kind == u"dangling link") {
+        QVERIFY(QFile::link(m_f->folder.filePath(QStringLiteral("nessuno")), path));
+    } else {
+#ifdef Q_OS_UNIX
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+#endif
     }
+    QVERIFY(QDir().mkpath(m_f->stick()));
+    ResultsFile file(m_f->target(), ResultRow::header(), path);
+    const QString notice = ResultsNotices::atStart(file);
+    QVERIFY2(file.problem().isEmpty(), qPrintable(file.problem()));
+    file.append(rowFor(QStringLiteral("1")));
+    QCOMPARE(file.problem(), QString());
+    QCOMPARE(file.unwritten(), 0);
+    QCOMPARE(column(rowsOf(m_f->target()), 2), guardedNumbers(1));
+
+    const QDir folder(QFileInfo(path).absolutePath());
+    const QStringList aside = folder.entryList({QStringLiteral("risultati in attesa.json.illeggibile-*")},
+                                               QDir::AllEntries | QDir::System);
+    QCOMPARE(aside.size(), 1);
+    const QString where = QDir::toNativeSeparators(folder.filePath(aside.first()));
+    QCOMPARE(notice,
+             QStringLiteral("Un file dei risultati in attesa che il programma non sapeva leggere è "
+                            "stato messo da parte così com'era: %1. Potrebbe contenere risultati di "
+                            "candidati: controllatelo prima di cancellarlo.")
+                     .arg(where));
+    if (kind == u"cut short")
+        QCOMPARE(contents(folder.filePath(aside.first())), QByteArray("{\"righe\": [{\"file\": "));
+    if (kind == u"folder")
+        QVERIFY(QFileInfo::exists(folder.filePath(aside.first()) + QStringLiteral("/dentro")));
+}
+
+// A row kept in the waiting file, then edited there by hand: on its way
+// to the results file it gets the guard of a fresh row again, and a row
+// left as the program wrote it arrives byte for byte.
+void TestResultsWaiting::rowsEditedInTheWaitingFile_areGuardedAgain()
+{
+    const QString untouched = rowFor(QStringLiteral("1"));
+    QString edited = rowFor(QStringLiteral("2"));
+    edited.replace(QStringLiteral(";ATTESA;'2;"), QStringLiteral(";=1+1;@SOMMA(A1);"));
+    WaitingRows::Contents waiting;
+    waiting.rows = {{m_f->target(), untouched}, {m_f->target(), edited}};
+    QString problem;
+    QVERIFY2(WaitingRows::save(m_f->waitingPath(), waiting, problem), qPrintable(problem));
     QVERIFY(QDir().mkpath(m_f->stick()));
     ResultsFile file(m_f->target(), ResultRow::header(), m_f->waitingPath());
     QVERIFY2(file.check(), qPrintable(file.problem()));
-    file.append(rowFor(QStringLiteral("1")));
-    QCOMPARE(file.unwritten(), 0);
+    QCOMPARE(file.earlier().written, 2);
+    const QByteArray bytes = contents(m_f->target());
+    QVERIFY(bytes.contains(untouched.toUtf8()));
+    const QList<QStringList> rows = rowsOf(m_f->target());
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.at(1).at(1), QStringLiteral("'=1+1"));
+    QCOMPARE(rows.at(1).at(2), QStringLiteral("'@SOMMA(A1)"));
+    QCOMPARE(rows.at(1).size(), ResultRow::columns);
+}
+
+void TestResultsWaiting::staleLock_isTakenAtOnce_aHeldOneIsNot_data()
+{
+    QTest::addColumn<QString>("lock");
+    QTest::addColumn<bool>("held");
+    // The results file's own lock and the waiting file's: an append takes
+    // both.
+    for (const char *which : {"results", "waiting"}) {
+        QTest::addRow("%s file's, left empty by a crash", which) << QString::fromLatin1(which) << false;
+#ifdef Q_OS_LINUX
+        QTest::addRow("%s file's, empty but held", which) << QString::fromLatin1(which) << true;
+#endif
+    }
+}
+
+// A crash between making a lock file and writing its holder's name into
+// it leaves it empty; the toolkit's lock would wait that out for half a
+// minute, refusing every row meanwhile. No process holds the system's lock
+// on it, so the next append takes it at once; while a process does hold
+// it (util-linux's flock, as a copy in that instant would), it is left.
+void TestResultsWaiting::staleLock_isTakenAtOnce_aHeldOneIsNot()
+{
+    QFETCH(QString, lock);
+    QFETCH(bool, held);
+    m_f->seedWaiting(1);
+    QVERIFY(QDir().mkpath(m_f->stick()));
+    const QString path = (lock == u"results" ? m_f->target() : m_f->waitingPath()) + QStringLiteral(".lock");
+    {
+        QFile empty(path);
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+        // Left by a session that crashed a while ago.
+        QVERIFY(empty.setFileTime(QDateTime::currentDateTime().addSecs(-10),
+                                  QFileDevice::FileModificationTime));
+    }
+    QProcess holder;
+    if (held) {
+        holder.start(QStringLiteral("flock"),
+                     {path, QStringLiteral("sh"), QStringLiteral("-c"),
+                      QStringLiteral("echo held; exec sleep 600")});
+        QCOMPARE(firstLine(holder), QStringLiteral("held"));
+    }
+    ResultsFile file(m_f->target(), ResultRow::header(), m_f->waitingPath());
+    const bool opened = file.check();
+    if (held) {
+        QVERIFY(!opened);
+        QVERIFY2(file.problem().contains(QStringLiteral("occupato da un'altra copia")),
+                 qPrintable(file.problem()));
+        QVERIFY(QFile::exists(path));
+        holder.kill();
+        QVERIFY(holder.waitForFinished());
+        return;
+    }
+    QVERIFY2(opened, qPrintable(file.problem()));
+    QCOMPARE(file.earlier().written, 1);
     QCOMPARE(column(rowsOf(m_f->target()), 2), guardedNumbers(1));
-    const QStringList aside = QDir(QFileInfo(m_f->waitingPath()).absolutePath())
-                                      .entryList({QStringLiteral("risultati in attesa.json.illeggibile-*")});
-    QCOMPARE(aside.size(), 1);
+    QVERIFY(!QFile::exists(path));
 }
 
 // The default file's folder removed while the program runs (a clean-up of

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstdio>
 
 namespace CommandLine {
@@ -32,7 +33,20 @@ struct Entry
     const char *valueName; // nullptr for an option that takes no value
     Check check;
     void (*apply)(Options &options, const QString &value);
+    // The value the options hold, an empty one for an option without a
+    // value, or none when it was not given: what starts the program again.
+    std::optional<QString> (*given)(const Options &options);
 };
+
+std::optional<QString> flag(bool set)
+{
+    return set ? std::optional<QString>(QString()) : std::nullopt;
+}
+
+std::optional<QString> file(const QString &path)
+{
+    return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
+}
 
 // Every option of the program. A new one is one more row, and one more
 // member of Options for it to land in.
@@ -41,59 +55,69 @@ const Entry entries[] = {
          "Mostra questa guida alle opzioni.",
          nullptr,
          Check::None,
-         [](Options &o, const QString &) { o.help = true; }},
+         [](Options &o, const QString &) { o.help = true; },
+         [](const Options &o) { return flag(o.help); }},
         {{QStringLiteral("v"), QStringLiteral("version")},
          "Mostra la versione del programma.",
          nullptr,
          Check::None,
-         [](Options &o, const QString &) { o.version = true; }},
+         [](Options &o, const QString &) { o.version = true; },
+         [](const Options &o) { return flag(o.version); }},
         {{QStringLiteral("risultati")},
          "Scrive i risultati nel FILE indicato invece che in risultati.csv nella cartella dei dati del "
          "programma.",
          "FILE",
          Check::FileToWrite,
-         [](Options &o, const QString &file) { o.resultsFile = file; }},
+         [](Options &o, const QString &file) { o.resultsFile = file; },
+         [](const Options &o) { return file(o.resultsFile); }},
         {{QStringLiteral("senza-risultati")},
          "Non scrive i risultati.",
          nullptr,
          Check::None,
-         [](Options &o, const QString &) { o.resultsOff = true; }},
+         [](Options &o, const QString &) { o.resultsOff = true; },
+         [](const Options &o) { return flag(o.resultsOff); }},
         {{QStringLiteral("domande")},
          "Usa le domande del FILE (GIFT o Aiken, UTF-8) invece delle 120 interne. Un file con errori non "
          "viene usato.",
          "FILE",
          Check::FileToRead,
-         [](Options &o, const QString &file) { o.questions.domande = file; }},
+         [](Options &o, const QString &file) { o.questions.domande = file; },
+         [](const Options &o) { return file(o.questions.domande); }},
         {{QStringLiteral("ordine-del-file")},
          "Con --domande: mostra le risposte di ogni domanda nell'ordine del file, uguale per tutti i "
          "candidati, invece che in un ordine diverso per ciascuno. Serve quando una risposta rimanda alle "
          "altre, come \"Tutte le precedenti\".",
          nullptr,
          Check::None,
-         [](Options &o, const QString &) { o.questions.ordineDelFile = true; }},
+         [](Options &o, const QString &) { o.questions.ordineDelFile = true; },
+         [](const Options &o) { return flag(o.questions.ordineDelFile); }},
         {{QStringLiteral("verifica-domande")},
          "Controlla soltanto il FILE di domande e ne elenca gli errori, o il riepilogo; esce con 0 se il "
          "file va bene.",
          "FILE",
          Check::FileToRead,
-         [](Options &o, const QString &file) { o.questions.verifica = file; }},
+         [](Options &o, const QString &file) { o.questions.verifica = file; },
+         [](const Options &o) { return file(o.questions.verifica); }},
         {{QStringLiteral("esporta-domande")},
          "Scrive le 120 domande interne nel FILE in formato GIFT, da modificare o da importare in Moodle.",
          "FILE",
          Check::FileToWrite,
-         [](Options &o, const QString &file) { o.questions.esporta = file; }},
+         [](Options &o, const QString &file) { o.questions.esporta = file; },
+         [](const Options &o) { return file(o.questions.esporta); }},
         {{QStringLiteral("rapporto")},
          "Scrive il rapporto dei risultati (PDF) dai FILE dei risultati dati dopo l'opzione, o da "
          "risultati.csv nella cartella dei dati; con --domande FILE ne mostra anche i testi.",
          nullptr,
          Check::None,
-         [](Options &o, const QString &) { o.report = true; }},
+         [](Options &o, const QString &) { o.report = true; },
+         [](const Options &o) { return flag(o.report); }},
         {{QStringLiteral("uscita")},
          "Con --rapporto: scrive il rapporto nel FILE indicato invece che accanto al primo file dei "
          "risultati, e non lo apre.",
          "FILE",
          Check::FileToWrite,
-         [](Options &o, const QString &file) { o.reportOutput = file; }},
+         [](Options &o, const QString &file) { o.reportOutput = file; },
+         [](const Options &o) { return file(o.reportOutput); }},
 };
 
 // The toolkit's own options, which every Qt program takes and the
@@ -118,6 +142,12 @@ QString fileProblem(const QString &name, const QString &value, Check check)
 {
     if (value.isEmpty())
         return QStringLiteral("%1 vuole il nome di un file.").arg(name);
+    // "--risultati --senza-risultati": the parser takes the next word for
+    // the value, and a file named after an option is never what was meant.
+    if (value.size() > 1 && value.startsWith(u'-'))
+        return QStringLiteral("%1 vuole il nome di un file, e %2 è un'opzione; un file con quel nome "
+                              "va scritto %3.")
+                .arg(name, quoted(value), quoted(QStringLiteral("./") + value));
     const QFileInfo info(value);
     if (check == Check::FileToRead || !info.exists())
         return {};
@@ -138,7 +168,13 @@ int answer(const Options &options)
     const QString text = options.help
             ? options.helpText
             : QCoreApplication::applicationName() + u' ' + QCoreApplication::applicationVersion() + u'\n';
-    std::fputs(text.toLocal8Bit().constData(), stdout);
+    // A full disk or a closed pipe behind the standard output is a failure
+    // a script must see.
+    if (std::fputs(text.toLocal8Bit().constData(), stdout) < 0 || std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "Impossibile scrivere sull'uscita standard: %s\n",
+                     qPrintable(qt_error_string(errno)));
+        return 1;
+    }
     return 0;
 }
 } // namespace
@@ -271,6 +307,20 @@ std::optional<int> answerBeforeStart(const Options &first, int &argc, char **arg
     if (!options.help && !options.version && options.error.isEmpty())
         return std::nullopt;
     return answer(options);
+}
+
+QStringList restartOptions(const Options &options)
+{
+    QStringList words;
+    for (const Entry &entry : entries) {
+        const std::optional<QString> value = entry.given(options);
+        if (!value)
+            continue;
+        words.append(QStringLiteral("--") + entry.names.last());
+        if (entry.valueName)
+            words.append(*value);
+    }
+    return words;
 }
 
 std::unique_ptr<ResultsRecord> resultsRecord(const Options &options)

@@ -59,6 +59,10 @@ QStringList arguments(int argc, char **argv);
 // and version must be set.
 std::optional<int> answerBeforeStart(const Options &first, int &argc, char **argv);
 
+// The options again as words of a command line, each file's path absolute:
+// what a desktop session starts the program with after a logout.
+QStringList restartOptions(const Options &options);
+
 // The record the options choose: the file named, or risultati.csv in the
 // program's data folder (made when missing), or none at all.
 std::unique_ptr<ResultsRecord> resultsRecord(const Options &options);

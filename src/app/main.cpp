@@ -97,7 +97,7 @@ int main(int argc, char *argv[])
     Fonts::awaitConfiguration();
     // A shutdown, a closed terminal, a logout or a lost display get the
     // same last chance for waiting rows as the end below.
-    const SessionEnd sessionEnd([&results] { results->retry(); });
+    const SessionEnd sessionEnd([&results] { results->retry(); }, CommandLine::restartOptions(options));
     const int status = app.exec();
     // A last chance for rows still waiting, when the session ends the
     // program rather than the cover.

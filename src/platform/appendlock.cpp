@@ -1,18 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/appendlock.h"
 
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 #include <cerrno>
+#include <cstdlib>
 
 #ifdef Q_OS_WIN
 #include <io.h>
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <sys/file.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -29,11 +34,34 @@ OVERLAPPED farRange()
 #endif
 } // namespace
 
+void AppendLock::clearStale(const QString &lockPath)
+{
+    const QFileInfo info(lockPath);
+    // The toolkit writes its holder's name an instant after it makes the
+    // file: one a second old is empty for good.
+    if (!info.isFile() || info.size() != 0
+        || std::abs(info.lastModified().msecsTo(QDateTime::currentDateTime())) < 1000)
+        return;
+#ifdef Q_OS_WIN
+    // The toolkit keeps its lock file open without leave to delete it.
+    QFile::remove(lockPath);
+#else
+    // The toolkit also holds the system's lock on its lock file.
+    const int fd = ::open(QFile::encodeName(lockPath).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && QFileInfo(lockPath).size() == 0)
+        ::unlink(QFile::encodeName(lockPath).constData());
+    ::close(fd);
+#endif
+}
+
 AppendLock::AppendLock(QFile &file, const QString &lockPath, int waitMs)
     : m_file(file)
     , m_lockFile(lockPath)
 {
     const QDeadlineTimer deadline(waitMs);
+    clearStale(lockPath);
     const QString where = QDir::toNativeSeparators(lockPath);
     if (!m_lockFile.tryLock(waitMs)) {
         switch (m_lockFile.error()) {

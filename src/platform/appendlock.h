@@ -23,6 +23,12 @@ public:
     // Empty when the file is ours; otherwise why not, in Italian.
     const QString &problem() const { return m_problem; }
 
+    // Removes the lock file at `lockPath` when a crash left it behind before
+    // it was written (empty, and no process holds the system's lock on it),
+    // which the toolkit's own lock would wait out for half a minute. One that
+    // names its holder is the toolkit's to judge.
+    static void clearStale(const QString &lockPath);
+
 private:
     bool lockOpenFile(int waitMs);
     void unlockOpenFile();

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/sessionend.h"
 
+#include <QEvent>
 #include <QGuiApplication>
+#include <QObject>
 #include <QSocketNotifier>
 #if QT_CONFIG(sessionmanager)
 #include <QSessionManager>
 #endif
 
 #include <cstdlib>
+#include <utility>
 
 #ifdef Q_OS_UNIX
 #include <csignal>
@@ -35,6 +38,55 @@ void atExit()
 {
     lastAttempt();
 }
+
+// Every order to end the program that comes as the application's Quit
+// event: a session manager's "die" at a logout (which the toolkit turns
+// into one, to close every window first), and the program's own end from
+// the cover, which has asked its questions already. The windows are
+// not asked: a screen would go back to the cover, or stay, and the desktop
+// would wait for ever. A box open at that moment closes with the event
+// loop, answering nothing.
+class QuitWatch final : public QObject
+{
+public:
+    explicit QuitWatch(QStringList restartOptions)
+        : m_restartOptions(std::move(restartOptions))
+    {
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // A filter on the application sees every event of every object: the
+        // type is looked at first.
+        if (event->type() != QEvent::Quit || watched != QCoreApplication::instance())
+            return false;
+        lastAttempt();
+        QCoreApplication::exit(0);
+        return true;
+    }
+
+#if QT_CONFIG(sessionmanager)
+    // A checkpoint or a logout's save, whichever of the two requests the
+    // session's kind of save brings (a "global" save only the first, a
+    // "local" one, as xsm's on SIGTERM, only the second): the rows get
+    // their attempt, and the session the command line that brings the
+    // program back as it was started. Nothing asks for the user's attention
+    // (allowsInteraction() is never called), so no box holds the logout.
+    void save(QSessionManager &manager) const
+    {
+        lastAttempt();
+        QStringList command{QCoreApplication::applicationFilePath()};
+        command += m_restartOptions;
+        // The session knows the program again by its id when it restarts it.
+        if (!manager.sessionId().isEmpty())
+            command += {QStringLiteral("-session"), manager.sessionId() + u'_' + manager.sessionKey()};
+        manager.setRestartCommand(command);
+    }
+#endif
+
+private:
+    QStringList m_restartOptions;
+};
 
 #ifdef Q_OS_UNIX
 // A signal handler may do almost nothing: it writes the signal's number
@@ -81,18 +133,25 @@ void ignoreSignals()
 #endif
 } // namespace
 
-SessionEnd::SessionEnd(std::function<void()> last)
+SessionEnd::SessionEnd(std::function<void()> last, QStringList restartOptions)
 {
     attempt = new std::function<void()>(std::move(last));
     static const bool registered = std::atexit(atExit) == 0;
     Q_UNUSED(registered);
 
+    auto *watch = new QuitWatch(std::move(restartOptions));
+    m_session.reset(watch);
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->installEventFilter(watch);
 #if QT_CONFIG(sessionmanager)
     // The desktop asks before the logout; the session's own signal, if it
     // sends one after, comes through the pipe below.
-    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        QObject::connect(app, &QGuiApplication::commitDataRequest, app,
-                         [](QSessionManager &) { lastAttempt(); });
+    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        QObject::connect(app, &QGuiApplication::commitDataRequest, watch,
+                         [watch](QSessionManager &manager) { watch->save(manager); });
+        QObject::connect(app, &QGuiApplication::saveStateRequest, watch,
+                         [watch](QSessionManager &manager) { watch->save(manager); });
+    }
 #endif
 
 #ifdef Q_OS_UNIX
@@ -112,6 +171,7 @@ SessionEnd::SessionEnd(std::function<void()> last)
 
 SessionEnd::~SessionEnd()
 {
+    m_session.reset();
 #ifdef Q_OS_UNIX
     ignoreSignals();
 #endif

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QStringList>
 #include <QtGlobal>
 
 #include <functional>
 #include <memory>
 
+class QObject;
 class QSocketNotifier;
 
 // One more attempt at whatever still waits, when something outside the
@@ -15,15 +17,25 @@ class QSocketNotifier;
 // gone, when the toolkit ends the program from inside with exit()). A
 // signal then ends the program with the status a shell expects (128 plus
 // the signal's number); a second one of them ends it at once.
+//
+// A session manager's save (a checkpoint, or the first half of a logout)
+// gets the attempt and the command that starts the program again; its
+// order to end (the logout's second half) gets the attempt and ends the
+// program at once with status 0, on any screen, over any box: the
+// desktop waits for it, and an unfinished test ends as at a power cut.
+// The program never asks the session to wait for a box.
 class SessionEnd
 {
 public:
     // Watches from now until it is destroyed; `lastAttempt` runs on the
-    // program's main thread. Made once, just before the event loop starts.
-    explicit SessionEnd(std::function<void()> lastAttempt);
+    // program's main thread. `restartOptions`: the options the session
+    // starts the program with again (the program itself goes in front).
+    // Made once, just before the event loop starts.
+    explicit SessionEnd(std::function<void()> lastAttempt, QStringList restartOptions = {});
     ~SessionEnd();
     Q_DISABLE_COPY_MOVE(SessionEnd)
 
 private:
     std::unique_ptr<QSocketNotifier> m_signals;
+    std::unique_ptr<QObject> m_session;
 };

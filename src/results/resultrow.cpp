@@ -116,6 +116,82 @@ QString field(const QString &text)
     return u'"' + out + u'"';
 }
 
+namespace {
+// The fields of one CSV line as field() and joined() write it; false for
+// a quote left open or text after a closing quote.
+bool split(const QString &line, QStringList &fields)
+{
+    fields = {QString()};
+    bool quoted = false;
+    bool closed = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (quoted && c == u'"' && i + 1 < line.size() && line.at(i + 1) == u'"') {
+            fields.last() += c;
+            ++i;
+        } else if (c == u'"' && (quoted || fields.last().isEmpty())) {
+            if (!quoted && closed)
+                return false;
+            quoted = !quoted;
+            closed = !quoted;
+        } else if (!quoted && c == separator) {
+            fields.append(QString());
+            closed = false;
+        } else if (closed) {
+            return false;
+        } else {
+            fields.last() += c;
+        }
+    }
+    return !quoted;
+}
+
+bool typedColumn(qsizetype column)
+{
+    // Cognome, Nome, Provenienza; the question file's name, last.
+    return (column >= 1 && column <= 3) || column == columns - 1;
+}
+
+// What a spreadsheet runs as a formula; a negative number stays a number.
+bool formula(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    if (text.front() == u'\t' || text.front() == u'\r')
+        return true;
+    const QString bare = text.trimmed();
+    if (bare.isEmpty())
+        return false;
+    const QChar first = bare.front();
+    if (first == u'=' || first == u'+' || first == u'@')
+        return true;
+    return first == u'-' && !(bare.size() > 1 && bare.at(1).isDigit());
+}
+} // namespace
+
+QString guarded(const QString &line)
+{
+    QString text = line;
+    while (text.endsWith(u'\n') || text.endsWith(u'\r'))
+        text.chop(1);
+    QStringList fields;
+    if (!split(text, fields)) {
+        text.replace(u'\r', u' ').replace(u'\n', u' ');
+        return field(u'\'' + text) + lineEnd;
+    }
+    for (qsizetype c = 0; c < fields.size(); ++c) {
+        QString value = fields.at(c);
+        if (typedColumn(c))
+            value = field(value);
+        else if (formula(value))
+            value = field(u'\'' + value);
+        else if (needsQuotes(value))
+            value = u'"' + QString(value).replace(u'"', QStringLiteral("\"\"")) + u'"';
+        fields[c] = value;
+    }
+    return joined(fields);
+}
+
 QString timestamp(const QDateTime &when)
 {
     const int offset = when.offsetFromUtc();

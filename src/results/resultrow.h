@@ -38,6 +38,15 @@ QString row(const Module1 &quiz, const Punteggio::Esito &esito, const QDateTime 
 // quoted, its quotes doubled.
 QString field(const QString &text);
 
+// A whole line as it comes back from where rows wait (which the staff may
+// have edited by hand), made safe again on its way to the results file:
+// the typed columns get the guard of field() once more, any other field
+// that would run as a formula gets the apostrophe, and the line ends with
+// one CRLF. A line the program wrote comes out unchanged. One that is not
+// CSV any more (a quote left open) arrives as one guarded field, so that
+// it cannot run into the lines after it.
+QString guarded(const QString &line);
+
 // "2025-03-14T09:05:00+01:00": local time to the second, the offset always
 // written out, "+00:00" included.
 QString timestamp(const QDateTime &when);

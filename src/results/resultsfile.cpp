@@ -3,6 +3,7 @@
 
 #include "platform/appendlock.h"
 #include "platform/diskfiles.h"
+#include "results/resultrow.h"
 #include "results/waitingrows.h"
 
 #include <QDir>
@@ -35,14 +36,72 @@ Holds holds(const QString &path, qint64 size)
     return file.read(1) == "\n" ? Holds::EndedLines : Holds::UnendedLine;
 }
 
+// The rows as they go into the file: guarded again, since the waiting file
+// is plain text that anyone may have edited since the rows were made.
 QByteArray joined(const QList<WaitingRows::Row> &rows, qsizetype count)
 {
     QByteArray out;
     for (qsizetype i = 0; i < count && i < rows.size(); ++i)
-        out += rows.at(i).text.toUtf8();
+        out += ResultRow::guarded(rows.at(i).text).toUtf8();
     return out;
 }
+
+// Only now is the end of the file ours. Windows knows no appending writes:
+// the toolkit places the file's position at its end when it opens it,
+// which another copy may have moved since, so the position is set again
+// under the lock (on POSIX every write appends anyway).
+bool seekToEnd(QFile &file, qint64 &before)
+{
+    before = file.size();
+    return file.seek(before);
+}
+
+// What goes in front of the rows: the byte-order mark and the header in a
+// file that holds nothing yet, or the line end that a last line saved
+// without one lacks.
+QByteArray prefix(Holds held, qint64 before, bool noRows, const QByteArray &header)
+{
+    if (held == Holds::Nothing)
+        return (before == 0 ? byteOrderMark : QByteArray()) + header;
+    if (held == Holds::UnendedLine && !noRows)
+        return "\r\n";
+    return QByteArray();
+}
+
+// One write of everything; the system may take only part of it (a disk
+// that fills up), and then the rest is offered once more, which either
+// completes the rows or tells why it cannot. Whole rows or nothing: a part
+// of a row is taken back, so the file ends where it ended, and the rows
+// wait for the next attempt (the note of their move finds nothing there).
+QString writeWhole(QFile &file, const QByteArray &data, qint64 before, const QString &path)
+{
+    qint64 done = 0;
+    while (done < data.size()) {
+        const qint64 n = file.write(data.constData() + done, data.size() - done);
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    QString problem;
+    if (done < data.size())
+        problem = file.errorString();
+    else if (!DiskFiles::reachDisk(file))
+        problem = qt_error_string();
+    if (!problem.isEmpty()) {
+        file.resize(before);
+        DiskFiles::reachDisk(file);
+    } else if (before == 0) {
+        DiskFiles::folderReachesDisk(path);
+    }
+    return problem;
+}
 } // namespace
+
+struct ResultsFile::Taken
+{
+    WaitingRows::Contents contents;
+    bool changed = false; // to be saved again
+};
 
 ResultsFile::ResultsFile(const QString &path, const QString &header, const QString &waitingPath,
                          bool makeFolder)
@@ -79,9 +138,22 @@ QString ResultsFile::write(const QString &rows)
 QString ResultsFile::open()
 {
     m_earlier = Earlier();
+    if (m_waitingPath.isEmpty())
+        return appendBytes(QByteArray());
     WaitingRows::Contents waiting;
     QString unread;
-    if (!m_waitingPath.isEmpty() && WaitingRows::read(m_waitingPath, waiting, unread)) {
+    bool read = false;
+    {
+        // Held only for this look: the appending below takes the results
+        // file's lock before this one, as always.
+        QLockFile lock(m_waitingPath + QStringLiteral(".lock"));
+        AppendLock::clearStale(lock.fileName());
+        if (lock.tryLock(lockWaitMs))
+            WaitingRows::removeLeftovers(m_waitingPath);
+        read = WaitingRows::read(m_waitingPath, waiting, unread);
+    }
+    m_earlier.setAside = WaitingRows::setAside(m_waitingPath);
+    if (read) {
         count(waiting);
         m_earlier.found = m_kept;
         QSet<QString> others;
@@ -107,6 +179,7 @@ bool ResultsFile::keep(const QStringList &rows)
     // The data folder may have been removed while the program ran.
     QDir().mkpath(QFileInfo(m_waitingPath).absolutePath());
     QLockFile lock(m_waitingPath + QStringLiteral(".lock"));
+    AppendLock::clearStale(lock.fileName());
     if (!lock.tryLock(lockWaitMs))
         return false;
     WaitingRows::Contents waiting;
@@ -160,88 +233,74 @@ QString ResultsFile::appendBytes(const QByteArray &bytes)
     QFile file(m_path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         return file.errorString();
-
     const AppendLock lock(file, m_path + QStringLiteral(".lock"), lockWaitMs);
     if (!lock.problem().isEmpty())
         return lock.problem();
-
-    // Only now is the end of the file ours. Windows knows no appending
-    // writes: the toolkit places the file's position at its end when it
-    // opens it, which another copy may have moved since, so the position is
-    // set again under the lock (on POSIX every write appends anyway).
-    const qint64 before = file.size();
-    if (!file.seek(before))
+    qint64 before = 0;
+    if (!seekToEnd(file, before))
         return file.errorString();
-    const Holds held = holds(m_path, before);
 
     // The waiting file's lock is taken after the results file's, always in
     // this order, so two copies on this PC never wait for each other.
-    WaitingRows::Contents waiting;
     QLockFile waitingLock(m_waitingPath + QStringLiteral(".lock"));
-    bool waitingChanged = false;
-    if (!m_waitingPath.isEmpty() && QFile::exists(m_waitingPath)) {
-        if (!waitingLock.tryLock(lockWaitMs))
-            return QStringLiteral("il file %1 è occupato da un'altra copia del programma")
-                    .arg(QDir::toNativeSeparators(m_waitingPath));
-        QString problem;
-        if (!WaitingRows::read(m_waitingPath, waiting, problem))
-            return problem;
-        waitingChanged = settleMove(waiting);
-    }
-    const QList<WaitingRows::Row> kept = waiting.rowsFor(m_path);
-    QByteArray data = joined(kept, kept.size()) + bytes;
-
-    QByteArray prefix;
-    if (held == Holds::Nothing)
-        prefix = (before == 0 ? byteOrderMark : QByteArray()) + m_header;
-    else if (held == Holds::UnendedLine && !data.isEmpty())
-        prefix = "\r\n";
-    data.prepend(prefix);
+    Taken taken;
+    if (const QString problem = takeWaiting(waitingLock, taken); !problem.isEmpty())
+        return problem;
+    const QList<WaitingRows::Row> kept = taken.contents.rowsFor(m_path);
+    const QByteArray rows = joined(kept, kept.size()) + bytes;
+    const QByteArray front = prefix(holds(m_path, before), before, rows.isEmpty(), m_header);
     if (!kept.isEmpty()) {
-        waiting.setMove({m_path, before + prefix.size(), int(kept.size())});
-        QString problem;
-        if (!WaitingRows::save(m_waitingPath, waiting, problem))
+        if (const QString problem = noteMove(taken, before + front.size(), int(kept.size()));
+            !problem.isEmpty())
             return problem;
-        waitingChanged = true;
     }
 
-    QString problem;
-    if (!data.isEmpty()) {
-        // One write of everything; the system may take only part of it (a
-        // disk that fills up), and then the rest is offered once more, which
-        // either completes the rows or tells why it cannot.
-        qint64 done = 0;
-        while (done < data.size()) {
-            const qint64 n = file.write(data.constData() + done, data.size() - done);
-            if (n <= 0)
-                break;
-            done += n;
-        }
-        if (done < data.size())
-            problem = file.errorString();
-        else if (!DiskFiles::reachDisk(file))
-            problem = qt_error_string();
-        if (!problem.isEmpty()) {
-            // Whole rows or nothing: a part of a row is taken back, so the
-            // file ends where it ended, and the rows wait for the next
-            // attempt. The note of their move finds nothing there then.
-            file.resize(before);
-            DiskFiles::reachDisk(file);
-        } else if (before == 0) {
-            DiskFiles::folderReachesDisk(m_path);
-        }
-    }
+    const QByteArray data = front + rows;
+    const QString problem = data.isEmpty() ? QString() : writeWhole(file, data, before, m_path);
     if (problem.isEmpty() && !kept.isEmpty()) {
-        waiting.takeOut(m_path, int(kept.size()));
-        waiting.forgetMove(m_path);
+        taken.contents.takeOut(m_path, int(kept.size()));
+        taken.contents.forgetMove(m_path);
         m_moved += kept.size();
     }
-    if (waitingChanged) {
+    if (taken.changed) {
         // Should this fail, the note of the move is still there, and the
         // next attempt finds the rows in the file and takes them out.
         QString unsaved;
-        WaitingRows::save(m_waitingPath, waiting, unsaved);
+        WaitingRows::save(m_waitingPath, taken.contents, unsaved);
     }
-    count(waiting);
+    count(taken.contents);
     return problem;
+}
+
+// The rows waiting on this PC, with the lock that keeps them ours held in
+// `lock`, and any move a kill cut short settled. A waiting file that
+// cannot be read, nor put aside, is left alone, and keeps nothing from
+// the rows for this file.
+QString ResultsFile::takeWaiting(QLockFile &lock, Taken &taken) const
+{
+    if (m_waitingPath.isEmpty()
+        || (!QFileInfo::exists(m_waitingPath) && !QFileInfo(m_waitingPath).isSymLink()))
+        return QString();
+    AppendLock::clearStale(lock.fileName());
+    if (!lock.tryLock(lockWaitMs))
+        return QStringLiteral("il file %1 è occupato da un'altra copia del programma")
+                .arg(QDir::toNativeSeparators(m_waitingPath));
+    QString unreadable;
+    if (!WaitingRows::read(m_waitingPath, taken.contents, unreadable)) {
+        taken.contents = WaitingRows::Contents();
+        return QString();
+    }
+    taken.changed = settleMove(taken.contents);
+    return QString();
+}
+
+// The note of the move goes to the disk before the first of the rows does.
+QString ResultsFile::noteMove(Taken &taken, qint64 start, int rows) const
+{
+    taken.contents.setMove({m_path, start, rows});
+    QString problem;
+    if (!WaitingRows::save(m_waitingPath, taken.contents, problem))
+        return problem;
+    taken.changed = true;
+    return QString();
 }

@@ -4,6 +4,7 @@
 #include "results/resultsrecord.h"
 
 #include <QByteArray>
+#include <QLockFile>
 #include <QString>
 
 namespace WaitingRows {
@@ -45,7 +46,10 @@ protected:
     qsizetype kept() const override { return m_kept; }
 
 private:
+    struct Taken;
     QString appendBytes(const QByteArray &bytes);
+    QString takeWaiting(QLockFile &lock, Taken &taken) const;
+    QString noteMove(Taken &taken, qint64 start, int rows) const;
     bool settleMove(WaitingRows::Contents &waiting) const;
     void count(const WaitingRows::Contents &waiting);
 

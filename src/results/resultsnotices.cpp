@@ -65,6 +65,16 @@ QString earlierText(const ResultsRecord &record)
                              earlier.forOtherFiles == 1 ? QStringLiteral("c'è") : QStringLiteral("ci sono"),
                              results(earlier.forOtherFiles), earlier.otherFiles.join(QStringLiteral(", ")),
                              earlier.forOtherFiles == 1 ? QStringLiteral("va") : QStringLiteral("vanno")));
+    if (earlier.setAside.size() == 1)
+        parts.append(QStringLiteral("Un file dei risultati in attesa che il programma non sapeva leggere è "
+                                    "stato messo da parte così com'era: %1. Potrebbe contenere risultati di "
+                                    "candidati: controllatelo prima di cancellarlo.")
+                             .arg(earlier.setAside.first()));
+    else if (earlier.setAside.size() > 1)
+        parts.append(QStringLiteral("Alcuni file dei risultati in attesa che il programma non sapeva "
+                                    "leggere sono stati messi da parte così com'erano: %1. Potrebbero "
+                                    "contenere risultati di candidati: controllateli prima di cancellarli.")
+                             .arg(earlier.setAside.join(QStringLiteral(", "))));
     return parts.join(QStringLiteral("\n\n"));
 }
 

@@ -47,6 +47,9 @@ public:
         qsizetype written = 0;
         qsizetype forOtherFiles = 0;
         QStringList otherFiles;
+        // Files by the waiting file's name that were not waiting files and
+        // were put aside, as the staff would type them: they may hold rows.
+        QStringList setAside;
     };
     virtual Earlier earlier() const { return {}; }
 

@@ -57,30 +57,50 @@ void Contents::forgetMove(const QString &file)
     moves.removeIf([&file](const Move &move) { return move.file == file; });
 }
 
+namespace {
+const QString asideMark = QStringLiteral(".illeggibile-");
+
+// Not ours any more (edited by hand, a disk's fault, a folder made by that
+// name): it is put aside whole, for the staff to look at, and a new one
+// begins, so that it never stands between the rows and their file.
+bool putAside(const QString &path, Contents &contents, QString &problem, const QString &why)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString aside = path + asideMark + stamp;
+    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
+        aside = path + asideMark + stamp + QStringLiteral("-%1").arg(n);
+    // QDir renames folders too, where QFile would copy what it cannot rename.
+    if (QDir().rename(path, aside)) {
+        contents.setAside = QDir::toNativeSeparators(aside);
+        DiskFiles::folderReachesDisk(path);
+        return true;
+    }
+    problem = QStringLiteral("il file %1 è illeggibile (%2) e non si può mettere da parte")
+                      .arg(QDir::toNativeSeparators(path), why);
+    return false;
+}
+} // namespace
+
 bool read(const QString &path, Contents &contents, QString &problem)
 {
     contents = Contents();
-    QFile file(path);
-    if (!file.exists())
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
         return true;
+    // A pipe would hold the program for ever, a folder can never be read.
+    if (!info.isFile())
+        return putAside(path, contents, problem,
+                        info.isDir() ? QStringLiteral("è una cartella") : QStringLiteral("non è un file"));
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         problem = file.errorString();
         return false;
     }
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject()) {
-        // Not ours any more (edited by hand, or a disk's fault): it is put
-        // aside whole, for the staff to look at, and a new one begins, so
-        // that it never stands between the rows and their file.
-        const QString aside = path + QStringLiteral(".illeggibile-")
-                + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-        if (file.rename(aside))
-            return true;
-        problem = QStringLiteral("il file %1 è illeggibile (%2)")
-                          .arg(QDir::toNativeSeparators(path), error.errorString());
-        return false;
-    }
+    file.close();
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return putAside(path, contents, problem, error.errorString());
     const QJsonObject top = document.object();
     for (const QJsonValue &value : top.value(u"righe").toArray()) {
         const QJsonObject row = value.toObject();
@@ -129,6 +149,27 @@ bool save(const QString &path, const Contents &contents, QString &problem)
     }
     DiskFiles::folderReachesDisk(path);
     return true;
+}
+
+QStringList setAside(const QString &path)
+{
+    const QFileInfo info(path);
+    QStringList found;
+    const QStringList names = info.dir().entryList(
+            {info.fileName() + asideMark + u'*'}, QDir::AllEntries | QDir::System | QDir::Hidden, QDir::Name);
+    for (const QString &name : names)
+        found.append(QDir::toNativeSeparators(info.dir().filePath(name)));
+    return found;
+}
+
+void removeLeftovers(const QString &path)
+{
+    // QSaveFile writes beside the file, under its name and six characters.
+    const QFileInfo info(path);
+    const QStringList names = info.dir().entryList({info.fileName() + QStringLiteral(".??????")},
+                                                   QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names)
+        QFile::remove(info.dir().filePath(name));
 }
 
 QString defaultPath()

@@ -3,6 +3,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // The rows that could not reach their results file yet, kept on this PC's
 // own disk ("risultati in attesa.json" in the program's data folder) so that
@@ -38,6 +39,9 @@ struct Move
 struct Contents
 {
     QList<Row> rows;
+    // Where read() put a file by this name that was not a waiting file
+    // (unreadable, or a folder), as the staff would type it; empty if none.
+    QString setAside;
     // At most one move per results file.
     QList<Move> moves;
     // Rows for `file`, in the order they were kept.
@@ -51,9 +55,19 @@ struct Contents
 };
 
 // Reads the file; a missing one holds nothing, and so does one that is not
-// a waiting file (it is renamed aside, "….illeggibile-<date>", and kept).
+// a waiting file, or not a file at all (a folder, a pipe): it is renamed
+// aside, "….illeggibile-<date>", and kept, since it may hold results.
 // False, with the reason, when it cannot be read or put aside.
 bool read(const QString &path, Contents &contents, QString &problem);
+
+// Everything put aside beside the file so far, as the staff would type it.
+QStringList setAside(const QString &path);
+
+// Removes what a save cut short left beside the file (the new contents,
+// written under a name of their own, that never replaced the old). Only
+// with the waiting file's lock held, so that no other copy's save is
+// under way.
+void removeLeftovers(const QString &path);
 
 // Replaces the file with `contents` (or removes it when nothing is left),
 // flushed to the disk before it returns.

@@ -12,6 +12,11 @@
 //                                                    program does, for its end from outside
 //   resultsprobe deliver --risultati FILE            the start-up check alone: what it found
 //                                                    of an earlier session and wrote
+//   resultsprobe ending SCREEN COUNT --risultati FILE  COUNT whole candidates, then the program
+//                                                    left on SCREEN (copertina, dati, test,
+//                                                    risultato, or esci: the cover with the
+//                                                    real box of its "Esci" open) for a
+//                                                    session to end
 #include "app/commandline.h"
 #include "app/program.h"
 #include "core/module1.h"
@@ -38,6 +43,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QThread>
+#include <QTimer>
 
 #include <cstdio>
 #include <memory>
@@ -48,10 +54,18 @@
 #endif
 
 namespace {
-class YesBoxes final : public MessageBoxes
+// Yes to every box while the probe plays its candidates; the real boxes
+// once `real` is set.
+class ProbeBoxes final : public MessageBoxes
 {
 public:
-    int msgBox(QWidget *, const QString &, int, const QString &) override { return Yes; }
+    int msgBox(QWidget *parent, const QString &text, int flags, const QString &title) override
+    {
+        return real ? qt.msgBox(parent, text, flags, title) : Yes;
+    }
+
+    bool real = false;
+    QtMessageBoxes qt;
 };
 
 void say(const QString &line)
@@ -165,7 +179,7 @@ Screen *playCandidate(ScreenFlow &flow, const Module1 &quiz, const QString &cogn
 // cover on view.
 struct ProbeProgram
 {
-    YesBoxes messages;
+    ProbeBoxes messages;
     ClockRandomSource random;
     DesktopDocumentOpener documents;
     Services services;
@@ -229,6 +243,67 @@ int session(QApplication &app, ResultsRecord &results, int count)
     return status;
 }
 
+// `count` candidates as in a session, then the program left on `where` as
+// the session's end finds it, with the program's own last attempt and
+// restart command; it says what is still unwritten once it has ended.
+int ending(QApplication &app, ResultsRecord &results, const CommandLine::Options &options,
+           const QString &where, int count)
+{
+    ProbeProgram probe(results);
+    Module1 &quiz = probe.program.state();
+    ScreenFlow &flow = probe.program.flow();
+    const bool onResult = where == u"risultato";
+    for (int n = 1; n <= count + int(onResult); ++n) {
+        Screen *result = playCandidate(flow, quiz, hostileSurnames.at((n - 1) % hostileSurnames.size()),
+                                       QString::number(n), QStringLiteral("Varnelo"));
+        if (!result) {
+            say(QStringLiteral("no result on view"));
+            return 1;
+        }
+        if (n <= count)
+            result->findChild<QPushButton *>(QStringLiteral("cmdritorna"))->click();
+    }
+    Screen *cover = flow.screen(ScreenId::Copertina);
+    if (where == u"dati" || where == u"test") {
+        cover->findChild<QPushButton *>(QStringLiteral("cmdavanti"))->click();
+        Screen *dati = flow.screen(ScreenId::Dati);
+        dati->findChild<QLineEdit *>(QStringLiteral("txtcognome"))->setText(QStringLiteral("Incompiuto"));
+        dati->findChild<QLineEdit *>(QStringLiteral("txtnome"))->setText(QStringLiteral("Mario"));
+        if (where == u"test")
+            dati->findChild<QPushButton *>(QStringLiteral("cmdavanti"))->click();
+    }
+    const ScreenId expected = where == u"dati" ? ScreenId::Dati
+            : where == u"test"                 ? ScreenId::Test
+            : onResult                         ? ScreenId::Risultato
+                                               : ScreenId::Copertina;
+    if (!flow.screen(expected) || !flow.screen(expected)->isVisible()) {
+        say(QStringLiteral("not on %1").arg(where));
+        return 1;
+    }
+    probe.messages.real = true;
+    const SessionEnd sessionEnd([&results] { results.retry(); }, CommandLine::restartOptions(options));
+    const QString ready = QStringLiteral("ready on %1: unwritten %2").arg(where).arg(results.unwritten());
+    if (where == u"esci") {
+        // Said once the box is on view, from inside its own event loop.
+        auto *watch = new QTimer(&app);
+        QObject::connect(watch, &QTimer::timeout, watch, [watch, ready] {
+            if (!QApplication::activeModalWidget())
+                return;
+            say(ready);
+            watch->deleteLater();
+        });
+        watch->start(20);
+        QTimer::singleShot(0, cover,
+                           [cover] { cover->findChild<QPushButton *>(QStringLiteral("cmdesci"))->click(); });
+    } else {
+        say(ready);
+    }
+    const int status = app.exec();
+    results.retry();
+    say(QStringLiteral("ended: unwritten %1").arg(results.unwritten()));
+    return status;
+}
+
 // What the start-up check found of an earlier session, and wrote.
 int deliver(ResultsRecord &results)
 {
@@ -254,8 +329,8 @@ int main(int argc, char *argv[])
     const CommandLine::Options options = CommandLine::read(parser);
     const QStringList words = parser.positionalArguments();
     if (!options.error.isEmpty() || options.resultsFile.isEmpty() || words.isEmpty()) {
-        say(QStringLiteral(
-                "usage: resultsprobe append|candidate|check|full|session|deliver ... --risultati FILE"));
+        say(QStringLiteral("usage: resultsprobe append|candidate|check|full|session|deliver|ending ... "
+                           "--risultati FILE"));
         return 2;
     }
     const std::unique_ptr<ResultsRecord> results = CommandLine::resultsRecord(options);
@@ -270,6 +345,8 @@ int main(int argc, char *argv[])
         return session(app, *results, words.at(1).toInt());
     if (mode == u"deliver")
         return deliver(*results);
+    if (mode == u"ending" && words.size() == 3)
+        return ending(app, *results, options, words.at(1), words.at(2).toInt());
 #ifdef Q_OS_UNIX
     if (mode == u"full")
         return full(*results, options.resultsFile);
