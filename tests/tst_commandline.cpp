@@ -229,25 +229,40 @@ void TestCommandLine::restartOptions_giveTheOptionsBackWithWholePaths()
 
 void TestCommandLine::program_answerThatCannotBeWritten_exitsWithOne_data()
 {
-    QTest::addColumn<QString>("option");
-    QTest::addRow("help") << QStringLiteral("--help");
-    QTest::addRow("version") << QStringLiteral("--version");
+    // %1 is a folder of the test's, which holds the built-in bank's export
+    // as banca.gift.
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addRow("help") << QStringList{QStringLiteral("--help")};
+    QTest::addRow("version") << QStringList{QStringLiteral("--version")};
+    QTest::addRow("a question file's check")
+            << QStringList{QStringLiteral("--verifica-domande"), QStringLiteral("%1/banca.gift")};
+    QTest::addRow("the bank's export")
+            << QStringList{QStringLiteral("--esporta-domande"), QStringLiteral("%1/nuova.gift")};
 }
 
-// The standard output is a full disk: a script that saves the help or
-// the version learns that it has nothing.
+// The standard output is a full disk: a script that saves the help, the
+// version or a check's report learns that it has nothing.
 void TestCommandLine::program_answerThatCannotBeWritten_exitsWithOne()
 {
 #ifdef Q_OS_LINUX
-    QFETCH(QString, option);
+    QFETCH(QStringList, arguments);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QProcess exporter;
+    exporter.start(QStringLiteral(QUIZ_PROGRAM),
+                   {QStringLiteral("--esporta-domande"), dir.filePath(QStringLiteral("banca.gift"))});
+    QVERIFY(exporter.waitForFinished(30000));
+    QCOMPARE(exporter.exitCode(), 0);
+    for (QString &argument : arguments)
+        argument.replace(QStringLiteral("%1"), dir.path());
     QProcess program;
     program.setStandardOutputFile(QStringLiteral("/dev/full"));
-    program.start(QStringLiteral(QUIZ_PROGRAM), {option});
+    program.start(QStringLiteral(QUIZ_PROGRAM), arguments);
     QVERIFY(program.waitForFinished(30000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 1);
     QVERIFY(QString::fromLocal8Bit(program.readAllStandardError())
-                    .startsWith(QStringLiteral("Impossibile scrivere sull'uscita standard: ")));
+                    .contains(QStringLiteral("Impossibile scrivere sull'uscita standard: ")));
 #else
     QSKIP("/dev/full is Linux's");
 #endif

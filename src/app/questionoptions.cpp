@@ -24,11 +24,18 @@ namespace {
 // A box shows this many; the check from the command line shows them all.
 constexpr int errorsInBox = 8;
 
-void print(std::FILE *to, const QString &text)
+// False when the text did not reach `to`: a full disk or a closed pipe
+// behind a check's report is a failure the script that asked must see.
+bool print(std::FILE *to, const QString &text)
 {
     const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), to);
-    std::fflush(to);
+    const bool written
+            = std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), to) == std::size_t(bytes.size());
+    if (std::fflush(to) == 0 && written)
+        return true;
+    std::fprintf(stderr, "Impossibile scrivere sull'uscita standard: %s\n",
+                 qPrintable(qt_error_string(errno)));
+    return false;
 }
 
 QString native(const QString &path)
@@ -78,7 +85,8 @@ int verify(const QString &path, std::FILE *out)
     }
     for (const QuestionProblem &note : outcome.notes)
         report += QStringLiteral("Nota. ") + note.text() + u'\n';
-    print(out, report);
+    if (!print(out, report))
+        return 1;
     return outcome.ok() ? 0 : 1;
 }
 
@@ -103,11 +111,11 @@ int exportBuiltIn(const QString &path, std::FILE *out, std::FILE *err)
         return 1;
     }
     file.close();
-    print(out,
-          QStringLiteral("Le %1 domande interne sono in %2, in formato GIFT.\n")
-                  .arg(QuestionSet::interne().size())
-                  .arg(native(path)));
-    return 0;
+    const bool told = print(out,
+                            QStringLiteral("Le %1 domande interne sono in %2, in formato GIFT.\n")
+                                    .arg(QuestionSet::interne().size())
+                                    .arg(native(path)));
+    return told ? 0 : 1;
 }
 
 QString refusalText(const QString &path, const QList<QString> &errors)
