@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Micro-benchmarks of the work a test start and every question do:
 // loading the bank into the quiz state and laying out captions.
+#include "app/program.h"
 #include "core/module1.h"
 #include "core/questionbank.h"
 #include "platform/fonts.h"
@@ -61,7 +62,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv); // the screens are widgets
-    Fonts::install();
+    Program::prepareApplication();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -2,13 +2,13 @@
 // The question file against the real screen and the real disk: the fit
 // check agrees with the test screen's labels, and a path that is no
 // question file is refused with a clear error.
+#include "app/program.h"
 #include "core/giftwriter.h"
 #include "core/module1.h"
 #include "core/questionfile.h"
 #include "platform/fonts.h"
 #include "screens/screen.h"
 #include "screens/screenflow.h"
-#include "screens/screens.h"
 #include "support/fakeservices.h"
 #include "support/questionfiles.h"
 #include "widgets/captionlabel.h"
@@ -70,7 +70,7 @@ private:
 
 void TestQuestionFit::initTestCase()
 {
-    Fonts::install();
+    Program::prepareApplication();
     m_fit = QuestionFit::forTestScreen();
     QVERIFY(m_dir.isValid());
 }
@@ -89,10 +89,10 @@ void TestQuestionFit::fit_agreesWithTheTestScreensLabels()
 {
     QFETCH(int, wordCount);
 
-    Module1 state;
     FakeServices fakes;
-    ScreenFlow flow;
-    registerScreens(flow, state, fakes.services);
+    Program program(fakes.services, Program::Guard::Off);
+    Module1 &state = program.state();
+    ScreenFlow &flow = program.flow();
     QuestionSet set = QuestionSet::interne();
     set.domande.first().domanda = words(wordCount) + u'?';
     set.domande.first().risposte[0] = words(wordCount);

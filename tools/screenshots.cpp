@@ -10,8 +10,6 @@
 #include "core/module1.h"
 #include "core/randomsource.h"
 #include "platform/documentopener.h"
-#include "platform/fonts.h"
-#include "platform/language.h"
 #include "results/resultsrecord.h"
 #include "screens/frmtest.h"
 #include "screens/screen.h"
@@ -115,8 +113,7 @@ bool shoot(QWidget *window, const QString &path)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    Fonts::install();
-    Language::install();
+    Program::prepareApplication();
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     QStringList arguments = app.arguments().mid(1);
     const bool boxes = arguments.removeAll(QStringLiteral("--boxes")) > 0;

@@ -46,7 +46,7 @@ void GuiTest::rebuild(Services &services)
 {
     m_program.reset();
     m_program = std::make_unique<Program>(services, Program::Guard::Off);
-    m_program->flow().show(ScreenId::Copertina);
+    m_program->start();
 }
 
 frmtest *GuiTest::test() const
