@@ -110,7 +110,7 @@ void TestControls::screens_showTheirFixedColours()
     Screen *test = screen(ScreenId::Test);
     QVERIFY(test);
     QVERIFY(QTest::qWaitForWindowExposed(test));
-    for (int i = 0; i <= 3; ++i) {
+    for (int i = 0; i < TestRules::answersPerQuestion; ++i) {
         auto *button = control<QPushButton>(ScreenId::Test, QStringLiteral("cmdpulsante(%1)").arg(i));
         QVERIFY(button);
         QVERIFY2(showsColour(button, Qt::white, buttonFace, &seen), qPrintable(seen));

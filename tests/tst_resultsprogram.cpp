@@ -121,14 +121,16 @@ void TestResultsProgram::candidate(const QString &cognome, const QString &origin
     const Module1 &quiz = state();
     const bool timeOut = ending == Ending::TimeOutAfterThree;
     Answering::answer(
-            *test, timeOut ? 3 : Module1::domandePerTest,
+            *test, timeOut ? 3 : TestRules::questionsPerTest,
             [&](int position) {
                 const int right = Answering::right(quiz, position);
-                return ending == Ending::TenRight && position > 10 ? (right + 1) % 4 : right;
+                return ending == Ending::TenRight && position > 10
+                        ? (right + 1) % TestRules::answersPerQuestion
+                        : right;
             },
             [&] { fakes().messages.answerNext(MessageBoxes::Yes); });
     if (timeOut) {
-        for (int minute = 1; minute <= 15; ++minute)
+        for (int minute = 1; minute <= TestRules::minutes; ++minute)
             test->Tempodisponibile_Timer();
     }
     QVERIFY(screen(ScreenId::Risultato) && screen(ScreenId::Risultato)->isVisible());

@@ -189,15 +189,17 @@ void TestResultsSpreadsheet::play(const Candidate &candidate)
     const Module1 &quiz = program.state();
     const auto choose = [&quiz, &candidate](int position) {
         const int right = Answering::right(quiz, position);
-        return position <= candidate.right || candidate.right < 0 ? right : (right + 1) % 4;
+        return position <= candidate.right || candidate.right < 0
+                ? right
+                : (right + 1) % TestRules::answersPerQuestion;
     };
     const auto yes = [&fakes] { fakes.messages.answerNext(MessageBoxes::Yes); };
     if (candidate.right < 0) {
         Answering::answer(*test, 3, choose, yes);
-        for (int minute = 1; minute <= 15; ++minute)
+        for (int minute = 1; minute <= TestRules::minutes; ++minute)
             test->Tempodisponibile_Timer();
     } else {
-        Answering::answer(*test, Module1::domandePerTest, choose, yes);
+        Answering::answer(*test, TestRules::questionsPerTest, choose, yes);
     }
     QVERIFY(flow.screen(ScreenId::Risultato) && flow.screen(ScreenId::Risultato)->isVisible());
     QCOMPARE(file.unwritten(), 0);

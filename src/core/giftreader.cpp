@@ -284,7 +284,7 @@ bool ChunkParser::readAnswers()
             m_matchLine = lineAt(start);
         if (c == u'=')
             ++m_right;
-        if (m_answers < 4) {
+        if (m_answers < TestRules::answersPerQuestion) {
             m_question.risposte[std::size_t(m_answers)] = caption(read);
             m_question.answerLines[std::size_t(m_answers)] = markLine;
             if (c == u'=')

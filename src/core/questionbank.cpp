@@ -12,7 +12,7 @@ void caricarisposte(const QuestionSet &banca, Module1::Risposte &risposte)
 {
     risposte.redim(banca.size());
     for (int n = 1; n <= banca.size(); ++n) {
-        for (int a = 0; a <= 3; ++a)
+        for (int a = 0; a < TestRules::answersPerQuestion; ++a)
             risposte(n, a) = banca.domande.at(n - 1).risposte[std::size_t(a)];
     }
 }

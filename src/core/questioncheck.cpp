@@ -76,7 +76,7 @@ void checkQuestion(QList<QuestionProblem> &errors, const Question &q, const Fit 
         errors.append({q.line, q.domanda, QStringLiteral("il testo della domanda è vuoto.")});
     else
         checkText(errors, q, q.line, q.domanda, QStringLiteral("la domanda"), Label::Domanda, fit);
-    for (int a = 0; a <= 3; ++a) {
+    for (int a = 0; a < TestRules::answersPerQuestion; ++a) {
         const QString &answer = q.risposte[std::size_t(a)];
         const int line = q.answerLines[std::size_t(a)] > 0 ? q.answerLines[std::size_t(a)] : q.line;
         const QString what = QStringLiteral("la risposta %1").arg(letter(a));

@@ -127,7 +127,7 @@ QString summary(const Outcome &outcome)
     QList<Text> answers;
     for (const Question &q : questions) {
         asked.append({shown(q.domanda).size(), q.line, shown(q.domanda)});
-        for (int a = 0; a <= 3; ++a) {
+        for (int a = 0; a < TestRules::answersPerQuestion; ++a) {
             const QString answer = shown(q.risposte[std::size_t(a)]);
             answers.append({answer.size(), q.answerLines[std::size_t(a)], answer});
         }

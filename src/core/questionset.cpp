@@ -12,7 +12,7 @@ const QuestionSet &QuestionSet::interne()
         for (const BankEntry &entry : bankData) {
             Question q;
             q.domanda = QString::fromUtf16(entry.domanda);
-            for (std::size_t a = 0; a < 4; ++a)
+            for (std::size_t a = 0; a < TestRules::answersPerQuestion; ++a)
                 q.risposte[a] = QString::fromUtf16(entry.risposte[a]);
             q.esatta = entry.esatta;
             set.domande.append(q);

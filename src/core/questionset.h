@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/testrules.h"
+
 #include <QList>
 #include <QString>
 #include <QtGlobal>
@@ -12,12 +14,12 @@
 struct Question
 {
     QString domanda;
-    std::array<QString, 4> risposte;
+    std::array<QString, TestRules::answersPerQuestion> risposte;
     qint16 esatta = 0; // index 0..3 of the right answer
     // Where the question and each answer begin in the file they came from
     // (0 for the built-in bank), so that every error can name its line.
     int line = 0;
-    std::array<int, 4> answerLines{};
+    std::array<int, TestRules::answersPerQuestion> answerLines{};
 
     friend bool operator==(const Question &a, const Question &b)
     {
@@ -42,7 +44,7 @@ struct QuestionSet
 
 namespace QuestionLimits {
 // A test draws this many questions, each at most once.
-inline constexpr int atLeast = 25;
+inline constexpr int atLeast = TestRules::questionsPerTest;
 // The pool and its counters are 16-bit; a school's file of several thousand
 // questions stays far below this.
 inline constexpr int atMost = 10000;
