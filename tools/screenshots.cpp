@@ -47,7 +47,7 @@ public:
     }
     bool allSaved() const { return m_allSaved; }
 
-    int msgBox(QWidget *parent, const QString &text, int flags, const QString &title) override
+    int msgBox(QWidget *parent, const QString &text, Flags flags, const QString &title) override
     {
         if (m_path.isEmpty())
             return Yes;

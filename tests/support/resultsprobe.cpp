@@ -51,7 +51,7 @@ namespace {
 class YesBoxes final : public MessageBoxes
 {
 public:
-    int msgBox(QWidget *, const QString &, int, const QString &) override { return Yes; }
+    int msgBox(QWidget *, const QString &, Flags, const QString &) override { return Yes; }
 };
 
 void say(const QString &line)
