@@ -187,14 +187,14 @@ void TestFrmTestAnswers::time_fifteenTicksEndTheTest()
     act(QStringLiteral("A6"));
     act(QStringLiteral("b3")); // highlighted, never confirmed
     QStringList captions;
-    for (int k = 1; k <= 14; ++k) {
+    for (int k = 1; k < TestRules::minutes; ++k) {
         t->Tempodisponibile_Timer();
         captions.append(clock->caption());
         QCOMPARE(bar->value(), k);
         QCOMPARE(t->minutitrascorsi() + state().minutirimasti, TestRules::minutes);
     }
     QStringList expected;
-    for (int left = 14; left >= 1; --left)
+    for (int left = TestRules::minutes - 1; left >= 1; --left)
         expected.append(QStringLiteral("%1:00").arg(left));
     QCOMPARE(captions, expected); // "9:00", never "09:00"
     QCOMPARE(m_result.loads, 0);
@@ -265,7 +265,7 @@ void TestFrmTestAnswers::time_runsOutWhileABoxIsOpen()
     for (const QString &step : std::as_const(before))
         act(step);
     QPointer<frmtest> t = test();
-    for (int k = 1; k <= 14; ++k)
+    for (int k = 1; k < TestRules::minutes; ++k)
         t->Tempodisponibile_Timer();
 
     fakes().messages.answerNext(Yes, [&] { t->Tempodisponibile_Timer(); });
@@ -289,7 +289,7 @@ void TestFrmTestAnswers::time_runsOutWhileARealBoxIsOpen()
     QVERIFY(QTest::qWaitForWindowActive(test()));
     state().rispostedate[1] = 3;
     QPointer<frmtest> t = test();
-    for (int k = 1; k <= 14; ++k)
+    for (int k = 1; k < TestRules::minutes; ++k)
         t->Tempodisponibile_Timer();
 
     bool boxWasOpen = false;

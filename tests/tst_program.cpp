@@ -277,7 +277,7 @@ void TestProgram::timeRunsOutWithABoxOpen()
         confirmWith(Reply::AltS, false);
         QTRY_COMPARE(t->numdom(), position + 1);
     }
-    for (int minute = 1; minute <= 14; ++minute)
+    for (int minute = 1; minute < TestRules::minutes; ++minute)
         t->Tempodisponibile_Timer();
     QCOMPARE(caption(ScreenId::Test, QStringLiteral("lbltempo"))->caption(), QStringLiteral("1:00"));
 

@@ -434,7 +434,7 @@ QString TestRandomCandidate::broken()
             return QStringLiteral("domandesvolte %1 at numdom %2")
                     .arg(quiz.domandesvolte)
                     .arg(test->numdom());
-        if (quiz.minutirimasti + test->minutitrascorsi() != 15)
+        if (quiz.minutirimasti + test->minutitrascorsi() != TestRules::minutes)
             return QStringLiteral("minutes %1 + %2").arg(quiz.minutirimasti).arg(test->minutitrascorsi());
     }
     for (int i = 1; i <= quiz.domandesvolte; ++i) {
