@@ -221,9 +221,9 @@ void TestEstrazione::anySizeOfBank_loadedSizedAndDrawnWithoutRepetition()
     quiz->banca.domande.clear();
     for (int n = 1; n <= size; ++n) {
         Question q;
-        q.domanda = QStringLiteral("Domanda %1").arg(n);
-        q.risposte = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")};
-        q.esatta = qint16(n % TestRules::answersPerQuestion);
+        q.text = QStringLiteral("Domanda %1").arg(n);
+        q.answers = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")};
+        q.right = qint16(n % TestRules::answersPerQuestion);
         quiz->banca.domande.append(q);
     }
     preparaelenco(*quiz);

@@ -94,14 +94,14 @@ void TestQuestionFit::fit_agreesWithTheTestScreensLabels()
     Module1 &state = program.state();
     ScreenFlow &flow = program.flow();
     QuestionSet set = QuestionSet::interne();
-    set.domande.first().domanda = words(wordCount) + u'?';
-    set.domande.first().risposte[0] = words(wordCount);
+    set.domande.first().text = words(wordCount) + u'?';
+    set.domande.first().answers[0] = words(wordCount);
     state.banca = set;
     fakes.random.feed({0.0f});
     flow.show(ScreenId::Test);
     auto *question = flow.screen(ScreenId::Test)->findChild<CaptionLabel *>(QStringLiteral("lbldomanda"));
     auto *answer = flow.screen(ScreenId::Test)->findChild<CaptionLabel *>(QStringLiteral("lblrisposta(0)"));
-    QCOMPARE(question->caption(), set.domande.first().domanda);
+    QCOMPARE(question->caption(), set.domande.first().text);
 
     QCOMPARE(question->textRect().width(), Twips::toPixels(QuestionFit::domanda.widthTwips));
     QCOMPARE(question->font().pointSizeF(), QuestionFit::domanda.points);

@@ -136,7 +136,7 @@ QString ChunkParser::readUntil(Stop stop)
 
 void ChunkParser::error(qsizetype pos, const QString &message)
 {
-    const QString name = m_question.domanda.isEmpty() ? m_title : m_question.domanda;
+    const QString name = m_question.text.isEmpty() ? m_title : m_question.text;
     m_out.errors.append({lineAt(pos), name, message});
     m_failed = true;
 }
@@ -185,7 +185,7 @@ bool ChunkParser::readHeader()
         }
     }
     const qsizetype textStart = m_pos;
-    m_question.domanda = caption(readUntil([](QChar c) { return c == u'{' || c == u'}'; }));
+    m_question.text = caption(readUntil([](QChar c) { return c == u'{' || c == u'}'; }));
     if (atEnd()) {
         error(textStart,
               QStringLiteral("mancano le risposte: dopo la domanda servono { e } con una "
@@ -285,10 +285,10 @@ bool ChunkParser::readAnswers()
         if (c == u'=')
             ++m_right;
         if (m_answers < TestRules::answersPerQuestion) {
-            m_question.risposte[std::size_t(m_answers)] = caption(read);
+            m_question.answers[std::size_t(m_answers)] = caption(read);
             m_question.answerLines[std::size_t(m_answers)] = markLine;
             if (c == u'=')
-                m_question.esatta = qint16(m_answers);
+                m_question.right = qint16(m_answers);
         }
         ++m_answers;
         if (peek() == u'#')
@@ -315,7 +315,7 @@ void ChunkParser::finish(qsizetype open)
     // wrong answers "->" is only text ("File -> Salva").
     if (wrong == 0 && m_matchLine > 0) {
         m_out.errors.append(
-                {m_matchLine, m_question.domanda,
+                {m_matchLine, m_question.text,
                  QStringLiteral("le domande ad abbinamento (->) non sono accettate, solo quelle a "
                                 "scelta multipla.")});
         return;
@@ -333,7 +333,7 @@ void ChunkParser::finish(qsizetype open)
                       .arg(found));
     }
     if (m_feedback) {
-        m_out.notes.append({m_question.line, m_question.domanda,
+        m_out.notes.append({m_question.line, m_question.text,
                             QStringLiteral("il commento dopo # non è mostrato nel test ed è ignorato.")});
     }
 }

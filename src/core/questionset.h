@@ -10,12 +10,13 @@
 #include <array>
 
 // One question as the test screen shows it: texts in the labels' caption
-// form, where a doubled ampersand shows as one.
+// form, where a doubled ampersand shows as one. The loaders copy it into
+// Module1's domande, risposte and esatte.
 struct Question
 {
-    QString domanda;
-    std::array<QString, TestRules::answersPerQuestion> risposte;
-    qint16 esatta = 0; // index 0..3 of the right answer
+    QString text;
+    std::array<QString, TestRules::answersPerQuestion> answers;
+    qint16 right = 0; // index of the right answer, from 0
     // Where the question and each answer begin in the file they came from
     // (0 for the built-in bank), so that every error can name its line.
     int line = 0;
@@ -23,7 +24,7 @@ struct Question
 
     friend bool operator==(const Question &a, const Question &b)
     {
-        return a.domanda == b.domanda && a.risposte == b.risposte && a.esatta == b.esatta;
+        return a.text == b.text && a.answers == b.answers && a.right == b.right;
     }
 };
 
