@@ -70,6 +70,15 @@ int Program::run(int argc, char *argv[], const CommandLine::Options &asked)
     const std::unique_ptr<ResultsRecord> results = CommandLine::resultsRecord(options);
     Services services{messages, random, documents, *results};
 
+    // Where the start-up goes (Debian 12, Xvfb and openbox, 31 starts each,
+    // medians, steady clock from exec): 6.7 ms to main, 7-8 ms in the
+    // application object (as the floor window), 0.4 ms for the language,
+    // the options, the fonts' check and the results record, 2.2-4 ms to
+    // build the cover (2.6-3 ms of it the first handwriting label, where the
+    // style and the font database start; the floor's whole window takes
+    // 1.8-2.1 ms), 0.6 ms for its native window, 0.7-0.8 ms to show it, then
+    // 4.7 ms to its first paint (the floor: 4.5-5.1). bench_table, 61
+    // alternating starts, three times: 0.98 to 0.99 times the floor.
     Program program(services);
     if (questions)
         program.state().banca = *std::move(questions);
