@@ -75,7 +75,8 @@ struct Program : BenchProgram
         dati->findChild<QLineEdit *>(QStringLiteral("txtcognome"))->setText(QStringLiteral("Rossi"));
         dati->findChild<QPushButton *>(QStringLiteral("cmdavanti"))->click();
         auto *test = static_cast<frmtest *>(flow.screen(ScreenId::Test));
-        Answering::answer(*test, Module1::domandePerTest, [](int position) { return position % 4; });
+        Answering::answer(*test, TestRules::questionsPerTest,
+                          [](int position) { return position % TestRules::answersPerQuestion; });
         flow.screen(ScreenId::Risultato)->findChild<QPushButton *>(QStringLiteral("cmdritorna"))->click();
         // What the event loop does between two candidates: paints, and
         // deletes the screens that were unloaded.
@@ -95,7 +96,8 @@ void BM_ClickAnswer(benchmark::State &state)
     QCoreApplication::processEvents();
     int i = 0;
     for (auto _ : state) {
-        auto *label = test->findChild<CaptionLabel *>(QStringLiteral("lblrisposta(%1)").arg(i++ % 4));
+        auto *label = test->findChild<CaptionLabel *>(
+                QStringLiteral("lblrisposta(%1)").arg(i++ % TestRules::answersPerQuestion));
         const QPointF inside(20, 20);
         QMouseEvent press(QEvent::MouseButtonPress, inside, label->mapToGlobal(inside), Qt::LeftButton,
                           Qt::LeftButton, Qt::NoModifier);

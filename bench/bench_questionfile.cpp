@@ -29,7 +29,7 @@ QByteArray fiveThousand()
                        "corretta?\n{\n")
                        .arg(n)
                        .toUtf8();
-        for (int a = 0; a <= 3; ++a) {
+        for (int a = 0; a < TestRules::answersPerQuestion; ++a) {
             out += (a == n % 4 ? "\t=" : "\t~")
                     + QStringLiteral("La risposta %1 della domanda %2%3\n")
                               .arg(QChar(u'A' + a))

@@ -37,7 +37,7 @@ inline std::unique_ptr<Module1> finishedTest()
 class YesBoxes final : public MessageBoxes
 {
 public:
-    int msgBox(QWidget *, const QString &, int, const QString &) override { return Yes; }
+    int msgBox(QWidget *, const QString &, Flags, const QString &) override { return Yes; }
 };
 
 struct BenchProgram

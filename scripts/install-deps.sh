@@ -86,10 +86,30 @@ if [ ${#missing[@]} -eq 0 ]; then
     exit 0
 fi
 
+# Without the rights to install, say what to do instead of ending on sudo's
+# own words ("... is not in the sudoers file", "sudo: command not found").
+no_rights() {
+    cat >&2 <<MESSAGE
+$0: mancano dei pacchetti e questo utente non può installarli.
+Chiedete a un amministratore del computer di eseguire il comando qui sotto
+(da root, senza sudo), poi riprovate.
+$0: packages are missing and this user cannot install them.
+Ask an administrator of this computer to run the command below
+(as root, without sudo), then try again.
+
+    sudo apt-get update && sudo apt-get install --no-install-recommends ${missing[*]}
+MESSAGE
+    exit 1
+}
+
 echo "Installing: ${missing[*]}"
 sudo=()
 if [ "$(id -u)" -ne 0 ]; then
     sudo=(sudo)
+    command -v sudo >/dev/null 2>&1 || no_rights
+    # Asks for the password when one is needed; refused when the user may
+    # not use sudo at all.
+    sudo -v || no_rights
 fi
 "${sudo[@]}" apt-get update -qq
 # Through env, since sudo resets the environment of the command it runs.

@@ -70,11 +70,13 @@ void TestAfternoon::thousandCandidates_leaveNothingBehind()
         // position.
         const bool timeRunsOut = n % 3 == 0;
         Answering::answer(
-                *test, timeRunsOut ? 9 : Module1::domandePerTest,
-                [](int position) { return position % 2 == 0 ? position % 4 : Answering::skip; },
+                *test, timeRunsOut ? 9 : TestRules::questionsPerTest,
+                [](int position) {
+                    return position % 2 == 0 ? position % TestRules::answersPerQuestion : Answering::skip;
+                },
                 [this] { fakes().messages.answerNext(MessageBoxes::Yes); });
         if (timeRunsOut) {
-            for (int minute = 0; minute < 15; ++minute)
+            for (int minute = 0; minute < TestRules::minutes; ++minute)
                 test->Tempodisponibile_Timer();
         }
         QVERIFY(flow().isLoaded(ScreenId::Risultato));

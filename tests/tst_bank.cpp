@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int entries = Module1::numeroDomande;
+const int entries = QuestionSet::interne().size();
 constexpr int threeLineEntry = 109; // the only question that needs a third line
 constexpr int ampersandEntry = 107; // its answers are the only texts with an ampersand
 // The entries whose wording is fixed word for word; the form checks judge only
@@ -58,7 +58,7 @@ QList<std::pair<QString, QString>> namedTexts(const Module1 &bank, int n)
 {
     QList<std::pair<QString, QString>> texts;
     texts.append({QStringLiteral("%1 question").arg(n), bank.domande[n]});
-    for (int a = 0; a <= 3; ++a)
+    for (int a = 0; a < TestRules::answersPerQuestion; ++a)
         texts.append({QStringLiteral("%1 answer %2").arg(n).arg(a), bank.risposte(n, a)});
     return texts;
 }
@@ -66,7 +66,7 @@ QList<std::pair<QString, QString>> namedTexts(const Module1 &bank, int n)
 QStringList answersOf(const Module1 &bank, int n)
 {
     QStringList answers;
-    for (int a = 0; a <= 3; ++a)
+    for (int a = 0; a < TestRules::answersPerQuestion; ++a)
         answers.append(bank.risposte(n, a));
     return answers;
 }
@@ -150,7 +150,7 @@ bool keyStandsOutByLength(const Module1 &bank, int n, Extreme extreme)
         return false; // counted by the row on keys outside 0..3
     const auto shownLength
             = [&bank, n](int a) { return CaptionLayout::parse(bank.risposte(n, a)).shown.size(); };
-    for (int a = 0; a <= 3; ++a) {
+    for (int a = 0; a < TestRules::answersPerQuestion; ++a) {
         if (a == key)
             continue;
         const bool beyond = extreme == Extreme::Longest ? shownLength(key) > shownLength(a)
@@ -319,7 +319,7 @@ void TestBank::facts_data()
 
     // Where the right answer sits.
     static constexpr int perKey[] = {30, 28, 35, 27};
-    for (int key = 0; key <= 3; ++key) {
+    for (int key = 0; key < TestRules::answersPerQuestion; ++key) {
         QTest::addRow("entries with key %d", key)
                 << entriesWhere([key](const Module1 &bank, int n) { return bank.esatte[n] == key; })
                 << Bound::Exactly << perKey[key];
@@ -489,7 +489,7 @@ void TestBank::fitsTheTestScreen()
         const bool third = n == threeLineEntry;
         note(fitProblem(QStringLiteral("%1 question").arg(n), m_bank.domande[n], questionMetrics,
                         questionWidth, questionHeight, third ? 3 : 2, third ? 3 : 0));
-        for (int a = 0; a <= 3; ++a) {
+        for (int a = 0; a < TestRules::answersPerQuestion; ++a) {
             note(fitProblem(QStringLiteral("%1 answer %2").arg(n).arg(a), m_bank.risposte(n, a),
                             answerMetrics, answerWidth, answerHeight, 2, 0));
         }
@@ -550,7 +550,7 @@ void TestBank::loadingAgainChangesNothing()
     Module1 used;
     for (int n = 1; n <= entries; ++n) {
         used.domande[n] = QStringLiteral("old question %1").arg(n);
-        for (int a = 0; a <= 3; ++a)
+        for (int a = 0; a < TestRules::answersPerQuestion; ++a)
             used.risposte(n, a) = QStringLiteral("old answer %1.%2").arg(n).arg(a);
         used.esatte[n] = -1;
     }
@@ -617,7 +617,7 @@ void TestBank::fixedEntries()
 void TestBank::ampersandAnswers_showOneAmpersandAndNoAccessKey_data()
 {
     QTest::addColumn<int>("answer");
-    for (int a = 0; a <= 3; ++a)
+    for (int a = 0; a < TestRules::answersPerQuestion; ++a)
         QTest::addRow("answer %d", a) << a;
 }
 

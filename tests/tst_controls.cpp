@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/fonts.h"
 #include "screens/screen.h"
-#include "support/wholeprogram.h"
+#include "support/guitest.h"
 #include "widgets/captionlabel.h"
 #include "widgets/controls.h"
 
@@ -43,22 +42,16 @@ bool showsColour(QWidget *w, const QColor &colour, const QList<QPoint> &points, 
 // whatever style it draws controls with: the tests run with the platform's
 // own style (on Windows, also on the windows platform, whose native style
 // draws from the system's theme).
-class TestControls : public QObject
+class TestControls : public GuiTest
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase();
 
     void fixedColour_showsUnderThePlatformsStyle_data();
     void fixedColour_showsUnderThePlatformsStyle();
     void screens_showTheirFixedColours();
 };
-
-void TestControls::initTestCase()
-{
-    Fonts::install();
-}
 
 void TestControls::fixedColour_showsUnderThePlatformsStyle_data()
 {
@@ -104,31 +97,28 @@ void TestControls::fixedColour_showsUnderThePlatformsStyle()
 // them.
 void TestControls::screens_showTheirFixedColours()
 {
-    WholeProgram program;
-    program.control<QPushButton>(ScreenId::Copertina, QStringLiteral("cmdavanti"))->click();
-    QVERIFY(QTest::qWaitForWindowExposed(program.screen(ScreenId::Dati)));
+    control<QPushButton>(ScreenId::Copertina, QStringLiteral("cmdavanti"))->click();
+    QVERIFY(QTest::qWaitForWindowExposed(screen(ScreenId::Dati)));
     // Between the frame's labels and boxes, and below them.
     const QList<QPoint> frameFill = {{110, 35}, {110, 130}, {300, 85}, {300, 200}, {445, 200}};
     QString seen;
-    QVERIFY2(showsColour(program.control(ScreenId::Dati, QStringLiteral("Frame1")), lavender, frameFill,
-                         &seen),
+    QVERIFY2(showsColour(control(ScreenId::Dati, QStringLiteral("Frame1")), lavender, frameFill, &seen),
              qPrintable(seen));
 
-    program.control<QLineEdit>(ScreenId::Dati, QStringLiteral("txtcognome"))
-            ->setText(QStringLiteral("Rossi"));
-    program.control<QPushButton>(ScreenId::Dati, QStringLiteral("cmdavanti"))->click();
-    Screen *test = program.screen(ScreenId::Test);
+    control<QLineEdit>(ScreenId::Dati, QStringLiteral("txtcognome"))->setText(QStringLiteral("Rossi"));
+    control<QPushButton>(ScreenId::Dati, QStringLiteral("cmdavanti"))->click();
+    Screen *test = screen(ScreenId::Test);
     QVERIFY(test);
     QVERIFY(QTest::qWaitForWindowExposed(test));
-    for (int i = 0; i <= 3; ++i) {
-        auto *button = program.control<QPushButton>(ScreenId::Test, QStringLiteral("cmdpulsante(%1)").arg(i));
+    for (int i = 0; i < TestRules::answersPerQuestion; ++i) {
+        auto *button = control<QPushButton>(ScreenId::Test, QStringLiteral("cmdpulsante(%1)").arg(i));
         QVERIFY(button);
         QVERIFY2(showsColour(button, Qt::white, buttonFace, &seen), qPrintable(seen));
     }
 
     // The highlight fills the label inside its border, around its text.
-    program.control<QPushButton>(ScreenId::Test, QStringLiteral("cmdpulsante(2)"))->click();
-    auto *answer = program.control<CaptionLabel>(ScreenId::Test, QStringLiteral("lblrisposta(2)"));
+    control<QPushButton>(ScreenId::Test, QStringLiteral("cmdpulsante(2)"))->click();
+    auto *answer = control<CaptionLabel>(ScreenId::Test, QStringLiteral("lblrisposta(2)"));
     QCOMPARE(answer->backStyle(), int(CaptionLabel::Opaque));
     const QList<QPoint> fill
             = {{2, 2}, {answer->width() - 3, 2}, {answer->width() - 3, answer->height() - 3}};

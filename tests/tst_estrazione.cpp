@@ -39,7 +39,7 @@ QList<qint16> pool(const Module1 &quiz)
 QList<qint16> drawn(const Module1 &quiz)
 {
     QList<qint16> numbers;
-    for (int i = 1; i <= 25; ++i)
+    for (int i = 1; i <= TestRules::questionsPerTest; ++i)
         numbers.append(quiz.estratte[i]);
     return numbers;
 }
@@ -189,7 +189,7 @@ void TestEstrazione::estraidomande_everyQuestionEquallyLikely()
     for (int t = 0; t < tests; ++t) {
         preparaelenco(*quiz);
         estraidomande(*quiz, random);
-        for (int i = 1; i <= 25; ++i)
+        for (int i = 1; i <= TestRules::questionsPerTest; ++i)
             ++counts[std::size_t(quiz->estratte[i])];
     }
     const double expected = tests * 25.0 / 120.0;
@@ -221,9 +221,9 @@ void TestEstrazione::anySizeOfBank_loadedSizedAndDrawnWithoutRepetition()
     quiz->banca.domande.clear();
     for (int n = 1; n <= size; ++n) {
         Question q;
-        q.domanda = QStringLiteral("Domanda %1").arg(n);
-        q.risposte = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")};
-        q.esatta = qint16(n % 4);
+        q.text = QStringLiteral("Domanda %1").arg(n);
+        q.answers = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")};
+        q.right = qint16(n % TestRules::answersPerQuestion);
         quiz->banca.domande.append(q);
     }
     preparaelenco(*quiz);
@@ -236,10 +236,10 @@ void TestEstrazione::anySizeOfBank_loadedSizedAndDrawnWithoutRepetition()
     QCOMPARE(quiz->risposte.size(), size);
     QCOMPARE(quiz->esatte.size(), size);
     QCOMPARE(quiz->domande[size], QStringLiteral("Domanda %1").arg(size));
-    QCOMPARE(quiz->esatte[size], size % 4);
+    QCOMPARE(quiz->esatte[size], size % TestRules::answersPerQuestion);
 
     FedRandomSource random;
-    for (int i = 1; i < 25; ++i)
+    for (int i = 1; i < TestRules::questionsPerTest; ++i)
         random.feed({float(i) / 25});
     random.feed({last});
     estraidomande(*quiz, random);

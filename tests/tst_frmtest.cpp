@@ -78,7 +78,7 @@ void TestFrmTest::load_startsTheTest()
     QCOMPARE(t->minutitrascorsi(), 0);
 
     QCOMPARE(state().domandesvolte, 0);
-    QCOMPARE(state().minutirimasti, 15);
+    QCOMPARE(state().minutirimasti, TestRules::minutes);
     QCOMPARE(state().numdisponibili, 95);
     QCOMPARE(state().disponibili.size(), 95);
     QCOMPARE(fakes().random.seeds(), 1);
@@ -91,7 +91,7 @@ void TestFrmTest::load_startsTheTest()
     auto *domanda = control<CaptionLabel>(QStringLiteral("lbldomanda"));
     QCOMPARE(domanda->caption(), state().domande[q]);
     QCOMPARE(domanda->lines().size(), 3);
-    for (int a = 0; a <= 3; ++a)
+    for (int a = 0; a < TestRules::answersPerQuestion; ++a)
         QCOMPARE(answer(a)->caption(), state().risposte(q, a));
 }
 
@@ -188,7 +188,7 @@ void TestFrmTest::accessibility_screenReaderView()
              QStringLiteral("Domanda 1 di 25"));
 
     auto checked = [&](int i) { return iface(button(i))->state().checked; };
-    for (int i = 0; i <= 3; ++i) {
+    for (int i = 0; i < TestRules::answersPerQuestion; ++i) {
         QAccessibleInterface *b = iface(button(i));
         QCOMPARE(b->role(), QAccessible::Button);
         QCOMPARE(b->text(QAccessible::Name),

@@ -68,7 +68,7 @@ void TestFrmTestAnswers::answers()
     QFETCH(int, tentativi);
     QFETCH(QList<int>, rispostedate);
 
-    for (int i = 1; i <= 25; ++i)
+    for (int i = 1; i <= TestRules::questionsPerTest; ++i)
         state().rispostedate[i] = 3;
     QVERIFY(QTest::qWaitForWindowActive(test()));
     for (const QString &step : std::as_const(steps))
@@ -118,8 +118,8 @@ void TestFrmTestAnswers::answers_positionTwentyFiveEndsTheTest()
 {
     QFETCH(QString, last);
     QFETCH(int, stored);
-    for (int i = 1; i < 25; ++i) {
-        act(QStringLiteral("b%1").arg(i % 4));
+    for (int i = 1; i < TestRules::questionsPerTest; ++i) {
+        act(QStringLiteral("b%1").arg(i % TestRules::answersPerQuestion));
         act(QStringLiteral("C6"));
     }
     QPointer<frmtest> t = test();
@@ -135,7 +135,7 @@ void TestFrmTestAnswers::answers_positionTwentyFiveEndsTheTest()
     // The answer and the count were stored before the result screen was
     // built, while this screen still existed; only then did it go.
     QCOMPARE(m_result.loads, 1);
-    QCOMPARE(m_result.domandesvolte, 25);
+    QCOMPARE(m_result.domandesvolte, TestRules::questionsPerTest);
     QVERIFY(m_result.testStillLoaded);
     QCOMPARE(state().rispostedate[25], stored);
     QCOMPARE(state().rispostedate[24], 0);
@@ -145,7 +145,7 @@ void TestFrmTestAnswers::answers_positionTwentyFiveEndsTheTest()
     QCOMPARE(numero->caption(), QStringLiteral("25/25")); // never 26/25
     QVERIFY(!t->isVisible());
     QTRY_VERIFY(t.isNull());
-    QCOMPARE(state().minutirimasti, 15);
+    QCOMPARE(state().minutirimasti, TestRules::minutes);
 }
 
 void TestFrmTestAnswers::answers_boxesSpeakItalian()
@@ -187,21 +187,21 @@ void TestFrmTestAnswers::time_fifteenTicksEndTheTest()
     act(QStringLiteral("A6"));
     act(QStringLiteral("b3")); // highlighted, never confirmed
     QStringList captions;
-    for (int k = 1; k <= 14; ++k) {
+    for (int k = 1; k < TestRules::minutes; ++k) {
         t->Tempodisponibile_Timer();
         captions.append(clock->caption());
         QCOMPARE(bar->value(), k);
-        QCOMPARE(t->minutitrascorsi() + state().minutirimasti, 15);
+        QCOMPARE(t->minutitrascorsi() + state().minutirimasti, TestRules::minutes);
     }
     QStringList expected;
-    for (int left = 14; left >= 1; --left)
+    for (int left = TestRules::minutes - 1; left >= 1; --left)
         expected.append(QStringLiteral("%1:00").arg(left));
     QCOMPARE(captions, expected); // "9:00", never "09:00"
     QCOMPARE(m_result.loads, 0);
 
     t->Tempodisponibile_Timer();
     QCOMPARE(clock->caption(), QStringLiteral("0:00"));
-    QCOMPARE(bar->value(), 15);
+    QCOMPARE(bar->value(), TestRules::minutes);
     QCOMPARE(m_result.loads, 1);
     QVERIFY(!m_result.timerRunning); // stopped before the result was shown
     QCOMPARE(m_result.minutirimasti, 0);
@@ -229,7 +229,7 @@ void TestFrmTestAnswers::time_realTimerDrivesTheClock()
 
 void TestFrmTestAnswers::time_testFinishedInTheFirstMinuteSeesNoTick()
 {
-    for (int i = 1; i < 25; ++i)
+    for (int i = 1; i < TestRules::questionsPerTest; ++i)
         act(QStringLiteral("A6"));
     // The minute is about to pass; the test ends first, and its clock goes
     // with its screen.
@@ -238,10 +238,10 @@ void TestFrmTestAnswers::time_testFinishedInTheFirstMinuteSeesNoTick()
     timer->start();
     act(QStringLiteral("A6"));
     QCOMPARE(m_result.loads, 1);
-    QCOMPARE(m_result.minutirimasti, 15);
+    QCOMPARE(m_result.minutirimasti, TestRules::minutes);
     QTest::qWait(50);
-    QCOMPARE(state().minutirimasti, 15);
-    QCOMPARE(state().domandesvolte, 25);
+    QCOMPARE(state().minutirimasti, TestRules::minutes);
+    QCOMPARE(state().domandesvolte, TestRules::questionsPerTest);
     QCOMPARE(m_result.loads, 1);
 }
 
@@ -260,12 +260,12 @@ void TestFrmTestAnswers::time_runsOutWhileABoxIsOpen()
 {
     QFETCH(QStringList, before);
     QFETCH(QString, press);
-    for (int i = 1; i <= 25; ++i)
+    for (int i = 1; i <= TestRules::questionsPerTest; ++i)
         state().rispostedate[i] = 3;
     for (const QString &step : std::as_const(before))
         act(step);
     QPointer<frmtest> t = test();
-    for (int k = 1; k <= 14; ++k)
+    for (int k = 1; k < TestRules::minutes; ++k)
         t->Tempodisponibile_Timer();
 
     fakes().messages.answerNext(Yes, [&] { t->Tempodisponibile_Timer(); });
@@ -289,7 +289,7 @@ void TestFrmTestAnswers::time_runsOutWhileARealBoxIsOpen()
     QVERIFY(QTest::qWaitForWindowActive(test()));
     state().rispostedate[1] = 3;
     QPointer<frmtest> t = test();
-    for (int k = 1; k <= 14; ++k)
+    for (int k = 1; k < TestRules::minutes; ++k)
         t->Tempodisponibile_Timer();
 
     bool boxWasOpen = false;

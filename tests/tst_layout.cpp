@@ -155,7 +155,7 @@ void TestLayout::controlsAsLaidOut_data()
     row({.screen = test, .name = "scorrimento", .twips = {2280, 6960, 4575, 495}, .face = {}});
     row({.screen = test, .name = "cmdconferma", .twips = {6840, 6120, 1215, 615}, .text = "&Conferma"});
     row({.screen = test, .name = "cmdannulla", .twips = {8160, 6120, 1215, 615}, .text = "&Annulla"});
-    for (int i = 0; i <= 3; ++i) {
+    for (int i = 0; i < TestRules::answersPerQuestion; ++i) {
         row({.screen = test, .name = QStringLiteral("cmdpulsante(%1)").arg(i),
              .twips = {360, tops[i], 975, 855}, .text = ""});
     }
@@ -163,7 +163,7 @@ void TestLayout::controlsAsLaidOut_data()
          .points = 12, .bold = true, .centred = true, .border = true, .oneLine = true, .fits = true});
     row({.screen = test, .name = "Label1", .twips = {120, 6960, 975, 495}, .text = "Tempo rimanente",
          .points = 9.75, .fits = true});
-    for (int i = 0; i <= 3; ++i) {
+    for (int i = 0; i < TestRules::answersPerQuestion; ++i) {
         row({.screen = test, .name = QStringLiteral("lblrisposta(%1)").arg(i),
              .twips = {1560, tops[i], 7815, 855}, .text = drawn, .points = 15.75, .border = true,
              .fill = lavender});
@@ -239,7 +239,7 @@ void TestLayout::controlsAsLaidOut()
         QCOMPARE(g->title(), laid.text);
     } else if (auto *bar = qobject_cast<QProgressBar *>(w)) {
         QCOMPARE(bar->minimum(), 0);
-        QCOMPARE(bar->maximum(), 15);
+        QCOMPARE(bar->maximum(), TestRules::minutes);
         QCOMPARE(bar->orientation(), Qt::Horizontal);
     } else {
         // A text in the table is on a control that shows it.

@@ -97,16 +97,16 @@ void TestMoodleFiles::defaultExport_readAsTheCandidateSeesIt()
     QCOMPARE(outcome.format, xml ? Format::MoodleXml : Format::Gift);
     QCOMPARE(outcome.set.size(), 30);
     const Question &q = outcome.set.domande.at(6);
-    QCOMPARE(q.domanda, QStringLiteral("Nel percorso C:\\Documenti\\Classe 7, che cosa indica «Documenti»?"));
-    QCOMPARE(q.risposte[0], QStringLiteral("Una cartella del numero 7"));
-    QCOMPARE(q.risposte[3], QStringLiteral("Un disco && una rete 7"));
-    QCOMPARE(q.esatta, 0);
+    QCOMPARE(q.text, QStringLiteral("Nel percorso C:\\Documenti\\Classe 7, che cosa indica «Documenti»?"));
+    QCOMPARE(q.answers[0], QStringLiteral("Una cartella del numero 7"));
+    QCOMPARE(q.answers[3], QStringLiteral("Un disco && una rete 7"));
+    QCOMPARE(q.right, 0);
     QVERIFY(q.shuffleAnswers);
     // The question text's own line; in XML, its <questiontext>.
     QCOMPARE(q.line, lineOf(file, "Classe 7,") - (xml ? 1 : 0));
     for (const Question &each : outcome.set.domande) {
         for (const QString &text :
-             {each.domanda, each.risposte[0], each.risposte[1], each.risposte[2], each.risposte[3]}) {
+             {each.text, each.answers[0], each.answers[1], each.answers[2], each.answers[3]}) {
             QVERIFY2(!text.contains(u'<') && !text.contains(QStringLiteral("\\n"))
                              && !text.contains(QStringLiteral("&nbsp;")),
                      qPrintable(text));
@@ -175,15 +175,15 @@ void TestMoodleFiles::formattedText_showsItsPlainText()
     for (const QByteArray &file : {MoodleExport::gift(withBank(q)), MoodleExport::xml(withBank(q))}) {
         const QuestionFile::Outcome outcome = readBytes(file);
         QVERIFY2(outcome.ok(), qPrintable(errorsOf(outcome) + u'\n' + QString::fromUtf8(file.left(400))));
-        QCOMPARE(outcome.set.domande.first().domanda, shown);
-        QCOMPARE(outcome.set.domande.first().risposte[3], shown);
+        QCOMPARE(outcome.set.domande.first().text, shown);
+        QCOMPARE(outcome.set.domande.first().answers[3], shown);
     }
     // An answer's own format mark is read too, in GIFT.
     const QByteArray own = QuestionFiles::gift(25)
             + "[html]<p>Domanda?</p>{=[plain]<b>x</b> ~[markdown]**y** ~<i>z</i> ~w}\n";
     const QuestionFile::Outcome outcome = readBytes(own);
     QVERIFY2(outcome.ok(), qPrintable(errorsOf(outcome)));
-    QCOMPARE(outcome.set.domande.last().risposte, (std::array<QString, 4>{"<b>x</b>", "y", "z", "w"}));
+    QCOMPARE(outcome.set.domande.last().answers, (std::array<QString, 4>{"<b>x</b>", "y", "z", "w"}));
 }
 
 void TestMoodleFiles::textWithoutPlainText_refusedOnItsLine_data()
@@ -403,14 +403,14 @@ void TestMoodleFiles::xml_tenThousandQuestions_allRead()
     const QuestionFile::Outcome outcome = readBytes(MoodleExport::xml(MoodleExport::bank(10000)));
     QVERIFY2(outcome.ok(), qPrintable(errorsOf(outcome).left(2000)));
     QCOMPARE(outcome.set.size(), 10000);
-    QCOMPARE(outcome.set.domande.last().risposte[0], QStringLiteral("Una cartella del numero 10000"));
+    QCOMPARE(outcome.set.domande.last().answers[0], QStringLiteral("Una cartella del numero 10000"));
 }
 
 void TestMoodleFiles::keys_mostlyOnOneLetter_warned()
 {
     QList<Question> questions(40);
     for (int n = 0; n < 40; ++n)
-        questions[n].esatta = qint16(n < 21 ? 2 : n % 4);
+        questions[n].right = qint16(n < 21 ? 2 : n % 4);
     const QString warning = QuestionCheck::keyWarning(questions);
     QVERIFY2(warning.contains(QStringLiteral("la C in 26 domande su 40")), qPrintable(warning));
     // Spread as the GIFT writer spreads the built-in bank: nothing to say.

@@ -11,13 +11,11 @@
 #include "core/punteggio.h"
 #include "core/questionbank.h"
 #include "platform/clockrandomsource.h"
-#include "platform/fonts.h"
-#include "platform/language.h"
 #include "results/resultrow.h"
 #include "screens/frmtest.h"
 #include "support/csvreader.h"
+#include "support/guitest.h"
 #include "support/questionfiles.h"
-#include "support/wholeprogram.h"
 #include "widgets/captionlabel.h"
 
 #include <QLineEdit>
@@ -29,7 +27,23 @@
 #include <array>
 
 namespace {
-using Order = std::array<int, 4>;
+using Order = std::array<int, TestRules::answersPerQuestion>;
+
+// The parts of the whole program a case reaches into, as the fixture
+// gives them.
+struct Whole
+{
+    FakeServices &fakes;
+    Module1 &state;
+    Program &program;
+
+    Screen *screen(ScreenId id) const { return program.screen(id); }
+    template<typename T = QWidget>
+    T *control(ScreenId id, const QString &name) const
+    {
+        return program.control<T>(id, name);
+    }
+};
 
 // A file as Moodle's GIFT export writes a multiple-choice question typed as
 // plain text: its number and name in a comment, its title, then the right
@@ -62,7 +76,7 @@ constexpr Order written = {0, 1, 2, 3};
 
 // Twenty-five numbers that draw questions 1 to 25 in turn: each picks the
 // first of the pool.
-constexpr int drawNumbers = Module1::domandePerTest;
+constexpr int drawNumbers = TestRules::questionsPerTest;
 void feedDrawInOrder(FedRandomSource &random)
 {
     for (int i = 0; i < drawNumbers; ++i)
@@ -70,7 +84,7 @@ void feedDrawInOrder(FedRandomSource &random)
 }
 
 // The event, registered and on its test screen, on `banca`.
-frmtest *startTest(WholeProgram &p, const QuestionSet &banca)
+frmtest *startTest(const Whole &p, const QuestionSet &banca)
 {
     p.state.banca = banca;
     p.control<QPushButton>(ScreenId::Copertina, QStringLiteral("cmdavanti"))->click();
@@ -79,7 +93,7 @@ frmtest *startTest(WholeProgram &p, const QuestionSet &banca)
     return static_cast<frmtest *>(p.screen(ScreenId::Test));
 }
 
-QStringList shownAnswers(const WholeProgram &p)
+QStringList shownAnswers(const Whole &p)
 {
     QStringList shown;
     for (int a = 0; a <= 3; ++a)
@@ -89,25 +103,25 @@ QStringList shownAnswers(const WholeProgram &p)
 }
 
 // The label whose caption is `text`, or -1.
-int labelShowing(const WholeProgram &p, const QString &text)
+int labelShowing(const Whole &p, const QString &text)
 {
     return int(shownAnswers(p).indexOf(text));
 }
 
-void confirm(WholeProgram &p, frmtest *test, int label)
+void confirm(const Whole &p, frmtest *test, int label)
 {
     test->cmdpulsante_Click(label);
     p.fakes.messages.answerNext(MessageBoxes::Yes);
     test->cmdconferma_Click();
 }
 
-void skip(WholeProgram &p, frmtest *test)
+void skip(const Whole &p, frmtest *test)
 {
     p.fakes.messages.answerNext(MessageBoxes::Yes);
     test->cmdannulla_Click();
 }
 
-QStringList onlyRow(const WholeProgram &p)
+QStringList onlyRow(const Whole &p)
 {
     const CsvTable table = readCsv(p.fakes.results.text());
     if (!table.error.isEmpty() || table.rows.size() != 1)
@@ -121,7 +135,7 @@ QString letterAt(const QStringList &row, int position)
 }
 } // namespace
 
-class TestOrdineRisposte : public QObject
+class TestOrdineRisposte : public GuiTest
 {
     Q_OBJECT
 
@@ -138,6 +152,8 @@ private Q_SLOTS:
     void manyCandidates_findTheRightAnswerInEveryLabel();
 
 private:
+    Whole whole() const { return {fakes(), state(), program()}; }
+
     QTemporaryDir m_dir;
     QuestionSet m_moodle; // 30 questions, the right answer first
     QString m_moodlePath;
@@ -145,8 +161,7 @@ private:
 
 void TestOrdineRisposte::initTestCase()
 {
-    Fonts::install();
-    Language::install();
+    GuiTest::initTestCase();
     QVERIFY(m_dir.isValid());
     m_moodlePath = QuestionFiles::write(m_dir, QStringLiteral("moodle.gift"), moodleGift(30));
     ScriptedMessageBoxes boxes;
@@ -155,7 +170,7 @@ void TestOrdineRisposte::initTestCase()
     m_moodle = *set;
     QCOMPARE(m_moodle.size(), 30);
     for (const Question &q : std::as_const(m_moodle.domande)) {
-        QCOMPARE(q.esatta, 0);
+        QCOMPARE(q.right, 0);
         QVERIFY(q.shuffleAnswers);
     }
 }
@@ -164,7 +179,7 @@ void TestOrdineRisposte::initTestCase()
 // a question from its pool.
 void TestOrdineRisposte::scriptedNumbers_giveAKnownOrder_andTheResultsNameTheFilesLetter()
 {
-    WholeProgram p;
+    const Whole p = whole();
     feedDrawInOrder(p.fakes.random);
     // Position 1: the last of four (D), the first of three left (A), the
     // second of two left (C), then B; every later position repeats 0.5: the
@@ -175,22 +190,22 @@ void TestOrdineRisposte::scriptedNumbers_giveAKnownOrder_andTheResultsNameTheFil
     QCOMPARE(p.state.estratte[1], 1);
     QCOMPARE(orderAt(p.state, 1), (Order{3, 0, 2, 1}));
     QCOMPARE(orderAt(p.state, 2), (Order{2, 1, 3, 0}));
-    QCOMPARE(p.fakes.random.taken(), drawNumbers + 3 * Module1::domandePerTest);
+    QCOMPARE(p.fakes.random.taken(), drawNumbers + 3 * TestRules::questionsPerTest);
 
     const Question &first = m_moodle.domande.at(0);
     QCOMPARE(shownAnswers(p),
-             (QStringList{first.risposte[3], first.risposte[0], first.risposte[2], first.risposte[1]}));
+             (QStringList{first.answers[3], first.answers[0], first.answers[2], first.answers[1]}));
     QCOMPARE(esattaMostrata(p.state, 1), 1);
     QCOMPARE(esattaMostrata(p.state, 2), 3);
     // The button's name for a screen reader follows its label.
     QCOMPARE(p.control<QWidget>(ScreenId::Test, QStringLiteral("cmdpulsante(0)"))->accessibleName(),
-             QStringLiteral("Risposta 1: ") + first.risposte[3]);
+             QStringLiteral("Risposta 1: ") + first.answers[3]);
 
     confirm(p, test, 1); // the file's A, right
     QCOMPARE(p.state.rispostedate[1], 1);
     confirm(p, test, 0); // the file's C, wrong
     QCOMPARE(p.state.rispostedate[2], 0);
-    for (int position = 3; position <= Module1::domandePerTest; ++position)
+    for (int position = 3; position <= TestRules::questionsPerTest; ++position)
         skip(p, test);
     QTRY_VERIFY(p.screen(ScreenId::Risultato) && p.screen(ScreenId::Risultato)->isVisible());
 
@@ -206,12 +221,12 @@ void TestOrdineRisposte::scriptedNumbers_giveAKnownOrder_andTheResultsNameTheFil
 
 void TestOrdineRisposte::builtInBank_keepsItsOrderAndTakesNoNumber()
 {
-    WholeProgram p;
+    const Whole p = whole();
     p.fakes.random.feed({0.3f, 0.8f, 0.55f, 0.1f, 0.97f, 0.42f});
     frmtest *test = startTest(p, QuestionSet::interne());
     QVERIFY(test);
     QCOMPARE(p.fakes.random.taken(), drawNumbers);
-    for (int position = 1; position <= Module1::domandePerTest; ++position) {
+    for (int position = 1; position <= TestRules::questionsPerTest; ++position) {
         QCOMPARE(orderAt(p.state, position), written);
         QCOMPARE(esattaMostrata(p.state, position), p.state.esatte[p.state.estratte[position]]);
     }
@@ -227,21 +242,21 @@ void TestOrdineRisposte::questionKeptInOrder_showsTheFilesOrder()
     QuestionSet banca = m_moodle;
     for (int n = 1; n <= banca.size(); n += 2)
         banca.domande[n - 1].shuffleAnswers = false;
-    WholeProgram p;
+    const Whole p = whole();
     feedDrawInOrder(p.fakes.random);
     p.fakes.random.feed({0.99f}); // every shuffled question shows D, C, B, A
     QVERIFY(startTest(p, banca));
     int kept = 0;
-    for (int position = 1; position <= Module1::domandePerTest; ++position) {
+    for (int position = 1; position <= TestRules::questionsPerTest; ++position) {
         const bool keeps = !banca.domande.at(p.state.estratte[position] - 1).shuffleAnswers;
         kept += keeps ? 1 : 0;
         QCOMPARE(orderAt(p.state, position), keeps ? written : (Order{3, 2, 1, 0}));
     }
     QCOMPARE(kept, 13);
-    QCOMPARE(p.fakes.random.taken(), drawNumbers + 3 * (Module1::domandePerTest - kept));
+    QCOMPARE(p.fakes.random.taken(), drawNumbers + 3 * (TestRules::questionsPerTest - kept));
     const Question &first = banca.domande.at(0);
     QCOMPARE(shownAnswers(p),
-             (QStringList{first.risposte[0], first.risposte[1], first.risposte[2], first.risposte[3]}));
+             (QStringList{first.answers[0], first.answers[1], first.answers[2], first.answers[3]}));
 }
 
 void TestOrdineRisposte::fileOrderOption_keepsEveryQuestionInOrder_data()
@@ -267,16 +282,16 @@ void TestOrdineRisposte::fileOrderOption_keepsEveryQuestionInOrder()
     QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
     QCOMPARE(read.questions.ordineDelFile, keeps);
 
-    WholeProgram p;
+    const Whole p = whole();
     const std::optional<QuestionSet> set = QuestionOptions::loadForEvent(
             read.questions.domande, p.fakes.messages, read.questions.ordineDelFile);
     QVERIFY(set);
     feedDrawInOrder(p.fakes.random);
     p.fakes.random.feed({0.99f});
     QVERIFY(startTest(p, *set));
-    for (int position = 1; position <= Module1::domandePerTest; ++position)
+    for (int position = 1; position <= TestRules::questionsPerTest; ++position)
         QCOMPARE(orderAt(p.state, position), keeps ? written : (Order{3, 2, 1, 0}));
-    QCOMPARE(shownAnswers(p).at(0), m_moodle.domande.at(0).risposte[keeps ? 0 : 3]);
+    QCOMPARE(shownAnswers(p).at(0), m_moodle.domande.at(0).answers[keeps ? 0 : 3]);
 }
 
 void TestOrdineRisposte::rightAnswerAsShown_isTheOneScored_data()
@@ -298,14 +313,14 @@ void TestOrdineRisposte::rightAnswerAsShown_isTheOneScored()
     QFETCH(int, score);
     QFETCH(QString, letter);
 
-    WholeProgram p;
+    const Whole p = whole();
     feedDrawInOrder(p.fakes.random);
     p.fakes.random.feed({0.99f});
     frmtest *test = startTest(p, m_moodle);
     QVERIFY(test);
-    for (int position = 1; position <= Module1::domandePerTest; ++position) {
+    for (int position = 1; position <= TestRules::questionsPerTest; ++position) {
         const Question &asked = m_moodle.domande.at(p.state.estratte[position] - 1);
-        const int label = byText ? labelShowing(p, asked.risposte[std::size_t(asked.esatta)]) : 0;
+        const int label = byText ? labelShowing(p, asked.answers[std::size_t(asked.right)]) : 0;
         QCOMPARE(label, byText ? 3 : 0);
         confirm(p, test, label);
     }
@@ -314,7 +329,7 @@ void TestOrdineRisposte::rightAnswerAsShown_isTheOneScored()
     const QStringList row = onlyRow(p);
     QCOMPARE(row.size(), ResultRow::columns);
     QCOMPARE(row.at(5), QString::number(score));
-    for (int position = 1; position <= Module1::domandePerTest; ++position)
+    for (int position = 1; position <= TestRules::questionsPerTest; ++position)
         QCOMPARE(letterAt(row, position), letter);
 }
 
@@ -333,7 +348,7 @@ void TestOrdineRisposte::manyCandidates_findTheRightAnswerInEveryLabel()
         caricaesatte(quiz.banca, quiz.esatte);
         estraidomande(quiz, random);
         mescolarisposte(quiz, random);
-        for (int position = 1; position <= Module1::domandePerTest; ++position) {
+        for (int position = 1; position <= TestRules::questionsPerTest; ++position) {
             const Order order = orderAt(quiz, position);
             QVERIFY(std::is_permutation(order.begin(), order.end(), written.begin()));
             ++rightIn[std::size_t(esattaMostrata(quiz, position))];
@@ -347,7 +362,7 @@ void TestOrdineRisposte::manyCandidates_findTheRightAnswerInEveryLabel()
                  qPrintable(QStringLiteral("label %1 held the right answer %2 times of %3")
                                     .arg(a)
                                     .arg(rightIn[std::size_t(a)])
-                                    .arg(candidates * Module1::domandePerTest)));
+                                    .arg(candidates * TestRules::questionsPerTest)));
     }
     QCOMPARE(orders.size(), 24);
 }

@@ -443,8 +443,8 @@ void TestPlatform::messageBox_realBoxFollowsTheFlagsWord()
     });
 
     QtMessageBoxes boxes;
-    const int answer = boxes.msgBox(nullptr, QStringLiteral("Confermi la risposta <b>?</b>"), flags,
-                                    QStringLiteral("Conferma"));
+    const int answer = boxes.msgBox(nullptr, QStringLiteral("Confermi la risposta <b>?</b>"),
+                                    MessageBoxes::Flags::fromInt(flags), QStringLiteral("Conferma"));
     QCOMPARE(answer, reply);
     std::sort(buttons.begin(), buttons.end());
     QCOMPARE(seenButtons, buttons);
@@ -491,7 +491,9 @@ void TestPlatform::messageBox_escapeAndCloseBox()
             box->button(QMessageBox::No)->click();
     });
     QtMessageBoxes boxes;
-    QCOMPARE(boxes.msgBox(nullptr, QStringLiteral("?"), flags, QStringLiteral("t")), reply);
+    QCOMPARE(boxes.msgBox(nullptr, QStringLiteral("?"), MessageBoxes::Flags::fromInt(flags),
+                          QStringLiteral("t")),
+             reply);
     QCOMPARE(openAfterEscape, !closesThem);
     if (!closesThem) {
         QVERIFY(openAfterClose);

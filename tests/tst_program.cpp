@@ -201,7 +201,7 @@ void TestProgram::twoCandidates_firstPassesSecondFails()
     auto *numdom = caption(ScreenId::Test, QStringLiteral("lblnumdom"));
     auto *button0 = control(ScreenId::Test, QStringLiteral("cmdpulsante(0)"));
 
-    choose((right(1) + 1) % 4);
+    choose((right(1) + 1) % TestRules::answersPerQuestion);
     confirmWith(Reply::AltN, false);
     QCOMPARE(m_seen.last().title, QStringLiteral("Conferma tentativo"));
     QCOMPARE(m_seen.last().text, QStringLiteral("Sei certo di confermare la risposta?"));
@@ -221,19 +221,19 @@ void TestProgram::twoCandidates_firstPassesSecondFails()
     QTRY_COMPARE(numdom->caption(), QStringLiteral("3/25"));
     QCOMPARE(QApplication::focusWidget(), button0);
 
-    for (int position = 3; position <= 25; ++position) {
+    for (int position = 3; position <= TestRules::questionsPerTest; ++position) {
         QCOMPARE(numdom->caption(), QStringLiteral("%1/25").arg(position));
         QCOMPARE(caption(ScreenId::Test, QStringLiteral("lbldomanda"))->caption(),
                  state().domande[state().estratte[position]]);
         choose(right(position));
         confirmWith(position % 5 == 0 ? Reply::ClickYes : Reply::AltS, position % 7 == 0);
-        if (position < 25)
+        if (position < TestRules::questionsPerTest)
             QTRY_COMPARE(numdom->caption(), QStringLiteral("%1/25").arg(position + 1));
     }
     QTRY_VERIFY(flow().isLoaded(ScreenId::Risultato));
     expectOnView(ScreenId::Risultato);
     QCOMPARE(screen(ScreenId::Risultato)->windowTitle(), title(2, 154));
-    QCOMPARE(state().domandesvolte, 25);
+    QCOMPARE(state().domandesvolte, TestRules::questionsPerTest);
     QCOMPARE(state().rispostedate[1], right(1));
     QCOMPARE(state().rispostedate[2], -1);
     QCOMPARE(caption(ScreenId::Risultato, QStringLiteral("lblrisultato"))->caption(),
@@ -251,10 +251,10 @@ void TestProgram::twoCandidates_firstPassesSecondFails()
     // The second candidate: a name only, ten right and fifteen wrong.
     register_(QString(), QStringLiteral("luca"));
     QCOMPARE(state().cognome, QString());
-    for (int position = 1; position <= 25; ++position) {
-        choose(position <= 10 ? right(position) : (right(position) + 2) % 4);
+    for (int position = 1; position <= TestRules::questionsPerTest; ++position) {
+        choose(position <= 10 ? right(position) : (right(position) + 2) % TestRules::answersPerQuestion);
         confirmWith(Reply::AltS, false);
-        if (position < 25)
+        if (position < TestRules::questionsPerTest)
             QTRY_COMPARE(caption(ScreenId::Test, QStringLiteral("lblnumdom"))->caption(),
                          QStringLiteral("%1/25").arg(position + 1));
     }
@@ -278,7 +278,7 @@ void TestProgram::timeRunsOutWithABoxOpen()
         confirmWith(Reply::AltS, false);
         QTRY_COMPARE(t->numdom(), position + 1);
     }
-    for (int minute = 1; minute <= 14; ++minute)
+    for (int minute = 1; minute < TestRules::minutes; ++minute)
         t->Tempodisponibile_Timer();
     QCOMPARE(caption(ScreenId::Test, QStringLiteral("lbltempo"))->caption(), QStringLiteral("1:00"));
 

@@ -187,8 +187,8 @@ void TestQuestionFile::goodFile_acceptedWithEveryQuestion()
     QCOMPARE(outcome.format, format);
     QCOMPARE(outcome.set.nome, QStringLiteral("prova.txt"));
     for (const Question &q : outcome.set.domande) {
-        QVERIFY(q.esatta >= 0 && q.esatta <= 3);
-        for (const QString &answer : q.risposte)
+        QVERIFY(q.right >= 0 && q.right <= 3);
+        for (const QString &answer : q.answers)
             QVERIFY(!answer.isEmpty());
     }
 }
@@ -228,18 +228,18 @@ void TestQuestionFile::escapes_andAmpersands_readAsTheScreenShowsThem()
                           "{\n=\\{ parentesi \\} & \\=\n~a\\\\b\n~ molti    spazi \n~uno\n   due\n}\n");
     QVERIFY2(outcome.ok(), qPrintable(errorsOf(outcome)));
     const Question &q = outcome.set.domande.last();
-    QCOMPARE(q.domanda, QStringLiteral("Che cosa vale {x} = 1 ~ 2 # 3 a:b && c?"));
-    QCOMPARE(q.risposte[0], QStringLiteral("{ parentesi } && ="));
-    QCOMPARE(q.risposte[1], QStringLiteral("a\\b"));
-    QCOMPARE(q.risposte[2], QStringLiteral("molti spazi"));
-    QCOMPARE(q.risposte[3], QStringLiteral("uno due"));
-    QCOMPARE(q.esatta, 0);
+    QCOMPARE(q.text, QStringLiteral("Che cosa vale {x} = 1 ~ 2 # 3 a:b && c?"));
+    QCOMPARE(q.answers[0], QStringLiteral("{ parentesi } && ="));
+    QCOMPARE(q.answers[1], QStringLiteral("a\\b"));
+    QCOMPARE(q.answers[2], QStringLiteral("molti spazi"));
+    QCOMPARE(q.answers[3], QStringLiteral("uno due"));
+    QCOMPARE(q.right, 0);
 
     // An accent written as a letter and a combining mark is one character.
     const QuestionFile::Outcome composed
             = readBytes(QuestionFiles::gift(24) + "Perche\xCC\x81? {=s\xC3\xAC ~no ~forse ~mai}");
     QVERIFY2(composed.ok(), qPrintable(errorsOf(composed)));
-    QCOMPARE(composed.set.domande.last().domanda, QStringLiteral("Perché?"));
+    QCOMPARE(composed.set.domande.last().text, QStringLiteral("Perché?"));
 }
 
 void TestQuestionFile::feedback_acceptedIgnoredAndNoted()
@@ -249,8 +249,8 @@ void TestQuestionFile::feedback_acceptedIgnoredAndNoted()
             + "Domanda?\n{\n=giusta#Bene!\n~sbagliata #No \\= mai\n~altra\n~terza\n####Generale\n}\n");
     QVERIFY2(outcome.ok(), qPrintable(errorsOf(outcome)));
     const Question &q = outcome.set.domande.last();
-    QCOMPARE(q.risposte[0], QStringLiteral("giusta"));
-    QCOMPARE(q.risposte[1], QStringLiteral("sbagliata"));
+    QCOMPARE(q.answers[0], QStringLiteral("giusta"));
+    QCOMPARE(q.answers[1], QStringLiteral("sbagliata"));
     QCOMPARE(outcome.notes.size(), 1);
     QCOMPARE(outcome.notes.first().line, 193);
     QVERIFY(outcome.notes.first().text().contains(QStringLiteral("ignorato")));
@@ -290,9 +290,9 @@ void TestQuestionFile::export_keepsLineBreaksAndTagsAsText()
 {
     QuestionSet set;
     set.domande = readBytes(QuestionFiles::gift(25)).set.domande;
-    set.domande[0].domanda = QStringLiteral("Prima riga\nseconda riga: che cosa fa <b>?");
-    set.domande[0].risposte[1] = QStringLiteral("Rende grassetto && evidente");
-    set.domande[0].risposte[2] = QStringLiteral("3 < 4\ne 5 > 4");
+    set.domande[0].text = QStringLiteral("Prima riga\nseconda riga: che cosa fa <b>?");
+    set.domande[0].answers[1] = QStringLiteral("Rende grassetto && evidente");
+    set.domande[0].answers[2] = QStringLiteral("3 < 4\ne 5 > 4");
     const QByteArray exported = GiftWriter::write(set);
     QVERIFY2(exported.contains("[plain]Prima riga\\nseconda riga: che cosa fa <b>?"),
              exported.left(600).constData());

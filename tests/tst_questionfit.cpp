@@ -2,13 +2,13 @@
 // The question file against the real screen and the real disk: the fit
 // check agrees with the test screen's labels, and a path that is no
 // question file is refused with a clear error.
+#include "app/program.h"
 #include "core/giftwriter.h"
 #include "core/module1.h"
 #include "core/questionfile.h"
 #include "platform/fonts.h"
 #include "screens/screen.h"
 #include "screens/screenflow.h"
-#include "screens/screens.h"
 #include "support/fakeservices.h"
 #include "support/questionfiles.h"
 #include "widgets/captionlabel.h"
@@ -72,7 +72,7 @@ private:
 
 void TestQuestionFit::initTestCase()
 {
-    Fonts::install();
+    Program::prepareApplication();
     m_fit = QuestionFit::forTestScreen();
     QVERIFY(m_dir.isValid());
 }
@@ -91,19 +91,19 @@ void TestQuestionFit::fit_agreesWithTheTestScreensLabels()
 {
     QFETCH(int, wordCount);
 
-    Module1 state;
     FakeServices fakes;
-    ScreenFlow flow;
-    registerScreens(flow, state, fakes.services);
+    Program program(fakes.services, Program::Guard::Off);
+    Module1 &state = program.state();
+    ScreenFlow &flow = program.flow();
     QuestionSet set = QuestionSet::interne();
-    set.domande.first().domanda = words(wordCount) + u'?';
-    set.domande.first().risposte[0] = words(wordCount);
+    set.domande.first().text = words(wordCount) + u'?';
+    set.domande.first().answers[0] = words(wordCount);
     state.banca = set;
     fakes.random.feed({0.0f});
     flow.show(ScreenId::Test);
     auto *question = flow.screen(ScreenId::Test)->findChild<CaptionLabel *>(QStringLiteral("lbldomanda"));
     auto *answer = flow.screen(ScreenId::Test)->findChild<CaptionLabel *>(QStringLiteral("lblrisposta(0)"));
-    QCOMPARE(question->caption(), set.domande.first().domanda);
+    QCOMPARE(question->caption(), set.domande.first().text);
 
     QCOMPARE(question->textRect().width(), Twips::toPixels(QuestionFit::domanda.widthTwips));
     QCOMPARE(question->font().pointSizeF(), QuestionFit::domanda.points);
@@ -120,12 +120,12 @@ void TestQuestionFit::fit_agreesWithTheTestScreensLabels()
 // break, and the check counts those lines, however short.
 void TestQuestionFit::lineBreaks_shownAndCountedAsTheLabelShowsThem()
 {
-    Module1 state;
     FakeServices fakes;
-    ScreenFlow flow;
-    registerScreens(flow, state, fakes.services);
+    Program program(fakes.services, Program::Guard::Off);
+    Module1 &state = program.state();
+    ScreenFlow &flow = program.flow();
     QuestionSet set = QuestionSet::interne();
-    set.domande.first().domanda = QStringLiteral("Leggete il codice:\nx = 1\nChe cosa vale x?");
+    set.domande.first().text = QStringLiteral("Leggete il codice:\nx = 1\nChe cosa vale x?");
     state.banca = set;
     fakes.random.feed({0.0f});
     flow.show(ScreenId::Test);
@@ -133,7 +133,9 @@ void TestQuestionFit::lineBreaks_shownAndCountedAsTheLabelShowsThem()
     QCOMPARE(question->lines(), (QStringList{"Leggete il codice:", "x = 1", "Che cosa vale x?"}));
     QCOMPARE(QuestionFit::linesAt(question->caption(), QuestionFit::domanda, 96), 3);
     QCOMPARE(m_fit(question->caption(), QuestionCheck::Label::Domanda), QString());
-    QVERIFY(!m_fit(question->caption() + QStringLiteral("\nUna riga di troppo"), QuestionCheck::Label::Domanda).isEmpty());
+    QVERIFY(!m_fit(question->caption() + QStringLiteral("\nUna riga di troppo"),
+                   QuestionCheck::Label::Domanda)
+                     .isEmpty());
     QCOMPARE(m_fit(QStringLiteral("a\nb"), QuestionCheck::Label::Risposta), QString());
     QVERIFY(!m_fit(QStringLiteral("a\nb\nc"), QuestionCheck::Label::Risposta).isEmpty());
 }

@@ -5,14 +5,12 @@
 // line in the results file.
 #include "app/questionoptions.h"
 #include "core/giftwriter.h"
-#include "core/ordinerisposte.h"
-#include "platform/fonts.h"
-#include "platform/language.h"
 #include "results/resultrow.h"
 #include "screens/frmtest.h"
+#include "support/answering.h"
 #include "support/csvreader.h"
+#include "support/guitest.h"
 #include "support/questionfiles.h"
-#include "support/wholeprogram.h"
 #include "widgets/captionlabel.h"
 #include "widgets/messagebox.h"
 
@@ -42,7 +40,7 @@ struct Run
 
 // The program as the staff start it from a terminal, with no display of any
 // kind to connect to.
-Run program(const QStringList &arguments)
+Run runProgram(const QStringList &arguments)
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -65,7 +63,7 @@ int lineOf(const QByteArray &file, const QByteArray &text)
 }
 } // namespace
 
-class TestQuestionProgram : public QObject
+class TestQuestionProgram : public GuiTest
 {
     Q_OBJECT
 
@@ -86,21 +84,20 @@ private:
 
 void TestQuestionProgram::initTestCase()
 {
-    Fonts::install();
-    Language::install();
+    GuiTest::initTestCase();
     QVERIFY(m_dir.isValid());
 }
 
 void TestQuestionProgram::exportThenVerify_withoutAnyDisplay()
 {
     const QString exported = m_dir.filePath(QStringLiteral("interne.gift"));
-    const Run written = program({QStringLiteral("--esporta-domande"), exported});
+    const Run written = runProgram({QStringLiteral("--esporta-domande"), exported});
     QCOMPARE(written.status, 0);
     QFile file(exported);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), GiftWriter::write(QuestionSet::interne()));
 
-    const Run checked = program({QStringLiteral("--verifica-domande"), exported});
+    const Run checked = runProgram({QStringLiteral("--verifica-domande"), exported});
     QVERIFY2(checked.status == 0, qPrintable(checked.out));
     QVERIFY2(checked.out.contains(QStringLiteral("il file va bene.\n120 domande in formato GIFT.\n"
                                                  "Risposta giusta: A 30, B 28, C 35, D 27.\n")),
@@ -108,7 +105,7 @@ void TestQuestionProgram::exportThenVerify_withoutAnyDisplay()
     QVERIFY2(checked.out.contains(QStringLiteral("100 caratteri: In che modo possono essere classificati")),
              qPrintable(checked.out));
 
-    const Run both = program(
+    const Run both = runProgram(
             {QStringLiteral("--verifica-domande"), exported, QStringLiteral("--esporta-domande"), exported});
     QCOMPARE(both.status, 1);
 }
@@ -118,8 +115,8 @@ void TestQuestionProgram::exportThenVerify_withoutAnyDisplay()
 void TestQuestionProgram::optionsWithOneDash_needNoDisplayEither()
 {
     const QString exported = m_dir.filePath(QStringLiteral("uno.gift"));
-    QCOMPARE(program({QStringLiteral("-esporta-domande"), exported}).status, 0);
-    const Run checked = program({QStringLiteral("-verifica-domande"), exported});
+    QCOMPARE(runProgram({QStringLiteral("-esporta-domande"), exported}).status, 0);
+    const Run checked = runProgram({QStringLiteral("-verifica-domande"), exported});
     QCOMPARE(checked.status, 0);
     QVERIFY2(checked.out.contains(QStringLiteral("il file va bene.")), qPrintable(checked.out));
 }
@@ -136,7 +133,7 @@ void TestQuestionProgram::teachersEdits_namedOnTheirLines()
     file += "\n::Nuova:: Che cosa significa   l'acronimo www? {\n\t=World Wide Web\n\t~a\n\t~b\n\t~c\n}\n";
     const QString path = QuestionFiles::write(m_dir, QStringLiteral("modificato.gift"), file);
 
-    const Run checked = program({QStringLiteral("--verifica-domande"), path});
+    const Run checked = runProgram({QStringLiteral("--verifica-domande"), path});
     QCOMPARE(checked.status, 1);
     const QStringList lines = checked.out.split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 4);
@@ -188,7 +185,7 @@ void TestQuestionProgram::export_neverWritesOverAFile()
 {
     const QByteArray edited = "// le mie domande, modificate\n";
     const QString path = QuestionFiles::write(m_dir, QStringLiteral("mie.gift"), edited);
-    const Run again = program({QStringLiteral("--esporta-domande"), path});
+    const Run again = runProgram({QStringLiteral("--esporta-domande"), path});
     QCOMPARE(again.status, 1);
     QVERIFY2(again.err.contains(QStringLiteral("esiste già")), qPrintable(again.err));
     QFile file(path);
@@ -201,7 +198,7 @@ void TestQuestionProgram::windows1252File_headerCountsEveryBadLine()
 {
     const QByteArray file = QuestionFiles::gift(29).replace("Che cosa fa", "Che cos\xE0 fa");
     const QString path = QuestionFiles::write(m_dir, QStringLiteral("ansi.txt"), file);
-    const Run checked = program({QStringLiteral("--verifica-domande"), path});
+    const Run checked = runProgram({QStringLiteral("--verifica-domande"), path});
     QCOMPARE(checked.status, 1);
     QVERIFY2(checked.out.contains(QStringLiteral(": 29 errori, il file non può essere usato.\n")),
              qPrintable(checked.out));
@@ -238,29 +235,24 @@ void TestQuestionProgram::eventOnThirtyQuestions_runsToItsResultAndNamesTheFile(
 {
     const QByteArray bytes = QuestionFiles::aiken(30);
     const QString path = QuestionFiles::write(m_dir, QStringLiteral("domande classe 3B.txt"), bytes);
-    WholeProgram p;
-    const std::optional<QuestionSet> set = QuestionOptions::loadForEvent(path, p.fakes.messages);
+    const std::optional<QuestionSet> set = QuestionOptions::loadForEvent(path, fakes().messages);
     QVERIFY(set);
-    p.state.banca = *set;
-    p.fakes.random.feed({0.99f, 0.0f, 0.5f});
+    state().banca = *set;
+    fakes().random.feed({0.99f, 0.0f, 0.5f});
 
-    p.control<QPushButton>(ScreenId::Copertina, QStringLiteral("cmdavanti"))->click();
-    p.control<QLineEdit>(ScreenId::Dati, QStringLiteral("txtcognome"))->setText(QStringLiteral("Rossi"));
-    p.control<QPushButton>(ScreenId::Dati, QStringLiteral("cmdavanti"))->click();
-    auto *test = static_cast<frmtest *>(p.screen(ScreenId::Test));
+    control<QPushButton>(ScreenId::Copertina, QStringLiteral("cmdavanti"))->click();
+    control<QLineEdit>(ScreenId::Dati, QStringLiteral("txtcognome"))->setText(QStringLiteral("Rossi"));
+    control<QPushButton>(ScreenId::Dati, QStringLiteral("cmdavanti"))->click();
+    auto *test = static_cast<frmtest *>(screen(ScreenId::Test));
     QVERIFY(test);
-    QCOMPARE(p.state.numdisponibili, 5);
-    QCOMPARE(p.state.estratte[1], 30);
-    QCOMPARE(p.control<CaptionLabel>(ScreenId::Test, QStringLiteral("lbldomanda"))->caption(),
+    QCOMPARE(state().numdisponibili, 5);
+    QCOMPARE(state().estratte[1], 30);
+    QCOMPARE(control<CaptionLabel>(ScreenId::Test, QStringLiteral("lbldomanda"))->caption(),
              QStringLiteral("Quale periferica porta il numero 30?"));
-    for (int position = 1; position <= 25; ++position) {
-        test->cmdpulsante_Click(esattaMostrata(p.state, position));
-        p.fakes.messages.answerNext(MessageBoxes::Yes);
-        test->cmdconferma_Click();
-    }
-    QVERIFY(p.screen(ScreenId::Risultato) && p.screen(ScreenId::Risultato)->isVisible());
+    Answering::allRight(*test, state(), [this] { fakes().messages.answerNext(MessageBoxes::Yes); });
+    QVERIFY(screen(ScreenId::Risultato) && screen(ScreenId::Risultato)->isVisible());
 
-    const CsvTable table = readCsv(p.fakes.results.text());
+    const CsvTable table = readCsv(fakes().results.text());
     QVERIFY2(table.error.isEmpty(), qPrintable(table.error));
     QCOMPARE(table.rows.size(), 1);
     const QStringList &row = table.rows.at(0);

@@ -57,16 +57,16 @@ void typeText(QWidget *widget, const QString &text)
 Expected scoreOf(const Module1 &quiz)
 {
     Expected e;
-    const int last = quiz.minutirimasti == 0 ? quiz.domandesvolte : 25;
+    const int last = quiz.minutirimasti == 0 ? quiz.domandesvolte : TestRules::questionsPerTest;
     for (int i = 1; i <= last; ++i) {
         const qint16 given = quiz.rispostedate[i];
         if (given == -1)
             continue;
         if (given == quiz.esatte[quiz.estratte[i]]) {
-            e.score += 10;
+            e.score += TestRules::markRight;
             ++e.right;
         } else {
-            e.score -= 5;
+            e.score += TestRules::markWrong;
         }
     }
     return e;
@@ -418,7 +418,7 @@ QString TestRandomCandidate::broken()
     if (test) {
         int highlighted = 0;
         int which = -1;
-        for (int i = 0; i <= 3; ++i) {
+        for (int i = 0; i < TestRules::answersPerQuestion; ++i) {
             if (control<CaptionLabel>(ScreenId::Test, QStringLiteral("lblrisposta(%1)").arg(i))->backStyle()
                 != 0) {
                 ++highlighted;
@@ -434,11 +434,11 @@ QString TestRandomCandidate::broken()
             return QStringLiteral("domandesvolte %1 at numdom %2")
                     .arg(quiz.domandesvolte)
                     .arg(test->numdom());
-        if (quiz.minutirimasti + test->minutitrascorsi() != 15)
+        if (quiz.minutirimasti + test->minutitrascorsi() != TestRules::minutes)
             return QStringLiteral("minutes %1 + %2").arg(quiz.minutirimasti).arg(test->minutitrascorsi());
     }
     for (int i = 1; i <= quiz.domandesvolte; ++i) {
-        if (quiz.rispostedate[i] < -1 || quiz.rispostedate[i] > 3)
+        if (quiz.rispostedate[i] < -1 || quiz.rispostedate[i] >= TestRules::answersPerQuestion)
             return QStringLiteral("position %1 passed but holds %2").arg(i).arg(quiz.rispostedate[i]);
     }
     if (m_resultsOfThisTest > 1)
@@ -446,7 +446,7 @@ QString TestRandomCandidate::broken()
 
     if (screen(ScreenId::Risultato)) {
         const Expected e = scoreOf(quiz);
-        const QString percent = QLocale().toString(100.0 * e.score / 250, 'f', 2) + u'%';
+        const QString percent = QLocale().toString(100.0 * e.score / TestRules::maximum, 'f', 2) + u'%';
         const QString shownPercent
                 = control<CaptionLabel>(ScreenId::Risultato, QStringLiteral("lblpercentuale"))->caption();
         const QString shownRight
@@ -454,7 +454,7 @@ QString TestRandomCandidate::broken()
         if (shownPercent != percent || shownRight != QString::number(e.right))
             return QStringLiteral("result shows %1 and %2, the state gives %3 and %4")
                     .arg(shownPercent, shownRight, percent, QString::number(e.right));
-        const QString verdict = e.score >= 187.5
+        const QString verdict = e.score >= TestRules::passMark
                 ? QStringLiteral("Bravo ") + quiz.cognome + u' ' + quiz.nome
                         + QStringLiteral(" hai superato il test. Ritira il tuo premio")
                 : QStringLiteral("Rafforza ancora le tue conoscenze informatiche e riprova.");

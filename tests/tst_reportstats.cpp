@@ -18,9 +18,9 @@ QuestionSet fourQuestions()
     set.nome = QStringLiteral("prova.txt 0123456789ab");
     for (int i = 0; i < 4; ++i) {
         Question q;
-        q.domanda = QStringLiteral("Domanda numero %1?").arg(i + 1);
-        q.risposte = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")};
-        q.esatta = qint16(i);
+        q.text = QStringLiteral("Domanda numero %1?").arg(i + 1);
+        q.answers = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")};
+        q.right = qint16(i);
         set.domande.append(q);
     }
     return set;
@@ -44,7 +44,7 @@ Row test(const QString &letters, const QuestionSet &set)
         if (a.letter < 0) {
             ++r.saltate;
             r.punteggio += m.skipped;
-        } else if (a.letter == set.domande.at(i).esatta) {
+        } else if (a.letter == set.domande.at(i).right) {
             ++r.esatte;
             r.punteggio += m.right;
         } else {
@@ -146,7 +146,7 @@ void tst_ReportStats::workedExample()
     const ReportStats::Question &q = question(e, number);
     QCOMPARE(q.drawn, 5);
     QVERIFY(!q.tooFew());
-    QCOMPARE(q.text, set.domande.at(number - 1).domanda);
+    QCOMPARE(q.text, set.domande.at(number - 1).text);
     QVERIFY(q.facility && q.discrimination);
     QVERIFY2(std::abs(*q.facility - facility) < 0.001, qPrintable(QString::number(*q.facility)));
     QVERIFY2(std::abs(*q.discrimination - discrimination) < 0.001,

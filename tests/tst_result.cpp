@@ -7,7 +7,6 @@
 #include "screens/screens.h"
 #include "support/fakeservices.h"
 #include "support/guitest.h"
-#include "support/wholeprogram.h"
 #include "widgets/captionlabel.h"
 #include "widgets/captionlayout.h"
 
@@ -30,15 +29,17 @@ const QString failure = QStringLiteral("Rafforza ancora le tue conoscenze inform
 // test finished with time to spare.
 void fillTest(Module1 &m, int right, int wrong)
 {
-    for (int q = 1; q <= Module1::numeroDomande; ++q)
-        m.esatte[q] = qint16(q % 4);
-    for (int i = 1; i <= Module1::domandePerTest; ++i) {
-        m.estratte[i] = qint16(Module1::numeroDomande + 1 - i * 3);
+    for (int q = 1; q <= m.numeroDomande(); ++q)
+        m.esatte[q] = qint16(q % TestRules::answersPerQuestion);
+    for (int i = 1; i <= TestRules::questionsPerTest; ++i) {
+        m.estratte[i] = qint16(m.numeroDomande() + 1 - i * 3);
         const qint16 key = m.esatte[m.estratte[i]];
-        m.rispostedate[i] = i <= right ? key : i <= right + wrong ? qint16((key + 2) % 4) : qint16(-1);
+        m.rispostedate[i] = i <= right ? key
+                : i <= right + wrong   ? qint16((key + 2) % TestRules::answersPerQuestion)
+                                       : qint16(-1);
     }
     m.minutirimasti = 3;
-    m.domandesvolte = Module1::domandePerTest;
+    m.domandesvolte = TestRules::questionsPerTest;
 }
 
 QString success(const QString &cognome, const QString &nome)

@@ -19,12 +19,14 @@ namespace {
 std::unique_ptr<Module1> test(int right, int wrong, int left, int passed = 25)
 {
     auto quiz = std::make_unique<Module1>();
-    for (int q = 1; q <= Module1::numeroDomande; ++q)
-        quiz->esatte[q] = qint16(q % 4);
-    for (int i = 1; i <= Module1::domandePerTest; ++i) {
-        quiz->estratte[i] = qint16(Module1::numeroDomande + 1 - i * 4);
+    for (int q = 1; q <= quiz->numeroDomande(); ++q)
+        quiz->esatte[q] = qint16(q % TestRules::answersPerQuestion);
+    for (int i = 1; i <= TestRules::questionsPerTest; ++i) {
+        quiz->estratte[i] = qint16(quiz->numeroDomande() + 1 - i * 4);
         const qint16 key = quiz->esatte[quiz->estratte[i]];
-        quiz->rispostedate[i] = i <= right ? key : i <= right + wrong ? qint16((key + 1) % 4) : qint16(-1);
+        quiz->rispostedate[i] = i <= right ? key
+                : i <= right + wrong       ? qint16((key + 1) % TestRules::answersPerQuestion)
+                                           : qint16(-1);
     }
     quiz->minutirimasti = qint16(left);
     quiz->domandesvolte = qint16(passed);

@@ -33,9 +33,9 @@ const QByteArray bom("\xEF\xBB\xBF");
 QString rowFor(const QString &cognome, int right)
 {
     Module1 quiz;
-    for (int q = 1; q <= Module1::numeroDomande; ++q)
-        quiz.esatte[q] = qint16(q % 4);
-    for (int i = 1; i <= Module1::domandePerTest; ++i) {
+    for (int q = 1; q <= quiz.numeroDomande(); ++q)
+        quiz.esatte[q] = qint16(q % TestRules::answersPerQuestion);
+    for (int i = 1; i <= TestRules::questionsPerTest; ++i) {
         quiz.estratte[i] = qint16(i);
         quiz.rispostedate[i] = i <= right ? quiz.esatte[i] : qint16(-1);
     }

@@ -4,8 +4,6 @@
 // when the file fails; the staff's boxes at start-up and at the end; the
 // options that choose the file.
 #include "app/commandline.h"
-#include "platform/fonts.h"
-#include "platform/language.h"
 #include "results/resultrow.h"
 #include "results/resultsfile.h"
 #include "results/resultsnotices.h"
@@ -16,7 +14,7 @@
 #include "screens/screens.h"
 #include "support/answering.h"
 #include "support/csvreader.h"
-#include "support/wholeprogram.h"
+#include "support/guitest.h"
 #include "widgets/captionlabel.h"
 #include "widgets/messagebox.h"
 
@@ -54,15 +52,11 @@ QString endText(int rows)
 }
 } // namespace
 
-class TestResultsProgram : public QObject
+class TestResultsProgram : public GuiTest
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase();
-    void init();
-    void cleanup();
-
     void finishedTests_eachLeavesOneLineBeforeItsResultAppears();
     void fileFails_candidateSeesNothingAndLinesWaitInOrder();
     void startUp_noticeOnlyWhenTheFileCannotBeOpened();
@@ -80,7 +74,6 @@ private:
     // cover with "Ritorna".
     void candidate(const QString &cognome, const QString &origin, Ending ending);
     QList<QStringList> lines() const;
-    Screen *screen(ScreenId id) const { return m_program->flow.screen(id); }
     QString caption(const char *name) const
     {
         return screen(ScreenId::Risultato)->findChild<CaptionLabel *>(QLatin1StringView(name))->caption();
@@ -95,68 +88,54 @@ private:
         friend bool operator==(const AtWrite &, const AtWrite &) = default;
     };
 
-    std::unique_ptr<WholeProgram> m_program;
+    void startCase() override
+    {
+        m_shownPercentages.clear();
+        m_atWrite.clear();
+    }
+
     QStringList m_shownPercentages;
     QList<AtWrite> m_atWrite;
 };
 
-void TestResultsProgram::initTestCase()
-{
-    Fonts::install();
-    Language::install();
-}
-
-void TestResultsProgram::init()
-{
-    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-    m_program = std::make_unique<WholeProgram>();
-    m_shownPercentages.clear();
-    m_atWrite.clear();
-}
-
-void TestResultsProgram::cleanup()
-{
-    QVERIFY(m_program->fakes.messages.unexpected().isEmpty());
-    m_program.reset();
-}
-
 QList<QStringList> TestResultsProgram::lines() const
 {
-    const CsvTable t = readCsv(m_program->fakes.results.text());
+    const CsvTable t = readCsv(fakes().results.text());
     return t.error.isEmpty() ? t.rows : QList<QStringList>{{t.error}};
 }
 
 void TestResultsProgram::candidate(const QString &cognome, const QString &origin, Ending ending)
 {
-    WholeProgram &p = *m_program;
-    p.control<QPushButton>(ScreenId::Copertina, QStringLiteral("cmdavanti"))->click();
-    p.control<QLineEdit>(ScreenId::Dati, QStringLiteral("txtcognome"))->setText(cognome);
-    p.control<QLineEdit>(ScreenId::Dati, QStringLiteral("txtprovenienza"))->setText(origin);
-    p.control<QPushButton>(ScreenId::Dati, QStringLiteral("cmdavanti"))->click();
+    control<QPushButton>(ScreenId::Copertina, QStringLiteral("cmdavanti"))->click();
+    control<QLineEdit>(ScreenId::Dati, QStringLiteral("txtcognome"))->setText(cognome);
+    control<QLineEdit>(ScreenId::Dati, QStringLiteral("txtprovenienza"))->setText(origin);
+    control<QPushButton>(ScreenId::Dati, QStringLiteral("cmdavanti"))->click();
     auto *test = static_cast<frmtest *>(screen(ScreenId::Test));
     QVERIFY(test);
     // What stood on the screens at each attempt to write.
-    p.fakes.results.onWrite([this] {
+    fakes().results.onWrite([this] {
         Screen *result = screen(ScreenId::Risultato);
         m_atWrite.append(
                 {result != nullptr, result && result->isVisible(), screen(ScreenId::Test) != nullptr});
     });
-    const Module1 &quiz = p.state;
+    const Module1 &quiz = state();
     const bool timeOut = ending == Ending::TimeOutAfterThree;
     Answering::answer(
-            *test, timeOut ? 3 : Module1::domandePerTest,
+            *test, timeOut ? 3 : TestRules::questionsPerTest,
             [&](int position) {
                 const int right = Answering::right(quiz, position);
-                return ending == Ending::TenRight && position > 10 ? (right + 1) % 4 : right;
+                return ending == Ending::TenRight && position > 10
+                        ? (right + 1) % TestRules::answersPerQuestion
+                        : right;
             },
-            [&] { p.fakes.messages.answerNext(MessageBoxes::Yes); });
+            [&] { fakes().messages.answerNext(MessageBoxes::Yes); });
     if (timeOut) {
-        for (int minute = 1; minute <= 15; ++minute)
+        for (int minute = 1; minute <= TestRules::minutes; ++minute)
             test->Tempodisponibile_Timer();
     }
     QVERIFY(screen(ScreenId::Risultato) && screen(ScreenId::Risultato)->isVisible());
     m_shownPercentages.append(caption("lblpercentuale"));
-    p.control<QPushButton>(ScreenId::Risultato, QStringLiteral("cmdritorna"))->click();
+    control<QPushButton>(ScreenId::Risultato, QStringLiteral("cmdritorna"))->click();
     QVERIFY(screen(ScreenId::Copertina)->isVisible());
 }
 
@@ -195,7 +174,7 @@ void TestResultsProgram::finishedTests_eachLeavesOneLineBeforeItsResultAppears()
                           QStringLiteral("15")}));
     // The time-out's positions: three passed, the rest empty.
     const QStringList &late = rows.at(2);
-    QCOMPARE(late.at(ResultRow::fixedColumns + 4), QString::number(m_program->state.estratte[3]));
+    QCOMPARE(late.at(ResultRow::fixedColumns + 4), QString::number(state().estratte[3]));
     QVERIFY(!late.at(ResultRow::fixedColumns + 5).isEmpty());
     for (int c = ResultRow::fixedColumns + 6; c < ResultRow::columns - 1; ++c)
         QCOMPARE(late.at(c), QString());
@@ -209,14 +188,14 @@ void TestResultsProgram::finishedTests_eachLeavesOneLineBeforeItsResultAppears()
 // first line written after it is back.
 void TestResultsProgram::fileFails_candidateSeesNothingAndLinesWaitInOrder()
 {
-    ScriptedResultsRecord &results = m_program->fakes.results;
+    ScriptedResultsRecord &results = fakes().results;
     results.failWith(refused);
     candidate(QStringLiteral("Primo"), QString(), Ending::AllRight);
     candidate(QStringLiteral("Secondo"), QString(), Ending::TenRight);
     QCOMPARE(results.unwritten(), 2);
     QCOMPARE(results.problem(), refused);
     QCOMPARE(m_shownPercentages, (QStringList{QStringLiteral("100,00%"), QStringLiteral("10,00%")}));
-    const QList<ScriptedMessageBoxes::Shown> &shown = m_program->fakes.messages.shown();
+    const QList<ScriptedMessageBoxes::Shown> &shown = fakes().messages.shown();
     QCOMPARE(shown.size(), 50);
     for (const ScriptedMessageBoxes::Shown &box : shown)
         QCOMPARE(box.title, QStringLiteral("Conferma tentativo"));
@@ -246,19 +225,18 @@ void TestResultsProgram::startUp_noticeOnlyWhenTheFileCannotBeOpened()
 
     // As main starts it: the box comes over the cover once it is on view,
     // through the cover's own boxes.
-    WholeProgram &p = *m_program;
-    p.fakes.results.failWith(refused);
-    p.fakes.messages.answerNext(MessageBoxes::Ok);
+    fakes().results.failWith(refused);
+    fakes().messages.answerNext(MessageBoxes::Ok);
     static_cast<frmcopertina *>(screen(ScreenId::Copertina))->tellStaffAboutResults();
-    QCOMPARE(p.fakes.messages.shown().size(), 1);
-    const ScriptedMessageBoxes::Shown box = p.fakes.messages.shown().first();
+    QCOMPARE(fakes().messages.shown().size(), 1);
+    const ScriptedMessageBoxes::Shown box = fakes().messages.shown().first();
     QCOMPARE(box.text,
              QStringLiteral("Impossibile scrivere i risultati in /prova/risultati.csv: Permesso negato"));
     QCOMPARE(box.flags, 64);
     QCOMPARE(box.title, QStringLiteral("Risultati"));
     // The program goes on: the cover is there for the first candidate.
     QVERIFY(screen(ScreenId::Copertina)->isVisible());
-    QVERIFY(!p.flow.hasEnded());
+    QVERIFY(!flow().hasEnded());
 }
 
 // A file whose folder is a file: the notice names the path and the
@@ -312,12 +290,11 @@ void TestResultsProgram::esci_withLinesWaiting()
     QFETCH(int, boxes);
     QFETCH(bool, ended);
     QFETCH(int, written);
-    WholeProgram &p = *m_program;
-    ScriptedResultsRecord &results = p.fakes.results;
+    ScriptedResultsRecord &results = fakes().results;
     results.failWith(refused);
     for (int n = 1; n <= waiting; ++n)
         candidate(QStringLiteral("Candidato%1").arg(n), QString(), Ending::AllRight);
-    const qsizetype before = p.fakes.messages.shown().size();
+    const qsizetype before = fakes().messages.shown().size();
 
     bool back = false;
     for (int reply : replies) {
@@ -326,7 +303,7 @@ void TestResultsProgram::esci_withLinesWaiting()
             continue;
         }
         // The staff fix the file while the box is open, when the script says so.
-        p.fakes.messages.answerNext(reply, [&results, fix = back] {
+        fakes().messages.answerNext(reply, [&results, fix = back] {
             if (fix)
                 results.recover();
         });
@@ -334,18 +311,18 @@ void TestResultsProgram::esci_withLinesWaiting()
     }
     if (back)
         results.recover();
-    QSignalSpy endings(&p.flow, &ScreenFlow::programEnded);
-    p.control<QPushButton>(ScreenId::Copertina, QStringLiteral("cmdesci"))->click();
+    QSignalSpy endings(&flow(), &ScreenFlow::programEnded);
+    control<QPushButton>(ScreenId::Copertina, QStringLiteral("cmdesci"))->click();
 
-    const QList<ScriptedMessageBoxes::Shown> shown = p.fakes.messages.shown().mid(before);
+    const QList<ScriptedMessageBoxes::Shown> shown = fakes().messages.shown().mid(before);
     QCOMPARE(shown.size(), boxes);
     for (const ScriptedMessageBoxes::Shown &box : shown) {
         QCOMPARE(box.text, endText(waiting));
         QCOMPARE(box.flags, endFlags);
         QCOMPARE(box.title, QStringLiteral("Risultati"));
     }
-    QCOMPARE(p.fakes.messages.pending(), 0);
-    QCOMPARE(p.flow.hasEnded(), ended);
+    QCOMPARE(fakes().messages.pending(), 0);
+    QCOMPARE(flow().hasEnded(), ended);
     QCOMPARE(endings.size(), ended ? 1 : 0);
     QCOMPARE(lines().size(), written);
     QCOMPARE(results.unwritten(), written == waiting ? 0 : waiting);

@@ -3,15 +3,14 @@
 // session through the real screens and the real file, opened by
 // LibreOffice Calc (headless) with its import's defaults and with the
 // README's steps, and its cells read back from what Calc made of it.
+#include "app/program.h"
 #include "core/module1.h"
-#include "core/ordinerisposte.h"
-#include "platform/fonts.h"
 #include "results/resultrow.h"
 #include "results/resultsfile.h"
 #include "screens/frmtest.h"
 #include "screens/screen.h"
 #include "screens/screenflow.h"
-#include "screens/screens.h"
+#include "support/answering.h"
 #include "support/fakeservices.h"
 
 #include <QDir>
@@ -146,7 +145,6 @@ private:
     QTemporaryDir m_folder;
     QString m_soffice;
     QString m_file;
-    Module1 m_state;
     QList<Candidate> m_candidates;
 };
 
@@ -155,7 +153,7 @@ void TestResultsSpreadsheet::initTestCase()
     m_soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     if (m_soffice.isEmpty())
         QSKIP("LibreOffice Calc (soffice) is missing: run scripts/install-deps.sh test");
-    Fonts::install();
+    Program::prepareApplication();
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
 
     // Names as candidates type them, and a spreadsheet would take them.
@@ -176,11 +174,11 @@ void TestResultsSpreadsheet::play(const Candidate &candidate)
     FakeServices fakes;
     ResultsFile file(m_file, ResultRow::header());
     Services services{fakes.messages, fakes.random, fakes.documents, file};
-    ScreenFlow flow;
-    registerScreens(flow, m_state, services);
-    flow.show(ScreenId::Copertina);
-    auto control = [&flow](ScreenId id, const char *name) {
-        return flow.screen(id)->findChild<QWidget *>(QLatin1StringView(name));
+    Program program(services, Program::Guard::Off);
+    ScreenFlow &flow = program.flow();
+    program.start();
+    auto control = [&program](ScreenId id, const char *name) {
+        return program.control(id, QLatin1StringView(name));
     };
     static_cast<QPushButton *>(control(ScreenId::Copertina, "cmdavanti"))->click();
     static_cast<QLineEdit *>(control(ScreenId::Dati, "txtcognome"))->setText(candidate.cognome);
@@ -188,16 +186,20 @@ void TestResultsSpreadsheet::play(const Candidate &candidate)
     static_cast<QLineEdit *>(control(ScreenId::Dati, "txtprovenienza"))->setText(candidate.provenienza);
     static_cast<QPushButton *>(control(ScreenId::Dati, "cmdavanti"))->click();
     auto *test = static_cast<frmtest *>(flow.screen(ScreenId::Test));
-    for (int position = 1; position <= 25; ++position) {
-        if (candidate.right < 0 && position == 4) {
-            for (int minute = 1; minute <= 15; ++minute)
-                test->Tempodisponibile_Timer();
-            break;
-        }
-        const int right = esattaMostrata(m_state, position);
-        test->cmdpulsante_Click(position <= candidate.right || candidate.right < 0 ? right : (right + 1) % 4);
-        fakes.messages.answerNext(MessageBoxes::Yes);
-        test->cmdconferma_Click();
+    const Module1 &quiz = program.state();
+    const auto choose = [&quiz, &candidate](int position) {
+        const int right = Answering::right(quiz, position);
+        return position <= candidate.right || candidate.right < 0
+                ? right
+                : (right + 1) % TestRules::answersPerQuestion;
+    };
+    const auto yes = [&fakes] { fakes.messages.answerNext(MessageBoxes::Yes); };
+    if (candidate.right < 0) {
+        Answering::answer(*test, 3, choose, yes);
+        for (int minute = 1; minute <= TestRules::minutes; ++minute)
+            test->Tempodisponibile_Timer();
+    } else {
+        Answering::answer(*test, TestRules::questionsPerTest, choose, yes);
     }
     QVERIFY(flow.screen(ScreenId::Risultato) && flow.screen(ScreenId::Risultato)->isVisible());
     QCOMPARE(file.unwritten(), 0);

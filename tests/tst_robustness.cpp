@@ -11,7 +11,6 @@
 #include "support/answering.h"
 #include "support/fakeservices.h"
 #include "support/guitest.h"
-#include "support/wholeprogram.h"
 #include "widgets/captionlabel.h"
 
 #include <QApplication>

@@ -15,19 +15,19 @@ const QString failure = QStringLiteral("Rafforza ancora le tue conoscenze inform
 // position: R right, W wrong, S skipped.
 Module1 finishedTest(const QString &answers, int minutirimasti, int domandesvolte)
 {
-    Q_ASSERT(answers.size() == Module1::domandePerTest);
+    Q_ASSERT(answers.size() == TestRules::questionsPerTest);
     Module1 m;
-    for (int q = 1; q <= Module1::numeroDomande; ++q)
-        m.esatte[q] = qint16((q * 7) % 4);
-    for (int i = 1; i <= Module1::domandePerTest; ++i) {
-        m.estratte[i] = qint16((i * 37) % Module1::numeroDomande + 1);
+    for (int q = 1; q <= m.numeroDomande(); ++q)
+        m.esatte[q] = qint16((q * 7) % TestRules::answersPerQuestion);
+    for (int i = 1; i <= TestRules::questionsPerTest; ++i) {
+        m.estratte[i] = qint16((i * 37) % m.numeroDomande() + 1);
         const qint16 key = m.esatte[m.estratte[i]];
         switch (answers.at(i - 1).unicode()) {
         case u'R':
             m.rispostedate[i] = key;
             break;
         case u'W':
-            m.rispostedate[i] = qint16((key + 1 + i % 3) % 4);
+            m.rispostedate[i] = qint16((key + 1 + i % 3) % TestRules::answersPerQuestion);
             break;
         default:
             m.rispostedate[i] = -1;

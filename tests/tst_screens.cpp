@@ -6,7 +6,6 @@
 #include "screens/screens.h"
 #include "support/fakeservices.h"
 #include "support/guitest.h"
-#include "support/wholeprogram.h"
 #include "widgets/captionlabel.h"
 
 #include <QApplication>

@@ -42,7 +42,7 @@ void TestState::startValues_areZeroOrEmpty()
     for (int n = 1; n <= 120; ++n) {
         QVERIFY(state->domande[n].isEmpty());
         QCOMPARE(state->esatte[n], 0);
-        for (int a = 0; a <= 3; ++a)
+        for (int a = 0; a < TestRules::answersPerQuestion; ++a)
             QVERIFY(state->risposte(n, a).isEmpty());
     }
 }
@@ -58,8 +58,8 @@ void TestState::arrays_addressedByTheirOwnRanges()
     }
     for (int n = 1; n <= 120; ++n) {
         state->domande[n] = QString::number(n);
-        state->esatte[n] = qint16(n % 4);
-        for (int a = 0; a <= 3; ++a)
+        state->esatte[n] = qint16(n % TestRules::answersPerQuestion);
+        for (int a = 0; a < TestRules::answersPerQuestion; ++a)
             state->risposte(n, a) = QStringLiteral("%1/%2").arg(n).arg(a);
     }
     for (int i = 1; i <= 25; ++i) {
@@ -68,8 +68,8 @@ void TestState::arrays_addressedByTheirOwnRanges()
     }
     for (int n = 1; n <= 120; ++n) {
         QCOMPARE(state->domande[n], QString::number(n));
-        QCOMPARE(state->esatte[n], n % 4);
-        for (int a = 0; a <= 3; ++a)
+        QCOMPARE(state->esatte[n], n % TestRules::answersPerQuestion);
+        for (int a = 0; a < TestRules::answersPerQuestion; ++a)
             QCOMPARE(state->risposte(n, a), QStringLiteral("%1/%2").arg(n).arg(a));
     }
 }

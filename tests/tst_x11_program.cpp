@@ -165,7 +165,7 @@ void TestX11Program::boxClosedWithItsScreen_activationGoesToTheScreenOnView()
         if (!p.box() || !p.box()->isActiveWindow())
             return;
         timeUp.stop();
-        for (int minute = 0; minute < 15 && p.test(); ++minute)
+        for (int minute = 0; minute < TestRules::minutes && p.test(); ++minute)
             p.test()->Tempodisponibile_Timer();
     });
     timeUp.start(20);
@@ -184,7 +184,7 @@ void TestX11Program::keysRightAfterASwitch_heldBackThenDeliveredAtOnce()
     p.toTest();
     QTRY_VERIFY(p.isReadyAt(QStringLiteral("Test/cmdannulla")));
     // The time runs out as the candidate presses a key meant for the test.
-    for (int minute = 0; minute < 15 && p.test(); ++minute)
+    for (int minute = 0; minute < TestRules::minutes && p.test(); ++minute)
         p.test()->Tempodisponibile_Timer();
     QVERIFY(p.guard.keys().isHolding());
     p.input.holdWithAlt('r', 30);

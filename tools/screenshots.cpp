@@ -11,8 +11,6 @@
 #include "core/ordinerisposte.h"
 #include "core/randomsource.h"
 #include "platform/documentopener.h"
-#include "platform/fonts.h"
-#include "platform/language.h"
 #include "results/resultsrecord.h"
 #include "screens/frmtest.h"
 #include "screens/screen.h"
@@ -50,7 +48,7 @@ public:
     }
     bool allSaved() const { return m_allSaved; }
 
-    int msgBox(QWidget *parent, const QString &text, int flags, const QString &title) override
+    int msgBox(QWidget *parent, const QString &text, Flags flags, const QString &title) override
     {
         if (m_path.isEmpty())
             return Yes;
@@ -116,8 +114,7 @@ bool shoot(QWidget *window, const QString &path)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    Fonts::install();
-    Language::install();
+    Program::prepareApplication();
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     QStringList arguments = app.arguments().mid(1);
     const bool boxes = arguments.removeAll(QStringLiteral("--boxes")) > 0;

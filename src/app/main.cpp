@@ -1,24 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/commandline.h"
 #include "app/program.h"
-#include "app/questionoptions.h"
-#include "app/reportcommand.h"
-#include "platform/clockrandomsource.h"
-#include "platform/documentopener.h"
-#include "platform/fonts.h"
-#include "platform/language.h"
-#include "platform/sessionend.h"
-#include "platform/windowsystem.h"
-#include "results/resultsrecord.h"
-#include "screens/screenflow.h"
-#include "screens/services.h"
-#include "widgets/messagebox.h"
-#include "widgets/picture.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 
-#include <cstdio>
-#include <memory>
 #include <optional>
 
 int main(int argc, char *argv[])
@@ -30,77 +15,5 @@ int main(int argc, char *argv[])
     const CommandLine::Options asked = CommandLine::parse(CommandLine::arguments(argc, argv));
     if (const std::optional<int> status = CommandLine::answerBeforeStart(asked, argc, argv))
         return *status;
-
-    const bool noWindows = asked.opensNoWindow();
-    WindowSystem::SessionPlatform session;
-    if (noWindows)
-        session = WindowSystem::chooseForNoWindow(asked.report);
-    const bool choseX11 = !noWindows && WindowSystem::preferX11();
-    QApplication app(argc, argv);
-    if (choseX11)
-        WindowSystem::forgetChoice();
-    if (noWindows)
-        WindowSystem::restoreSession(session);
-    // The program ends from the cover only, never because a window closed.
-    QApplication::setQuitOnLastWindowClosed(false);
-    Language::install();
-
-    const CommandLine::Options options = CommandLine::parse(QApplication::arguments());
-    if (!options.error.isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(options.error));
-        return 1;
-    }
-    if (!options.questions.esporta.isEmpty())
-        return QuestionOptions::exportBuiltIn(options.questions.esporta, stdout, stderr);
-    if (options.report) {
-        Fonts::install();
-        DetachedDocumentOpener viewer;
-        return ReportCommand::run({options.reportFiles, options.reportOutput, options.questions.domande},
-                                  viewer, stdout, stderr);
-    }
-    if (!options.questions.verifica.isEmpty()) {
-        Fonts::install();
-        return QuestionOptions::verify(options.questions.verifica, stdout);
-    }
-
-    // The first paint needs the fonts' configuration and the cover's
-    // picture: on Linux both are read on worker threads while the cover is
-    // built and shown, and the window manager frames it.
-    Fonts::prepare();
-    Picture::preload(QStringLiteral(":/pictures/copertina.jpg"));
-    Fonts::install();
-
-    QtMessageBoxes messages;
-    // The staff's own questions are checked whole before the cover; a file
-    // with any error is refused, never used in part nor swapped silently for
-    // the built-in questions.
-    std::optional<QuestionSet> questions;
-    if (!options.questions.domande.isEmpty()) {
-        questions = QuestionOptions::loadForEvent(options.questions.domande, messages,
-                                                  options.questions.ordineDelFile);
-        if (!questions)
-            return 1;
-    }
-    ClockRandomSource random;
-    DesktopDocumentOpener documents;
-    const std::unique_ptr<ResultsRecord> results = CommandLine::resultsRecord(options);
-    Services services{messages, random, documents, *results};
-
-    Program program(services);
-    if (questions)
-        program.state().banca = *std::move(questions);
-    QObject::connect(&program.flow(), &ScreenFlow::programEnded, &app, &QCoreApplication::quit,
-                     Qt::QueuedConnection);
-    program.start();
-    // The window is on its way to the screen; its first paint comes from
-    // the event loop, after this.
-    Fonts::awaitConfiguration();
-    // A shutdown, a closed terminal, a logout or a lost display get the
-    // same last chance for waiting rows as the end below.
-    const SessionEnd sessionEnd([&results] { results->retry(); }, CommandLine::restartOptions(options));
-    const int status = app.exec();
-    // A last chance for rows still waiting, when the session ends the
-    // program rather than the cover.
-    results->retry();
-    return status;
+    return Program::run(argc, argv, asked);
 }

@@ -19,9 +19,23 @@ Program::~Program() = default;
 
 void Program::prepareApplication()
 {
+    prepareTexts();
+    prepareFaces();
+}
+
+void Program::prepareTexts()
+{
+    static const bool prepared = [] {
+        Language::install();
+        return true;
+    }();
+    Q_UNUSED(prepared);
+}
+
+void Program::prepareFaces()
+{
     static const bool prepared = [] {
         Fonts::install();
-        Language::install();
         return true;
     }();
     Q_UNUSED(prepared);

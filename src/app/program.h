@@ -11,11 +11,14 @@
 
 class InputGuard;
 struct Services;
+namespace CommandLine {
+struct Options;
+}
 
 // The program put together: the quiz state the screens share, the four
-// screens and the flow between them, over the services it is given. main
-// runs it on the system's services; the tests, the tools and the benchmarks
-// run the same assembly on their own.
+// screens and the flow between them, over the services it is given. run()
+// is all of main: the program on the system's services; the tests, the
+// tools and the benchmarks run the same assembly over their own.
 class Program
 {
 public:
@@ -27,8 +30,15 @@ public:
     ~Program();
     Q_DISABLE_COPY_MOVE(Program)
 
-    // What the application needs before the first screen: the embedded
-    // faces and the toolkit's Italian texts. Once per process.
+    // The program as the command line asks, `asked` being what it said
+    // before the application existed: the application, the system's
+    // services, the staff's questions, the results record and the last
+    // chance at the session's end. Returns the exit status.
+    static int run(int argc, char *argv[], const CommandLine::Options &asked);
+
+    // What the application needs before the first screen: the toolkit's
+    // Italian texts and the embedded faces. Once per process; a second call
+    // does nothing.
     static void prepareApplication();
 
     // Shows the cover; once it is on view, the staff hear of a results file
@@ -47,6 +57,11 @@ public:
     }
 
 private:
+    // The halves of prepareApplication(), each once: the texts are needed
+    // before the options are read, the faces only by what draws.
+    static void prepareTexts();
+    static void prepareFaces();
+
     Module1 m_state;
     // Before any screen exists, so it sees every switch there is.
     std::unique_ptr<InputGuard> m_guard;

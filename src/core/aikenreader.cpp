@@ -40,7 +40,7 @@ private:
 
     void error(int line, const QString &message)
     {
-        m_out.errors.append({line, m_question.domanda, message});
+        m_out.errors.append({line, m_question.text, message});
         m_state = State::Skipping;
     }
     void answer(int line, const QString &text);
@@ -55,7 +55,7 @@ private:
 void Parser::start(const QuestionLine &line)
 {
     m_question = Question{};
-    m_question.domanda = caption(line.text);
+    m_question.text = caption(line.text);
     m_question.line = line.number;
     m_options = 0;
     if (isAnswerLine(line.text))
@@ -80,7 +80,7 @@ void Parser::answer(int line, const QString &text)
         error(line, QStringLiteral("dopo ANSWER: serve una sola lettera da A a D, non «%1».").arg(letter));
         return;
     }
-    m_question.esatta = qint16(letter.at(0).toUpper().unicode() - u'A');
+    m_question.right = qint16(letter.at(0).toUpper().unicode() - u'A');
     m_out.questions.append(m_question);
     m_state = State::Question;
 }
@@ -130,7 +130,7 @@ void Parser::line(const QuestionLine &line)
                                        .arg(QChar(u'A' + m_options)));
         return;
     }
-    m_question.risposte[std::size_t(m_options)] = caption(text.mid(2));
+    m_question.answers[std::size_t(m_options)] = caption(text.mid(2));
     m_question.answerLines[std::size_t(m_options)] = line.number;
     ++m_options;
 }

@@ -22,7 +22,7 @@ qint16 posizioneEstratta(float r, qint16 n)
 void estraidomande(Module1 &quiz, RandomSource &random)
 {
     random.seedFromClock();
-    for (int i = 1; i <= Module1::domandePerTest; ++i) {
+    for (int i = 1; i <= TestRules::questionsPerTest; ++i) {
         const qint16 n = quiz.numdisponibili;
         const qint16 k = posizioneEstratta(random.next(), n);
         quiz.estratte[i] = quiz.disponibili[k];

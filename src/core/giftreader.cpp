@@ -137,7 +137,7 @@ QuestionText::Format ChunkParser::readFormat(QuestionText::Format otherwise)
 
 void ChunkParser::error(int line, const QString &message)
 {
-    const QString name = m_question.domanda.isEmpty() ? m_title : m_question.domanda;
+    const QString name = m_question.text.isEmpty() ? m_title : m_question.text;
     m_out.errors.append({line, name, message});
     m_failed = true;
 }
@@ -173,7 +173,7 @@ bool ChunkParser::readHeader()
     m_asked.line = m_question.line;
     const qsizetype textStart = m_pos;
     m_asked.text = readUntil([](QChar c) { return c == u'{' || c == u'}'; });
-    m_question.domanda = QuestionText::caption(QString(m_asked.text).replace(lineBreak, u' '));
+    m_question.text = QuestionText::caption(QString(m_asked.text).replace(lineBreak, u' '));
     if (atEnd()) {
         error(lineAt(textStart),
               QStringLiteral("mancano le risposte: dopo la domanda servono { e } con una risposta "
@@ -361,21 +361,21 @@ void ChunkParser::finish(qsizetype open)
 {
     if (!checkAfter() || !checkAnswers(open))
         return;
-    m_question.domanda = shown(m_asked);
+    m_question.text = shown(m_asked);
     for (int a = 0; a < 4; ++a) {
         const Answer &answer = m_answers.at(a);
-        m_question.risposte[std::size_t(a)] = shown(answer.raw);
+        m_question.answers[std::size_t(a)] = shown(answer.raw);
         m_question.answerLines[std::size_t(a)] = answer.raw.line;
         if (answer.mark == u'=' || answer.weight == 100)
-            m_question.esatta = qint16(a);
+            m_question.right = qint16(a);
         if (answer.weight && *answer.weight < 0)
-            m_out.note(answer.raw.line, m_question.domanda,
+            m_out.note(answer.raw.line, m_question.text,
                        QStringLiteral("le penalità di Moodle sulle risposte sbagliate (come ~%-33.33333%) "
                                       "non contano: il test dà il suo punteggio, uguale per ogni "
                                       "domanda."));
     }
     if (m_feedback) {
-        m_out.note(m_question.line, m_question.domanda,
+        m_out.note(m_question.line, m_question.text,
                    QStringLiteral("il commento di Moodle (dopo # o ####) non è mostrato nel test ed è "
                                   "ignorato."));
     }

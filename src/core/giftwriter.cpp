@@ -36,10 +36,10 @@ QByteArray write(const QuestionSet &set)
                              "// Per mostrare ~ = # { } o \\ scrivete \\~ \\= \\# \\{ \\} \\\\.\n");
     for (int n = 1; n <= set.size(); ++n) {
         const Question &q = set.domande.at(n - 1);
-        out += QStringLiteral("\n::Domanda %1:: %2 {\n").arg(n).arg(escaped(q.domanda));
-        for (int a = 0; a <= 3; ++a) {
-            out += a == q.esatta ? QStringLiteral("\t=") : QStringLiteral("\t~");
-            out += escaped(q.risposte[std::size_t(a)]) + u'\n';
+        out += QStringLiteral("\n::Domanda %1:: %2 {\n").arg(n).arg(escaped(q.text));
+        for (int a = 0; a < TestRules::answersPerQuestion; ++a) {
+            out += a == q.right ? QStringLiteral("\t=") : QStringLiteral("\t~");
+            out += escaped(q.answers[std::size_t(a)]) + u'\n';
         }
         out += QStringLiteral("}\n");
     }

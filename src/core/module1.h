@@ -3,6 +3,7 @@
 
 #include "core/indexedarray.h"
 #include "core/questionset.h"
+#include "core/testrules.h"
 
 #include <QString>
 
@@ -15,25 +16,27 @@
 // they are loaded; until the first load they have the built-in bank's size.
 struct Module1
 {
-    static constexpr int numeroDomande = 120; // questions in the built-in bank
-    static constexpr int domandePerTest = 25; // positions of one test
-
-    using Posizioni = IndexedArray<qint16, 1, domandePerTest>;
+    using Posizioni = IndexedArray<qint16, 1, TestRules::questionsPerTest>;
     using Domande = GrowableArray<QString>;
-    using Risposte = GrowableArray2<QString, 0, 3>;
+    using Risposte = GrowableArray2<QString, 0, TestRules::answersPerQuestion - 1>;
     using Esatte = GrowableArray<qint16>;
-    using Ordine = IndexedArray<IndexedArray<qint16, 0, 3>, 1, domandePerTest>;
+    using Ordine = IndexedArray<IndexedArray<qint16, 0, TestRules::answersPerQuestion - 1>, 1,
+                                TestRules::questionsPerTest>;
 
     Module1()
     {
-        domande.redim(numeroDomande);
-        risposte.redim(numeroDomande);
-        esatte.redim(numeroDomande);
-        for (int i = 1; i <= domandePerTest; ++i) {
-            for (int a = 0; a <= 3; ++a)
+        domande.redim(numeroDomande());
+        risposte.redim(numeroDomande());
+        esatte.redim(numeroDomande());
+        for (int i = 1; i <= TestRules::questionsPerTest; ++i) {
+            for (int a = 0; a < TestRules::answersPerQuestion; ++a)
                 ordinerisposte[i][a] = qint16(a);
         }
     }
+
+    // The questions in the bank of this event: 120 built in, 25 to 10,000
+    // in a staff's file.
+    int numeroDomande() const { return banca.size(); }
 
     GrowableArray<qint16> disponibili; // question numbers not yet drawn, ascending
     Posizioni estratte; // question number asked at each position

@@ -231,21 +231,21 @@ void Parser::readMultichoice(int at)
     bool failed = false;
     Question q;
     q.line = asked.line > 0 ? asked.line : at;
-    q.domanda = shown(asked, title, failed);
+    q.text = shown(asked, title, failed);
     q.shuffleAnswers = shuffle;
     for (int a = 0; a < 4; ++a) {
         const Answer &answer = answers.at(a);
-        q.risposte[std::size_t(a)] = shown(answer.raw, q.domanda.isEmpty() ? title : q.domanda, failed);
+        q.answers[std::size_t(a)] = shown(answer.raw, q.text.isEmpty() ? title : q.text, failed);
         q.answerLines[std::size_t(a)] = answer.raw.line;
         if (answer.fraction == 100)
-            q.esatta = qint16(a);
+            q.right = qint16(a);
         if (answer.fraction < 0)
-            m_out.note(answer.raw.line, q.domanda,
+            m_out.note(answer.raw.line, q.text,
                        QStringLiteral("le penalità di Moodle sulle risposte sbagliate (come -33.33333) non "
                                       "contano: il test dà il suo punteggio, uguale per ogni domanda."));
     }
     if (feedback)
-        m_out.note(at, q.domanda,
+        m_out.note(at, q.text,
                    QStringLiteral("il commento di Moodle (feedback) non è mostrato nel test ed è ignorato."));
     if (!failed)
         m_out.questions.append(q);

@@ -8,7 +8,7 @@
 
 void mescolarisposte(Module1 &quiz, RandomSource &random)
 {
-    for (int i = 1; i <= Module1::domandePerTest; ++i) {
+    for (int i = 1; i <= TestRules::questionsPerTest; ++i) {
         const bool mescola = quiz.banca.domande.at(quiz.estratte[i] - 1).shuffleAnswers;
         // The answers not yet given a label, in their own order.
         std::array<qint16, 4> rimaste = {0, 1, 2, 3};

@@ -14,18 +14,20 @@ Esito calcola(const Module1 &state)
     float numesatte = 0.0f;
     // When the clock ran out, only the positions passed were answered in
     // this test; the bound is read once, before the loop.
-    const int ultima = state.minutirimasti != 0 ? Module1::domandePerTest : state.domandesvolte;
+    const int ultima = state.minutirimasti != 0 ? TestRules::questionsPerTest : state.domandesvolte;
     for (int i = 1; i <= ultima; ++i) {
         const qint16 data = state.rispostedate[i];
-        if (data == -1)
+        if (data == -1) {
+            punteggio += TestRules::markSkipped;
             continue;
+        }
         // The answer given is the label the candidate picked, so it is
         // compared with the label the right answer stood in.
         if (esattaMostrata(state, i) == data) {
-            punteggio += 10;
+            punteggio += TestRules::markRight;
             numesatte += 1.0f;
         } else {
-            punteggio -= 5;
+            punteggio += TestRules::markWrong;
         }
     }
     return {punteggio, numesatte, punteggio >= soglia};

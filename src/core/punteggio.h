@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/testrules.h"
+
 #include <QString>
 
 class QLocale;
@@ -10,25 +12,26 @@ struct Module1;
 // tests and benchmarks can score a test directly.
 namespace Punteggio {
 
-// The maximum score (25 right answers) and the lowest passing score, 75 % of
-// it. The threshold is compared as a double, exactly as written.
-inline constexpr int massimo = 250;
-inline constexpr double soglia = 187.5;
+// The maximum score (every position right) and the lowest passing score, a
+// share of it (TestRules). The threshold is compared as a double, exactly as
+// computed: 187.5 of 250 at 75 %.
+inline constexpr int massimo = TestRules::maximum;
+inline constexpr double soglia = TestRules::passMark;
 
 struct Esito
 {
-    int punteggio = 0; // +10 per right answer, -5 per wrong one, 0 per skip
-    float numesatte = 0.0f; // right answers, always a whole number 0..25
+    int punteggio = 0; // TestRules' marks: right, wrong, skipped
+    float numesatte = 0.0f; // right answers, a whole number up to questionsPerTest
     bool superato = false; // punteggio >= soglia
 };
 
-// Scores the positions of the test just ended: all 25 when it ended in
+// Scores the positions of the test just ended: all of them when it ended in
 // time, or those passed (1..domandesvolte) when the time ran out. Slots
 // beyond them may still hold a previous candidate's answers and are never
 // read.
 Esito calcola(const Module1 &state);
 
-// 100 * punteggio / 250: the product in integers, the quotient in double.
+// 100 * punteggio / massimo: the product in integers, the quotient in double.
 double percentuale(int punteggio);
 
 // The verdict with the names exactly as they were stored; the three blanks
@@ -39,7 +42,8 @@ QString verdetto(const Esito &esito, const QString &cognome, const QString &nome
 // and "%" right after it: "76,00%" in Italian, "76.00%" in US English.
 QString testoPercentuale(double percentuale, const QLocale &locale);
 
-// The count of right answers as a plain whole number, "0" to "25".
+// The count of right answers as a plain whole number, "0" to "25" in a test
+// of 25.
 QString testoNumesatte(float numesatte);
 
 } // namespace Punteggio

@@ -53,38 +53,38 @@ void checkText(QList<QuestionProblem> &errors, const Question &q, int line, cons
 {
     const QString misread = giftMisreads(text, label);
     if (!misread.isEmpty())
-        errors.append({line, q.domanda, QStringLiteral("%1 %2").arg(what, misread)});
+        errors.append({line, q.text, QStringLiteral("%1 %2").arg(what, misread)});
     const QString bad = undrawable(text);
     if (!bad.isEmpty()) {
         errors.append(
-                {line, q.domanda,
+                {line, q.text,
                  QStringLiteral("%1 contiene %2, che lo schermo del test non sa mostrare.").arg(what, bad)});
     }
     if (fit) {
         const QString problem = fit(text, label);
         if (!problem.isEmpty())
-            errors.append({line, q.domanda, QStringLiteral("%1 %2").arg(what, problem)});
+            errors.append({line, q.text, QStringLiteral("%1 %2").arg(what, problem)});
     }
 }
 
 void checkQuestion(QList<QuestionProblem> &errors, const Question &q, const Fit &fit)
 {
-    if (q.domanda.isEmpty())
-        errors.append({q.line, q.domanda, QStringLiteral("il testo della domanda è vuoto.")});
+    if (q.text.isEmpty())
+        errors.append({q.line, q.text, QStringLiteral("il testo della domanda è vuoto.")});
     else
-        checkText(errors, q, q.line, q.domanda, QStringLiteral("la domanda"), Label::Domanda, fit);
-    for (int a = 0; a <= 3; ++a) {
-        const QString &answer = q.risposte[std::size_t(a)];
+        checkText(errors, q, q.line, q.text, QStringLiteral("la domanda"), Label::Domanda, fit);
+    for (int a = 0; a < TestRules::answersPerQuestion; ++a) {
+        const QString &answer = q.answers[std::size_t(a)];
         const int line = q.answerLines[std::size_t(a)] > 0 ? q.answerLines[std::size_t(a)] : q.line;
         const QString what = QStringLiteral("la risposta %1").arg(letter(a));
         if (answer.isEmpty()) {
-            errors.append({line, q.domanda, QStringLiteral("%1 è vuota.").arg(what)});
+            errors.append({line, q.text, QStringLiteral("%1 è vuota.").arg(what)});
             continue;
         }
         checkText(errors, q, line, answer, what, Label::Risposta, fit);
         for (int b = 0; b < a; ++b) {
-            if (comparable(answer) == comparable(q.risposte[std::size_t(b)])) {
-                errors.append({line, q.domanda,
+            if (comparable(answer) == comparable(q.answers[std::size_t(b)])) {
+                errors.append({line, q.text,
                                QStringLiteral("le risposte %1 e %2 sono uguali: servono quattro risposte "
                                               "diverse.")
                                        .arg(letter(b), letter(a))});
@@ -117,7 +117,7 @@ QString keyWarning(const QList<Question> &questions)
 {
     int perKey[4] = {};
     for (const Question &q : questions)
-        ++perKey[std::clamp<int>(q.esatta, 0, 3)];
+        ++perKey[std::clamp<int>(q.right, 0, 3)];
     const int *most = std::max_element(std::begin(perKey), std::end(perKey));
     if (questions.isEmpty() || *most * 2 <= questions.size())
         return {};
@@ -140,14 +140,14 @@ QList<QuestionProblem> check(const QList<Question> &questions, const Fit &fit)
     QHash<QString, int> firstLine;
     for (const Question &q : questions) {
         checkQuestion(errors, q, fit);
-        if (q.domanda.isEmpty())
+        if (q.text.isEmpty())
             continue;
-        const QString key = comparable(q.domanda);
+        const QString key = comparable(q.text);
         const auto it = firstLine.constFind(key);
         if (it == firstLine.constEnd()) {
             firstLine.insert(key, q.line);
         } else {
-            errors.append({q.line, q.domanda,
+            errors.append({q.line, q.text,
                            QStringLiteral("la stessa domanda è già alla riga %1: un test non deve poterla "
                                           "porre due volte.")
                                    .arg(*it)});

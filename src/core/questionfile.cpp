@@ -28,8 +28,8 @@ void compose(QString &text)
 void composeAccents(QList<Question> &questions)
 {
     for (Question &q : questions) {
-        compose(q.domanda);
-        for (QString &answer : q.risposte)
+        compose(q.text);
+        for (QString &answer : q.answers)
             compose(answer);
     }
 }
@@ -151,7 +151,7 @@ QString summary(const Outcome &outcome)
             = QStringLiteral("%1 domande in formato %2.\n").arg(italian.toString(questions.size()), format);
     int perKey[4] = {};
     for (const Question &q : questions)
-        ++perKey[std::clamp<int>(q.esatta, 0, 3)];
+        ++perKey[std::clamp<int>(q.right, 0, 3)];
     out += QStringLiteral("Risposta giusta: A %1, B %2, C %3, D %4.\n")
                    .arg(perKey[0])
                    .arg(perKey[1])
@@ -170,9 +170,9 @@ QString summary(const Outcome &outcome)
     QList<Text> asked;
     QList<Text> answers;
     for (const Question &q : questions) {
-        asked.append({shown(q.domanda).size(), q.line, shown(q.domanda)});
-        for (int a = 0; a <= 3; ++a) {
-            const QString answer = shown(q.risposte[std::size_t(a)]);
+        asked.append({shown(q.text).size(), q.line, shown(q.text)});
+        for (int a = 0; a < TestRules::answersPerQuestion; ++a) {
+            const QString answer = shown(q.answers[std::size_t(a)]);
             answers.append({answer.size(), q.answerLines[std::size_t(a)], answer});
         }
     }

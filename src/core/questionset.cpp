@@ -11,10 +11,10 @@ const QuestionSet &QuestionSet::interne()
         set.domande.reserve(qsizetype(bankData.size()));
         for (const BankEntry &entry : bankData) {
             Question q;
-            q.domanda = QString::fromUtf16(entry.domanda);
-            for (std::size_t a = 0; a < 4; ++a)
-                q.risposte[a] = QString::fromUtf16(entry.risposte[a]);
-            q.esatta = entry.esatta;
+            q.text = QString::fromUtf16(entry.domanda);
+            for (std::size_t a = 0; a < TestRules::answersPerQuestion; ++a)
+                q.answers[a] = QString::fromUtf16(entry.risposte[a]);
+            q.right = entry.esatta;
             // The bank's answers stand in the order they were written in.
             q.shuffleAnswers = false;
             set.domande.append(q);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/testrules.h"
+
 #include <QList>
 #include <QString>
 #include <QtGlobal>
@@ -8,21 +10,22 @@
 #include <array>
 
 // One question as the test screen shows it: texts in the labels' caption
-// form, where a doubled ampersand shows as one.
+// form, where a doubled ampersand shows as one. The loaders copy it into
+// Module1's domande, risposte and esatte.
 struct Question
 {
-    QString domanda;
-    std::array<QString, 4> risposte;
+    QString text;
+    std::array<QString, TestRules::answersPerQuestion> answers;
     bool shuffleAnswers = true;
-    qint16 esatta = 0; // index 0..3 of the right answer
+    qint16 right = 0; // index of the right answer, from 0
     // Where the question and each answer begin in the file they came from
     // (0 for the built-in bank), so that every error can name its line.
     int line = 0;
-    std::array<int, 4> answerLines{};
+    std::array<int, TestRules::answersPerQuestion> answerLines{};
 
     friend bool operator==(const Question &a, const Question &b)
     {
-        return a.domanda == b.domanda && a.risposte == b.risposte && a.esatta == b.esatta;
+        return a.text == b.text && a.answers == b.answers && a.right == b.right;
     }
 };
 
@@ -43,7 +46,7 @@ struct QuestionSet
 
 namespace QuestionLimits {
 // A test draws this many questions, each at most once.
-inline constexpr int atLeast = 25;
+inline constexpr int atLeast = TestRules::questionsPerTest;
 // The pool and its counters are 16-bit; a school's file of several thousand
 // questions stays far below this.
 inline constexpr int atMost = 10000;

@@ -102,7 +102,7 @@ void figures(Event &e, const QList<Row> &rows)
     }
     // Bars at every multiple of barWidth the scores can reach.
     const ItemMarks::Marks &m = ItemMarks::marks();
-    const int lowest = Module1::domandePerTest * std::min(m.wrong, m.skipped);
+    const int lowest = TestRules::questionsPerTest * std::min(m.wrong, m.skipped);
     e.firstBar = int(std::floor(double(lowest) / barWidth)) * barWidth;
     const int lastBar = int(std::ceil(double(Punteggio::massimo) / barWidth)) * barWidth;
     e.bars = QList<int>((lastBar - e.firstBar) / barWidth + 1, 0);
@@ -151,7 +151,7 @@ Event compute(const QString &set, const QList<Row> &rows, const QuestionSet *que
                 ++q.chosen[std::size_t(a.letter)];
             if (!questions || a.question > questions->size())
                 continue;
-            const qint16 right = questions->domande.at(a.question - 1).esatta;
+            const qint16 right = questions->domande.at(a.question - 1).right;
             const int mark = a.letter < 0 ? m.skipped : (a.letter == right ? m.right : m.wrong);
             s.item.append(mark);
             s.rest.append(r.punteggio - mark);
@@ -163,8 +163,8 @@ Event compute(const QString &set, const QList<Row> &rows, const QuestionSet *que
         Question &q = s.q;
         if (questions && q.number <= questions->size()) {
             const ::Question &source = questions->domande.at(q.number - 1);
-            q.text = source.domanda;
-            q.right = source.esatta;
+            q.text = source.text;
+            q.right = source.right;
             double sum = 0;
             for (const double x : s.item)
                 sum += x;

@@ -85,7 +85,7 @@ struct Parsed
 QString readPositions(const QStringList &fields, Row &row)
 {
     bool ended = false;
-    for (int i = 0; i < Module1::domandePerTest; ++i) {
+    for (int i = 0; i < TestRules::questionsPerTest; ++i) {
         const QString number = fields.at(ResultRow::fixedColumns + 2 * i).trimmed();
         const QString answer = fields.at(ResultRow::fixedColumns + 2 * i + 1).trimmed();
         const int position = i + 1;
@@ -113,7 +113,7 @@ QString readPositions(const QStringList &fields, Row &row)
                     .arg(answer);
         row.answers.append(a);
     }
-    if (!row.scaduto && row.answers.size() != Module1::domandePerTest)
+    if (!row.scaduto && row.answers.size() != TestRules::questionsPerTest)
         return QStringLiteral("il test è finito con tutte le domande ma ne ha %1").arg(row.answers.size());
     return {};
 }

@@ -49,7 +49,7 @@ QString header()
                        QStringLiteral("Risposte saltate"),
                        QStringLiteral("Fine del test"),
                        QStringLiteral("Minuti usati")};
-    for (int i = 1; i <= Module1::domandePerTest; ++i) {
+    for (int i = 1; i <= TestRules::questionsPerTest; ++i) {
         fields.append(QStringLiteral("Domanda %1").arg(i));
         fields.append(QStringLiteral("Risposta %1").arg(i));
     }
@@ -207,9 +207,12 @@ QString row(const Module1 &quiz, const Punteggio::Esito &esito, const QDateTime 
     // The test ended at 0:00 when no minute is left; then only the positions
     // passed were answered in it, as the score counts them.
     const bool scaduto = quiz.minutirimasti == 0;
-    const int passate = scaduto ? quiz.domandesvolte : Module1::domandePerTest;
+    const int passate = scaduto ? quiz.domandesvolte : TestRules::questionsPerTest;
     const int esatte = qRound(esito.numesatte);
-    const int errate = (10 * esatte - esito.punteggio) / 5;
+    // A skipped position scores nothing, so the score is the right answers'
+    // marks and the wrong ones'.
+    static_assert(TestRules::markSkipped == 0);
+    const int errate = (TestRules::markRight * esatte - esito.punteggio) / -TestRules::markWrong;
     // The percentage as a plain number with the decimal comma, "76,00",
     // under a header that says it is one: a spreadsheet set to Italian reads
     // it as the number 76 whether its import splits at commas too (the field
@@ -230,9 +233,10 @@ QString row(const Module1 &quiz, const Punteggio::Esito &esito, const QDateTime 
                        QString::number(esatte),
                        QString::number(errate),
                        QString::number(passate - esatte - errate),
-                       scaduto ? QStringLiteral("tempo scaduto") : QStringLiteral("25 domande"),
-                       QString::number(15 - quiz.minutirimasti)};
-    for (int i = 1; i <= Module1::domandePerTest; ++i) {
+                       scaduto ? QStringLiteral("tempo scaduto")
+                               : QStringLiteral("%1 domande").arg(TestRules::questionsPerTest),
+                       QString::number(TestRules::minutes - quiz.minutirimasti)};
+    for (int i = 1; i <= TestRules::questionsPerTest; ++i) {
         if (i > passate) {
             // Not reached before 0:00.
             fields.append(QString());

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/testrules.h"
+
 #include <QString>
 
 class QDateTime;
@@ -15,12 +17,12 @@ struct Esito;
 // so that every hostile name can be tried on it directly.
 namespace ResultRow {
 
-// Columns before the 25 positions; each position then has two, the bank's
+// Columns before the test's positions; each position then has two, the bank's
 // question number and the answer given; the last column names the questions
 // the numbers refer to. A file begun before that column existed keeps its
 // header: its new lines only have one field more.
 inline constexpr int fixedColumns = 12;
-inline constexpr int columns = fixedColumns + 2 * 25 + 1;
+inline constexpr int columns = fixedColumns + 2 * TestRules::questionsPerTest + 1;
 
 // The header line of a new file, CRLF included.
 QString header();

@@ -44,7 +44,7 @@ frmtest::frmtest(const Context &context)
     // Fifteen minutes are fifteen minutes: a coarse timer may run 5 % late.
     Tempodisponibile->setTimerType(Qt::PreciseTimer);
 
-    for (int i = 0; i <= 3; ++i) {
+    for (int i = 0; i < TestRules::answersPerQuestion; ++i) {
         connect(cmdpulsante[std::size_t(i)], &QPushButton::clicked, this,
                 [this, i] { cmdpulsante_Click(i); });
         connect(lblrisposta[std::size_t(i)], &CaptionLabel::clicked, this,
@@ -68,7 +68,7 @@ void frmtest::buildLayout()
     lbldomanda = label(this, "lbldomanda", u"Arial", 18);
     Twips::place(lbldomanda, 1440, 240, 8055, 1215);
 
-    for (int i = 0; i <= 3; ++i) {
+    for (int i = 0; i < TestRules::answersPerQuestion; ++i) {
         const QString name = QStringLiteral("lblrisposta(%1)").arg(i);
         CaptionLabel *answer = label(this, "", u"Arial", 15.75);
         answer->setObjectName(name);
@@ -87,7 +87,7 @@ void frmtest::buildLayout()
     lbltempo->setAlignment(CaptionLabel::Alignment::Centre);
     Twips::place(lbltempo, 1200, 6960, 975, 495);
 
-    for (int i = 0; i <= 3; ++i) {
+    for (int i = 0; i < TestRules::answersPerQuestion; ++i) {
         auto *button = new PictureButton(QStringLiteral(":/pictures/pulsante.png"), this);
         button->setObjectName(QStringLiteral("cmdpulsante(%1)").arg(i));
         Controls::setFixedColour(button, QPalette::Button, Qt::white);
@@ -105,7 +105,7 @@ void frmtest::buildLayout()
 
     scorrimento = new QProgressBar(this);
     scorrimento->setObjectName(QStringLiteral("scorrimento"));
-    scorrimento->setRange(0, 15);
+    scorrimento->setRange(0, TestRules::minutes);
     scorrimento->setValue(0);
     scorrimento->setTextVisible(false);
     scorrimento->setAccessibleName(QStringLiteral("Minuti trascorsi"));
@@ -129,7 +129,7 @@ void frmtest::Load()
     quiz.domandesvolte = 0;
     m_minutitrascorsi = 0;
     scorrimento->setValue(0);
-    quiz.minutirimasti = 15;
+    quiz.minutirimasti = TestRules::minutes;
     showClock();
     preparaelenco(quiz);
     caricadomande(quiz.banca, quiz.domande);
@@ -150,7 +150,7 @@ void frmtest::mostradomanda(const Module1::Posizioni &estratte, const Module1::D
 {
     const qint16 q = estratte[m_numdom];
     lbldomanda->setCaption(domande[q]);
-    for (int a = 0; a <= 3; ++a) {
+    for (int a = 0; a < TestRules::answersPerQuestion; ++a) {
         lblrisposta[std::size_t(a)]->setCaption(risposte(q, ordinerisposte[m_numdom][a]));
         // A screen reader has only this to tell which answer a button picks.
         cmdpulsante[std::size_t(a)]->setAccessibleName(QStringLiteral("Risposta %1: ").arg(a + 1)
@@ -167,8 +167,9 @@ void frmtest::showClock()
 
 void frmtest::showPosition()
 {
-    lblnumdom->setCaption(QString::number(m_numdom) + QStringLiteral("/25"));
-    lblnumdom->setAccessibleName(QStringLiteral("Domanda %1 di 25").arg(m_numdom));
+    lblnumdom->setCaption(QStringLiteral("%1/%2").arg(m_numdom).arg(TestRules::questionsPerTest));
+    lblnumdom->setAccessibleName(
+            QStringLiteral("Domanda %1 di %2").arg(m_numdom).arg(TestRules::questionsPerTest));
 }
 
 void frmtest::Tempodisponibile_Timer()

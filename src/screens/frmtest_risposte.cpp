@@ -25,7 +25,7 @@ void frmtest::highlight(int index)
 // Takes the highlight from every answer but `index`, top to bottom.
 void frmtest::clearOthers(int index)
 {
-    for (int i = 0; i <= 3; ++i) {
+    for (int i = 0; i < TestRules::answersPerQuestion; ++i) {
         if (i != index)
             lblrisposta[std::size_t(i)]->setBackStyle(CaptionLabel::Transparent);
     }
@@ -147,7 +147,7 @@ void frmtest::backToChoosing()
 
 void frmtest::nextPosition()
 {
-    if (m_numdom <= Module1::domandePerTest) {
+    if (m_numdom <= TestRules::questionsPerTest) {
         showPosition();
         const Module1 &quiz = state();
         mostradomanda(quiz.estratte, quiz.domande, quiz.risposte, quiz.ordinerisposte);

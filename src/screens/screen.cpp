@@ -25,7 +25,7 @@ Screen::Screen(const Context &context, const Style &style)
     setAutoFillBackground(true);
 }
 
-int Screen::msgBox(const QString &text, int flags, const QString &title)
+int Screen::msgBox(const QString &text, MessageBoxes::Flags flags, const QString &title)
 {
     ++m_openBoxes;
     const int reply = services().messages.msgBox(this, text, flags, title);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "widgets/messagebox.h"
+
 #include <QColor>
 #include <QString>
 #include <QWidget>
@@ -58,7 +60,7 @@ protected:
     // button pressed. If the screen is unloaded while the box is open (a timer
     // ended it), the box closes with it and the reply is MessageBoxes::None,
     // which accepts nothing.
-    int msgBox(const QString &text, int flags, const QString &title);
+    int msgBox(const QString &text, MessageBoxes::Flags flags, const QString &title);
 
     // What the window's close box does; by default it is refused.
     virtual void closeRequested() { }

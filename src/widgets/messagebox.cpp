@@ -92,8 +92,9 @@ bool escapable(int flags)
 }
 } // namespace
 
-int QtMessageBoxes::msgBox(QWidget *parent, const QString &text, int flags, const QString &title)
+int QtMessageBoxes::msgBox(QWidget *parent, const QString &text, Flags word, const QString &title)
 {
+    const int flags = word.toInt();
     AnswerBox box(parent, escapable(flags));
     box.setWindowTitle(title);
     box.setTextFormat(Qt::PlainText); // what the program shows is never markup

@@ -1,19 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QFlags>
 #include <QString>
 
 class QWidget;
 
 // Modal message boxes described by the standard flags word: the low bits pick
-// the buttons, the next the icon; the first button is the default. The reply
-// is the code of the button pressed. Only the words the program uses are
-// known; any other is a program error. Screens talk to the user through this
-// interface so that tests can answer in advance.
+// the buttons, the next the icon; the first button is the default. The word
+// is made of the flags below only (the compiler refuses a plain number) and
+// keeps their standard values: YesNo | Exclamation is 52. The reply is the
+// code of the button pressed. Only the words the program uses are known; any
+// other is a program error. Screens talk to the user through this interface
+// so that tests can answer in advance.
 class MessageBoxes
 {
 public:
-    enum Flags : int {
+    enum Flag : int {
         OkOnly = 0,
         YesNoCancel = 3,
         YesNo = 4,
@@ -21,18 +24,20 @@ public:
         Exclamation = 48,
         Information = 64,
     };
+    Q_DECLARE_FLAGS(Flags, Flag)
     // None: the box was closed by the program, not answered.
     enum Reply : int { None = 0, Ok = 1, Cancel = 2, Yes = 6, No = 7 };
 
     virtual ~MessageBoxes() = default;
 
     // Shows `text` under `title` over `parent` and waits for the user.
-    virtual int msgBox(QWidget *parent, const QString &text, int flags, const QString &title) = 0;
+    virtual int msgBox(QWidget *parent, const QString &text, Flags flags, const QString &title) = 0;
 };
+Q_DECLARE_OPERATORS_FOR_FLAGS(MessageBoxes::Flags)
 
 // The real boxes, on QMessageBox.
 class QtMessageBoxes final : public MessageBoxes
 {
 public:
-    int msgBox(QWidget *parent, const QString &text, int flags, const QString &title) override;
+    int msgBox(QWidget *parent, const QString &text, Flags flags, const QString &title) override;
 };

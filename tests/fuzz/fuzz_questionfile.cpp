@@ -44,23 +44,23 @@ void checkAccepted(const QuestionFile::Outcome &outcome)
         contradicted("the count is out of range");
     QSet<QString> questions;
     for (const Question &q : set.domande) {
-        if (q.esatta < 0 || q.esatta > 3)
+        if (q.right < 0 || q.right > 3)
             contradicted("a key is outside 0..3");
-        if (q.domanda.isEmpty() || !fit(q.domanda, QuestionCheck::Label::Domanda).isEmpty())
-            contradicted("a question is empty or too long", q.domanda);
-        const QString key = QuestionCheck::comparable(q.domanda);
+        if (q.text.isEmpty() || !fit(q.text, QuestionCheck::Label::Domanda).isEmpty())
+            contradicted("a question is empty or too long", q.text);
+        const QString key = QuestionCheck::comparable(q.text);
         if (questions.contains(key))
-            contradicted("a question comes twice", q.domanda);
+            contradicted("a question comes twice", q.text);
         questions.insert(key);
         QSet<QString> answers;
-        for (const QString &answer : q.risposte) {
+        for (const QString &answer : q.answers) {
             if (answer.isEmpty() || !fit(answer, QuestionCheck::Label::Risposta).isEmpty())
                 contradicted("an answer is empty or too long", answer);
             answers.insert(QuestionCheck::comparable(answer));
         }
         if (answers.size() != 4)
-            contradicted("two answers are the same", q.domanda);
-        for (const QString &text : {q.domanda, q.risposte[0], q.risposte[1], q.risposte[2], q.risposte[3]}) {
+            contradicted("two answers are the same", q.text);
+        for (const QString &text : {q.text, q.answers[0], q.answers[1], q.answers[2], q.answers[3]}) {
             if (text
                 != QuestionText::caption(QString(text).replace(QStringLiteral("&&"), QStringLiteral("&"))))
                 contradicted("a text has stray blanks or empty lines", text);

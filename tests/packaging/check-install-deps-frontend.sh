@@ -18,7 +18,8 @@ stand_in() { # name, body
 stand_in id 'if [ "$1" = -u ]; then echo 1000; else exec /usr/bin/id "$@"; fi'
 # sudo as Debian configures it: the command gets a fresh environment.
 # shellcheck disable=SC2016
-stand_in sudo 'exec env -i PATH="$PATH" "$@"'
+# sudo -v (the rights, checked first) answers yes.
+stand_in sudo 'if [ "$1" = -v ]; then exit 0; fi; exec env -i PATH="$PATH" "$@"'
 stand_in dpkg-query 'exit 1'
 stand_in install 'exit 0'
 stand_in apt-get "echo \"\$* DEBIAN_FRONTEND=\${DEBIAN_FRONTEND:-unset}\" >>'$log'"

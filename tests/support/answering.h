@@ -44,7 +44,7 @@ inline void answer(frmtest &test, int last, const std::function<int(int)> &choos
 inline void allRight(frmtest &test, const Module1 &quiz, const std::function<void()> &beforeEach = {})
 {
     answer(
-            test, Module1::domandePerTest, [&quiz](int position) { return right(quiz, position); },
+            test, TestRules::questionsPerTest, [&quiz](int position) { return right(quiz, position); },
             beforeEach);
 }
 } // namespace Answering

@@ -17,10 +17,10 @@
 // and Punteggio::calcola, for the report's tests and benchmarks.
 namespace EventRows {
 
-constexpr std::array<int, Module1::domandePerTest> firstQuestions()
+constexpr std::array<int, TestRules::questionsPerTest> firstQuestions()
 {
-    std::array<int, Module1::domandePerTest> numbers{};
-    for (int i = 0; i < Module1::domandePerTest; ++i)
+    std::array<int, TestRules::questionsPerTest> numbers{};
+    for (int i = 0; i < TestRules::questionsPerTest; ++i)
         numbers[std::size_t(i)] = i + 1;
     return numbers;
 }
@@ -33,9 +33,9 @@ struct Test
     QString cognome;
     QString nome;
     QString provenienza;
-    std::array<int, Module1::domandePerTest> questions = firstQuestions();
-    std::array<int, Module1::domandePerTest> answers{};
-    int reached = Module1::domandePerTest;
+    std::array<int, TestRules::questionsPerTest> questions = firstQuestions();
+    std::array<int, TestRules::questionsPerTest> answers{};
+    int reached = TestRules::questionsPerTest;
     QDateTime when = QDateTime(QDate(2026, 3, 14), QTime(9, 0), QTimeZone(3600));
 };
 
@@ -47,11 +47,11 @@ inline QString row(const Test &t, const QuestionSet &set = QuestionSet::interne(
     state.cognome = t.cognome;
     state.nome = t.nome;
     state.provenienza = t.provenienza;
-    for (int i = 0; i < Module1::domandePerTest; ++i) {
+    for (int i = 0; i < TestRules::questionsPerTest; ++i) {
         state.estratte[i + 1] = qint16(t.questions[std::size_t(i)]);
         state.rispostedate[i + 1] = qint16(t.answers[std::size_t(i)]);
     }
-    if (t.reached < Module1::domandePerTest) {
+    if (t.reached < TestRules::questionsPerTest) {
         state.minutirimasti = 0;
         state.domandesvolte = qint16(t.reached);
     } else {
@@ -69,16 +69,16 @@ inline Test randomTest(QRandomGenerator &random, int n, double ability)
     t.nome = QStringLiteral("NOME%1").arg(n);
     t.provenienza = QStringLiteral("Classe %1").arg(n % 7);
     t.when = t.when.addSecs(qint64(n) * 97);
-    std::array<bool, Module1::numeroDomande + 1> used{};
     const QuestionSet &bank = QuestionSet::interne();
-    for (int i = 0; i < Module1::domandePerTest; ++i) {
+    QList<bool> used(bank.size() + 1, false);
+    for (int i = 0; i < TestRules::questionsPerTest; ++i) {
         int q = 0;
         do
-            q = 1 + int(random.bounded(Module1::numeroDomande));
-        while (used[std::size_t(q)]);
-        used[std::size_t(q)] = true;
+            q = 1 + int(random.bounded(bank.size()));
+        while (used[q]);
+        used[q] = true;
         t.questions[std::size_t(i)] = q;
-        const int right = bank.domande.at(q - 1).esatta;
+        const int right = bank.domande.at(q - 1).right;
         const double luck = random.generateDouble();
         t.answers[std::size_t(i)]
                 = luck < ability ? right : (luck < ability + 0.1 ? -1 : int(random.bounded(4)));

@@ -33,8 +33,10 @@ public:
         m_answers.enqueue({reply, std::move(whileOpen)});
     }
 
-    int msgBox(QWidget *, const QString &text, int flags, const QString &title) override
+    int msgBox(QWidget *, const QString &text, Flags word, const QString &title) override
     {
+        // Kept as the standard word, which the tests compare.
+        const int flags = word.toInt();
         m_shown.append({text, flags, title});
         if (m_answers.isEmpty()) {
             m_unexpected.append(text);

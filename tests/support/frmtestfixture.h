@@ -118,7 +118,7 @@ protected:
     int highlighted() const
     {
         int found = -1;
-        for (int i = 0; i <= 3; ++i) {
+        for (int i = 0; i < TestRules::answersPerQuestion; ++i) {
             if (answer(i)->backStyle() != CaptionLabel::Transparent) {
                 if (found >= 0)
                     return -2;

@@ -46,7 +46,7 @@ void GuiTest::rebuild(Services &services)
 {
     m_program.reset();
     m_program = std::make_unique<Program>(services, Program::Guard::Off);
-    m_program->flow().show(ScreenId::Copertina);
+    m_program->start();
 }
 
 frmtest *GuiTest::test() const
@@ -70,6 +70,6 @@ void GuiTest::reach(ScreenId id, const std::function<int(int)> &choose)
     control<QPushButton>(ScreenId::Dati, QStringLiteral("cmdavanti"))->click();
     if (id == ScreenId::Test)
         return;
-    Answering::answer(*test(), Module1::domandePerTest, choose,
+    Answering::answer(*test(), TestRules::questionsPerTest, choose,
                       [this] { fakes().messages.answerNext(MessageBoxes::Yes); });
 }

@@ -18,7 +18,7 @@ inline QByteArray gift(int count, int first = 1)
     for (int n = first; n < first + count; ++n) {
         const int key = n % 4;
         out += QStringLiteral("Che cosa fa il comando numero %1?\n{\n").arg(n).toUtf8();
-        for (int a = 0; a <= 3; ++a) {
+        for (int a = 0; a < TestRules::answersPerQuestion; ++a) {
             out += (a == key ? "=" : "~")
                     + QStringLiteral("Risposta %1 della domanda %2\n").arg(QChar(u'A' + a)).arg(n).toUtf8();
         }
@@ -32,7 +32,7 @@ inline QByteArray aiken(int count, int first = 1)
     QByteArray out;
     for (int n = first; n < first + count; ++n) {
         out += QStringLiteral("Quale periferica porta il numero %1?\n").arg(n).toUtf8();
-        for (int a = 0; a <= 3; ++a)
+        for (int a = 0; a < TestRules::answersPerQuestion; ++a)
             out += QStringLiteral("%1. Periferica %1 del numero %2\n").arg(QChar(u'A' + a)).arg(n).toUtf8();
         out += QStringLiteral("ANSWER: %1\n\n").arg(QChar(u'A' + n % 4)).toUtf8();
     }

@@ -59,7 +59,7 @@ namespace {
 class ProbeBoxes final : public MessageBoxes
 {
 public:
-    int msgBox(QWidget *parent, const QString &text, int flags, const QString &title) override
+    int msgBox(QWidget *parent, const QString &text, Flags flags, const QString &title) override
     {
         return real ? qt.msgBox(parent, text, flags, title) : Yes;
     }
@@ -78,9 +78,9 @@ void say(const QString &line)
 QString line(const QString &cognome, const QString &nome, int n)
 {
     Module1 quiz;
-    for (int q = 1; q <= Module1::numeroDomande; ++q)
-        quiz.esatte[q] = qint16(q % 4);
-    for (int i = 1; i <= Module1::domandePerTest; ++i) {
+    for (int q = 1; q <= quiz.numeroDomande(); ++q)
+        quiz.esatte[q] = qint16(q % TestRules::answersPerQuestion);
+    for (int i = 1; i <= TestRules::questionsPerTest; ++i) {
         quiz.estratte[i] = qint16(i * 4);
         quiz.rispostedate[i] = i <= n % 26 ? qint16(0) : qint16((i % 5) - 1);
     }

@@ -22,9 +22,9 @@ inline const QByteArray bom("\xEF\xBB\xBF");
 inline QString rowFor(const QString &nome)
 {
     Module1 quiz;
-    for (int q = 1; q <= Module1::numeroDomande; ++q)
-        quiz.esatte[q] = qint16(q % 4);
-    for (int i = 1; i <= Module1::domandePerTest; ++i) {
+    for (int q = 1; q <= quiz.numeroDomande(); ++q)
+        quiz.esatte[q] = qint16(q % TestRules::answersPerQuestion);
+    for (int i = 1; i <= TestRules::questionsPerTest; ++i) {
         quiz.estratte[i] = qint16(i);
         quiz.rispostedate[i] = quiz.esatte[i];
     }

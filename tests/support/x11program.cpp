@@ -278,6 +278,6 @@ void X11Program::skipTo(int position)
 void X11Program::toResultByTimeOut()
 {
     toTest();
-    for (int minute = 0; minute < 15 && test(); ++minute)
+    for (int minute = 0; minute < TestRules::minutes && test(); ++minute)
         test()->Tempodisponibile_Timer();
 }

@@ -1,0 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/core.h"
+#include "platform/platform.h"
+#include "results/results.h"
+#include "widgets/widgets.h"
