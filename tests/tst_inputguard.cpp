@@ -131,7 +131,7 @@ private:
         else
             connect(static_cast<QPushButton *>(control), &QPushButton::clicked, this, [&count] { ++count; });
     }
-    void waitUntilFree() { QTRY_VERIFY(!m_guard->keys().isHolding()); }
+    void waitUntilFree() { QTRY_VERIFY(!m_guard->isHolding()); }
     // B takes A's place, its button focused: a switch.
     bool switchToB()
     {
@@ -167,10 +167,10 @@ void TestInputGuard::keysRightAfterASwitch_areDroppedThenDeliveredOnceTheHoldEnd
 {
     QSignalSpy clicks(m_b->button, &QPushButton::clicked);
     QVERIFY(switchToB());
-    QVERIFY(m_guard->keys().isHolding());
+    QVERIFY(m_guard->isHolding());
     tap(m_b->window(), Qt::Key_Space);
     tap(m_b->window(), Qt::Key_V, Qt::AltModifier);
-    QVERIFY(m_guard->keys().isHolding());
+    QVERIFY(m_guard->isHolding());
     QTest::qWait(120); // an access key clicks a moment later
     QCOMPARE(clicks.count(), 0);
 
@@ -302,23 +302,38 @@ void TestInputGuard::doubleClickOnAButton_isOneClick()
 }
 
 // The surname typed at once after "&Avanti": the hold keeps back only the
-// keys that would press something.
+// keys that would press something. Blanks are typed, but not one before
+// the first letter, which is the second press of a Space on "&Avanti";
+// Tab and Shift+Tab move between the boxes.
 void TestInputGuard::typingRightAfterASwitch_reachesTheTextBox()
 {
     QSignalSpy clicks(m_b->button, &QPushButton::clicked);
+    QSignalSpy others(m_b->other, &QPushButton::clicked);
     QVERIFY(switchToB());
     m_b->text->setFocus();
-    QVERIFY(m_guard->keys().isHolding());
+    QVERIFY(m_guard->isHolding());
+    tap(m_b->window(), Qt::Key_Space);
     tap(m_b->window(), Qt::Key_R);
     tap(m_b->window(), Qt::Key_O);
     tap(m_b->window(), Qt::Key_Backspace);
     tap(m_b->window(), Qt::Key_Space);
+    tap(m_b->window(), Qt::Key_X);
     tap(m_b->window(), Qt::Key_V, Qt::AltModifier);
     tap(m_b->window(), Qt::Key_Return);
-    QVERIFY(m_guard->keys().isHolding());
-    QCOMPARE(m_b->text->text(), QStringLiteral("r"));
+    tap(m_b->window(), Qt::Key_Tab);
+    const QWidget *afterTab = QApplication::focusWidget();
+    tap(m_b->window(), Qt::Key_Space); // on a button: held back
+    m_b->text->setFocus();
+    tap(m_b->window(), Qt::Key_Backtab, Qt::ShiftModifier);
+    const QWidget *afterBacktab = QApplication::focusWidget();
+    tap(m_b->window(), Qt::Key_Space);
+    QVERIFY(m_guard->isHolding());
+    QCOMPARE(afterTab, m_b->other);
+    QCOMPARE(afterBacktab, m_b->button);
+    QCOMPARE(m_b->text->text(), QStringLiteral("r x"));
     QTest::qWait(120); // an access key clicks a moment later
     QCOMPARE(clicks.count(), 0);
+    QCOMPARE(others.count(), 0);
 }
 
 void TestInputGuard::clickFarFromTheOneBefore_isTheCandidatesOwn()

@@ -113,7 +113,7 @@ QString X11Program::whyNotReadyAt(const QString &path) const
     // the toolkit, and the toolkit may learn of the box's frame late.)
     if (!qobject_cast<QMessageBox *>(window) && window->frameGeometry().size() == window->size())
         return QStringLiteral("its window is not framed");
-    if (guard.keys().isHolding())
+    if (guard.isHolding())
         return QStringLiteral("keys are held back");
     return QString();
 }
