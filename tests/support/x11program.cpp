@@ -50,7 +50,8 @@ QString Seen::toString() const
             .arg(typed.join(u'|'));
 }
 
-X11Program::X11Program()
+X11Program::X11Program(ResultsRecord *results)
+    : services{boxes, fakes.random, fakes.documents, results ? *results : fakes.results}
 {
     // As the program starts: its faces, and the toolkit's Italian texts
     // ("&Sì", "&No") on the boxes.
