@@ -7,9 +7,9 @@
 #
 #   tools/guard-mutants.sh [--x11] [MUTANT...]
 #
-# Runs every mutant unless some are named. tst_guardrules and
-# tst_inputguard run on the offscreen platform; with --x11 the mutants of
-# the toolkit's side (inputguard.cpp) also run tst_x11_gestures,
+# Runs every mutant unless some are named. tst_guardrules, tst_inputguard
+# and tst_inputguard_records run on the offscreen platform; with --x11 the
+# mutants of the toolkit's side (inputguard.cpp) also run tst_x11_gestures,
 # tst_x11_program and tst_x11_typing on a display of their own. The copy
 # and its build live in a temporary folder, or in $GUARD_MUTANTS_DIR
 # (kept, for a faster second run). Ends with status 1 when a mutant
@@ -62,7 +62,7 @@ mkdir -p "$tree"
 (cd "$root" && git ls-files -z --cached --others --exclude-standard) \
     | (cd "$root" && xargs -0 cp --parents --no-preserve=timestamps -t "$tree")
 cmake -S "$tree" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON >/dev/null
-targets=(tst_guardrules tst_inputguard tst_x11_gestures tst_x11_program tst_x11_typing)
+targets=(tst_guardrules tst_inputguard tst_inputguard_records tst_x11_gestures tst_x11_program tst_x11_typing)
 build_all() { cmake --build "$build" -j"${JOBS:-6}" --target "${targets[@]}" >/dev/null 2>&1; }
 build_all || { echo "the sources as they stand do not build" >&2; exit 2; }
 
@@ -81,7 +81,7 @@ for ((i = 0; i < ${#mutants[@]}; i += 4)); do
     OLD=$old NEW=$new perl -0777 -i -pe 's/\Q$ENV{OLD}\E/$ENV{NEW}/' "$tree/$file"
     killers=()
     if build_all; then
-        for t in tst_guardrules tst_inputguard; do
+        for t in tst_guardrules tst_inputguard tst_inputguard_records; do
             QT_QPA_PLATFORM=offscreen "$build/tests/$t" >/dev/null 2>&1 || killers+=("$t")
         done
         if [ "$x11" = 1 ] && [ "$file" = "$I" ]; then
