@@ -97,8 +97,9 @@ void TestX11Typing::fastTypist_blanksTabsAndAccents_reachTheResultsFile_data()
              type(u"Rossi"_qs) + tab + type(u"Anna"_qs) + backtab + type(u"Verdi"_qs), "VERDI", "ANNA"},
     };
     for (const auto &row : rows) {
-        // As the program runs: the first keys come inside the hold, the
-        // rest after it, and all of them are taken as typed.
+        // As the program runs. On an idle machine nearly every key lands
+        // inside the hold (measured: 15 of 15, 13 of 13 and 18 of 20 key
+        // presses); however many do, all are taken as typed.
         QTest::addRow("%s, in the system's hold", row.name)
                 << row.keys << 0 << QString::fromUtf8(row.cognome) << QString::fromUtf8(row.nome);
         // A hold that outlasts the typing, however busy the machine: every

@@ -47,6 +47,10 @@ mutants=(
     releasecontains "$R" "m_releasedTyping = m_typing.remove(id);" "m_releasedTyping = m_typing.contains(id);"
     spacebeforetyping "$R" "return e.key == Qt::Key_Space && !m_typedSinceSwitch;" "return false;"
     tabinbox "$R" "return !movesBetweenBoxes(e);" "return true;"
+    tabwithalt "$R" "return !(e.modifiers & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier))$nl            &&" "return"
+    switchforgets "$R" "    m_typedSinceSwitch = false;$nl" ""
+    presstypes "$R" "            m_typedSinceSwitch = true;$nl" ""
+    composedtypes "$R" "        m_typedSinceSwitch = m_typedSinceSwitch || toTextBox;$nl" ""
 )
 
 work=${GUARD_MUTANTS_DIR:-}
