@@ -61,10 +61,15 @@ fi
 tree=$work/tree
 build=$work/build
 mkdir -p "$tree"
-# A plain copy, every file stamped now, so that nothing built from an
-# earlier mutant looks newer than its source.
-(cd "$root" && git ls-files -z --cached --others --exclude-standard) \
-    | (cd "$root" && xargs -0 cp --parents --no-preserve=timestamps -t "$tree")
+# The sources copied where they differ from the copy, stamped now, so that
+# nothing built from an earlier state looks newer than its source; a second
+# run rebuilds only what changed.
+(cd "$root" && git ls-files -z --cached --others --exclude-standard) | while IFS= read -r -d '' f; do
+    if ! cmp -s "$root/$f" "$tree/$f"; then
+        mkdir -p "$(dirname "$tree/$f")"
+        cp --no-preserve=timestamps "$root/$f" "$tree/$f"
+    fi
+done
 cmake -S "$tree" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON >/dev/null
 targets=(tst_guardrules tst_inputguard tst_inputguard_records tst_x11_gestures tst_x11_program tst_x11_typing)
 build_all() { cmake --build "$build" -j"${JOBS:-6}" --target "${targets[@]}" >/dev/null 2>&1; }
