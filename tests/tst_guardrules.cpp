@@ -48,6 +48,7 @@ void TestGuardRules::keys_data()
     const auto Bt = Control::Button;
     const Qt::KeyboardModifiers alt = Qt::AltModifier;
     const Qt::KeyboardModifiers shift = Qt::ShiftModifier;
+    const Qt::KeyboardModifiers keypad = Qt::KeypadModifier;
 
     // A key meant for what was on view before: a second Enter on "Sì".
     QTest::addRow("in the hold, keys that act on a control are dropped, with their releases")
@@ -64,6 +65,12 @@ void TestGuardRules::keys_data()
                       {down(1399, Qt::Key_Return), out}, {up(1399, Qt::Key_Return), out},
                       {down(1400, Qt::Key_Return), in},  {up(1410, Qt::Key_Return), in},
                       {key(Kind::ShortcutOverride, 1420, Qt::Key_V, Bt, alt), in}};
+    QTest::addRow("the hold lasts its time from the window's coming on view, to the ms")
+            << Script{{shown(B, 1000), in}, {exposed(B, 1250), in},
+                      {key(Kind::ShortcutOverride, 1649, Qt::Key_Space), out},
+                      {down(1649, Qt::Key_Space), out},  {up(1649, Qt::Key_Space), out},
+                      {key(Kind::ShortcutOverride, 1650, Qt::Key_Space), in},
+                      {down(1650, Qt::Key_Space), in},   {up(1660, Qt::Key_Space), in}};
     QTest::addRow("in the hold, every key is dropped when the focus is no text box")
             << Script{{shown(B, 1000), in},
                       {down(1100, Qt::Key_R), out}, {up(1110, Qt::Key_R), out},
@@ -78,13 +85,45 @@ void TestGuardRules::keys_data()
                       {down(1090, Qt::Key_Comma, T), in},       {down(1100, Qt::Key_Backspace, T), in},
                       {down(1110, Qt::Key_Delete, T), in},      {down(1120, Qt::Key_Left, T), in},
                       {composed(1130, T), in}};
-    QTest::addRow("in the hold, keys that act on a control are dropped in a text box too")
+    QTest::addRow("in the hold, keys that press something are dropped in a text box too")
             << Script{{shown(B, 1000), in},
-                      {down(1100, Qt::Key_Return, T), out}, {down(1110, Qt::Key_Space, T), out},
-                      {down(1120, Qt::Key_Tab, T), out},    {down(1130, Qt::Key_Escape, T), out},
+                      {down(1100, Qt::Key_Return, T), out},     {down(1110, Qt::Key_Enter, T, keypad), out},
+                      {key(Kind::ShortcutOverride, 1115, Qt::Key_Enter, T, keypad), out},
+                      {down(1120, Qt::Key_Tab, T, alt), out},   {down(1130, Qt::Key_Escape, T), out},
                       {down(1140, Qt::Key_C, T, alt), out}, {down(1150, Qt::Key_V, T, Qt::ControlModifier), out},
                       {down(1160, Qt::Key_V, T, Qt::MetaModifier), out},
-                      {key(Kind::ShortcutOverride, 1170, Qt::Key_S, T, alt), out}};
+                      {key(Kind::ShortcutOverride, 1170, Qt::Key_S, T, alt), out},
+                      {down(1180, Qt::Key_D, T), in},           {down(1190, Qt::Key_Return, T), out}};
+    // "De Luca", Tab, "Anna" typed at once after "&Avanti"; Shift+Tab back.
+    QTest::addRow("in the hold, a text box takes the blanks typed and Tab moves on from it")
+            << Script{{shown(B, 1000), in},
+                      {down(1050, Qt::Key_D, T), in},          {up(1060, Qt::Key_D, T), in},
+                      {down(1070, Qt::Key_E, T), in},          {up(1080, Qt::Key_E, T), in},
+                      {key(Kind::ShortcutOverride, 1090, Qt::Key_Space, T), in},
+                      {down(1090, Qt::Key_Space, T), in},      {up(1100, Qt::Key_Space, T), in},
+                      {down(1110, Qt::Key_L, T, shift), in},   {up(1120, Qt::Key_L, T), in},
+                      {key(Kind::ShortcutOverride, 1130, Qt::Key_Tab, T), in},
+                      {down(1130, Qt::Key_Tab, T), in},        {up(1140, Qt::Key_Tab, T), in},
+                      {down(1150, Qt::Key_A, T), in},          {up(1160, Qt::Key_A, T), in},
+                      {down(1170, Qt::Key_Backtab, T, shift), in}, {up(1180, Qt::Key_Backtab, T, shift), in},
+                      {down(1190, Qt::Key_Tab, T, shift), in}};
+    QTest::addRow("in the hold, Tab and Shift+Tab move between the boxes before anything is typed")
+            << Script{{shown(B, 1000), in},
+                      {down(1050, Qt::Key_Tab, T), in},               {up(1060, Qt::Key_Tab, T), in},
+                      {down(1070, Qt::Key_Backtab, T, shift), in},    {up(1080, Qt::Key_Backtab, T, shift), in},
+                      {down(1090, Qt::Key_Tab, Bt), out}};
+    // "&Avanti" pressed with Space twice: the second Space comes to the
+    // registration's surname box.
+    QTest::addRow("in the hold, a Space before anything is typed is dropped in a text box")
+            << Script{{down(900, Qt::Key_Space), in},          {up(910, Qt::Key_Space), in},
+                      {shown(B, 1000), in},
+                      {key(Kind::ShortcutOverride, 1020, Qt::Key_Space, T), out},
+                      {down(1020, Qt::Key_Space, T), out},     {up(1030, Qt::Key_Space, T), out},
+                      {down(1040, Qt::Key_Tab, T), in},        {down(1050, Qt::Key_Space, T), out},
+                      {down(1060, Qt::Key_R, T), in},          {down(1070, Qt::Key_Space, T), in},
+                      {hidden(A, 2000), in},                   {down(2050, Qt::Key_Space, T), out},
+                      {composed(2060, T), in},                 {down(2070, Qt::Key_Space, T), in},
+                      {shown(A, 3000), in},                    {down(3400, Qt::Key_Space, T), in}};
     // Under a window manager a window is on view well after it is shown.
     QTest::addRow("the hold starts again when the window shown is first on view")
             << Script{{shown(B, 1000), in}, {exposed(B, 1300), in},
@@ -141,6 +180,68 @@ void TestGuardRules::keys_data()
                       {key(Kind::KeyRelease, 6500, Qt::Key_X, T, {}, 53), in},
                       {key(Kind::KeyPress, 6500, Qt::Key_X, T, {}, 53), in},
                       {key(Kind::KeyPress, 6530, Qt::Key_X, T, {}, 53, true), in}};
+    QTest::addRow("a held Shift+Tab or keypad Enter repeats nothing in a text box")
+            << Script{{down(5000, Qt::Key_Backtab, T, shift), in},
+                      {repeat(Kind::KeyRelease, 5500, Qt::Key_Backtab, T, shift), out},
+                      {repeat(Kind::KeyPress, 5500, Qt::Key_Backtab, T, shift), out},
+                      {up(5510, Qt::Key_Backtab, T, shift), in},
+                      {down(5600, Qt::Key_Enter, T, keypad), in},
+                      {repeat(Kind::KeyPress, 6100, Qt::Key_Enter, T, keypad), out},
+                      {up(6110, Qt::Key_Enter, T, keypad), in}};
+    // Windows repeats a held key as presses alone, with no release between.
+    QTest::addRow("repeats that come as presses only act as the paired ones do")
+            << Script{{down(5000, Qt::Key_Return), in},
+                      {repeat(Kind::ShortcutOverride, 5500, Qt::Key_Return, Bt), out},
+                      {repeat(Kind::KeyPress, 5500, Qt::Key_Return, Bt), out},
+                      {repeat(Kind::KeyPress, 5533, Qt::Key_Return, Bt), out},
+                      {up(5550, Qt::Key_Return), in},
+                      {down(6000, Qt::Key_X, T), in},
+                      {repeat(Kind::KeyPress, 6500, Qt::Key_X, T), in},
+                      {repeat(Kind::KeyPress, 6533, Qt::Key_X, T), in},     {up(6550, Qt::Key_X, T), in},
+                      {down(7000, Qt::Key_Tab, T), in},
+                      {repeat(Kind::KeyPress, 7500, Qt::Key_Tab, T), out},  {up(7510, Qt::Key_Tab, T), in},
+                      {down(8000, Qt::Key_A, Bt, alt), in},                 {shown(B, 8100), in},
+                      {repeat(Kind::KeyPress, 8500, Qt::Key_A, T), out},
+                      {repeat(Kind::KeyPress, 8533, Qt::Key_A, T), out}};
+    // Shift+1 types "!"; Shift let go, the key repeats as "1".
+    QTest::addRow("a key whose release differs from its press types on, known by its scan code")
+            << Script{{key(Kind::KeyPress, 5000, Qt::Key_Shift, T, {}, 50), in},
+                      {key(Kind::KeyPress, 5100, Qt::Key_Exclam, T, shift, 10), in},
+                      {key(Kind::KeyRelease, 5200, Qt::Key_Shift, T, shift, 50), in},
+                      {key(Kind::KeyRelease, 5600, Qt::Key_1, T, {}, 10, true), in},
+                      {key(Kind::KeyPress, 5600, Qt::Key_1, T, {}, 10, true), in},
+                      {key(Kind::KeyRelease, 5640, Qt::Key_1, T, {}, 10), in},
+                      {key(Kind::KeyPress, 6000, Qt::Key_Exclam, Bt, shift, 10, true), out}};
+    QTest::addRow("a letter held in a text box, then Alt, repeats no access key")
+            << Script{{down(5000, Qt::Key_S, T), in},
+                      {repeat(Kind::KeyPress, 5500, Qt::Key_S, T), in},
+                      {repeat(Kind::ShortcutOverride, 5530, Qt::Key_S, T, alt), out},
+                      {repeat(Kind::KeyPress, 5530, Qt::Key_S, T, alt), out}};
+    // A box's plain letters press its buttons: "S" is "&Sì".
+    QTest::addRow("a letter held in a text box repeats nothing once the focus has left it")
+            << Script{{down(5000, Qt::Key_S, T), in},
+                      {repeat(Kind::KeyPress, 5500, Qt::Key_S, T), in},
+                      {shown(B, 5510), in},
+                      {repeat(Kind::KeyPress, 5530, Qt::Key_S, Bt), out},
+                      {repeat(Kind::KeyPress, 6000, Qt::Key_S, Bt), out}};
+    // A blank typed in the surname; the notice box closes; the next Space,
+    // dropped, is held down.
+    QTest::addRow("a key's release ends its typing")
+            << Script{{down(5000, Qt::Key_Space, T), in}, {up(5010, Qt::Key_Space, T), in},
+                      {hidden(B, 6000), in},
+                      {down(6050, Qt::Key_Space, T), out},
+                      {repeat(Kind::KeyPress, 6550, Qt::Key_Space, T), out},
+                      {repeat(Kind::KeyPress, 6580, Qt::Key_Space, T), out},
+                      {up(6600, Qt::Key_Space, T), out}};
+    // Its release went to another program, or the system lost it.
+    QTest::addRow("a key whose release was lost types again only where its next press typed")
+            << Script{{down(4000, Qt::Key_A, T), in},
+                      {down(5000, Qt::Key_A, Bt, alt), in}, {shown(B, 5100), in},
+                      {repeat(Kind::KeyPress, 5600, Qt::Key_A, T), out},
+                      {repeat(Kind::KeyPress, 5630, Qt::Key_A, T), out}};
+    QTest::addRow("a dropped press whose release was lost leaves the next press its release")
+            << Script{{shown(B, 1000), in}, {down(1100, Qt::Key_Space), out},
+                      {down(3000, Qt::Key_Space), in}, {up(3100, Qt::Key_Space), in}};
     // X11 marks a repeat only when its press has come in with its release.
     QTest::addRow("an unmarked press at the moment of its key's release is a repeat")
             << Script{{key(Kind::KeyPress, 1000, Qt::Key_Return, Bt, {}, 36), in},
@@ -175,6 +276,11 @@ void TestGuardRules::mouse_data()
             << Script{{shown(B, 500), in},
                       {press(1000, A, Control::Other), in}, {release(1010, A), in},
                       {press(1080, B, Bt), in}};
+    QTest::addRow("a click on one window's button, then the second half on another's, is two")
+            << Script{{shown(B, 500), in},
+                      {press(1000, A, Bt), in}, {release(1010, A), in},
+                      {press(1080, B, Bt), in}, {doubleClick(1080, B, Bt), Decision::AsPress},
+                      {release(1090, B), in}};
     QTest::addRow("a double-click on a button is one click")
             << Script{{press(1000, A, Bt), in}, {release(1010, A), in},
                       {press(1080, A, Bt), out}, {doubleClick(1080, A, Bt), out},
@@ -207,6 +313,14 @@ void TestGuardRules::mouse_data()
             << Script{{press(1000, B, Bt), in}, {release(1010, B), in}, {hidden(B, 1011), in},
                       {press(1150, A, L, p + QPoint(6, 0)), in}, {release(1160, A), in},
                       {press(1230, A, L, p + QPoint(6, 5)), out}};
+    // The system measures the distance along each axis: 4, 4 px apart is a
+    // double-click, though 8 px as a finger would count it.
+    QTest::addRow("a press within the double-click distance along both axes is a second half")
+            << Script{{press(1000, A, Bt), in}, {release(1010, A), in},
+                      {press(1080, A, Bt, p + QPoint(4, 4)), out},
+                      {doubleClick(1080, A, Bt, p + QPoint(4, 4)), out}, {release(1090, A), out},
+                      {press(2000, A, Bt), in}, {release(2010, A), in},
+                      {press(2080, A, Bt, p - QPoint(5, 5)), out}};
     QTest::addRow("a move beyond the double-click distance ends the double-click")
             << Script{{press(1000, A, Bt), in}, {release(1010, A), in},
                       {move(1030, A, p + QPoint(0, 6)), in}, {move(1050, A, p), in},

@@ -3,6 +3,7 @@
 // system sends them (timestamps, auto-repeat flags and all). The same
 // rules on a real X display, with real hands, are in tst_x11_*.
 #include "app/inputguard.h"
+#include "support/guardwindow.h"
 #include "widgets/captionlabel.h"
 #include "widgets/controls.h"
 
@@ -14,87 +15,14 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <QWidget>
 
 #include <memory>
 
+using namespace GuardInput;
+
 namespace {
 constexpr int holdMs = 150;
-
-// A window with a button, a text box, another button and a label that
-// clicks, as the answers' do.
-struct Window
-{
-    Window()
-    {
-        auto *layout = new QVBoxLayout(&widget);
-        button = new QPushButton(QStringLiteral("&Vai"), &widget);
-        text = new QLineEdit(&widget);
-        other = new QPushButton(QStringLiteral("&Altro"), &widget);
-        label = new CaptionLabel(&widget);
-        label->setCaption(QStringLiteral("Risposta"));
-        label->setMinimumHeight(30);
-        layout->addWidget(button);
-        layout->addWidget(text);
-        layout->addWidget(other);
-        layout->addWidget(label);
-        widget.resize(200, 200);
-    }
-
-    QWindow *window() const { return widget.windowHandle(); }
-
-    QWidget widget;
-    QPushButton *button;
-    QLineEdit *text;
-    QPushButton *other;
-    CaptionLabel *label;
-};
-
-void key(QWindow *w, QEvent::Type type, int k, Qt::KeyboardModifiers mods = {}, bool repeat = false)
-{
-    const QString text = k == Qt::Key_Space ? QStringLiteral(" ")
-            : (k >= Qt::Key_A && k <= Qt::Key_Z && !(mods & Qt::AltModifier))
-            ? QString(QChar(u'a' + (k - Qt::Key_A)))
-            : QString();
-    qt_handleKeyEvent(w, type, k, mods, text, repeat);
-}
-
-void tap(QWindow *w, int k, Qt::KeyboardModifiers mods = {})
-{
-    key(w, QEvent::KeyPress, k, mods);
-    key(w, QEvent::KeyRelease, k, mods);
-}
-
-// A key held down: its first press, then the pairs the system repeats.
-void hold(QWindow *w, int k, Qt::KeyboardModifiers mods = {})
-{
-    QTest::qWait(5); // a new press never comes at the moment of a release
-    key(w, QEvent::KeyPress, k, mods);
-    for (int i = 0; i < 5; ++i) {
-        key(w, QEvent::KeyRelease, k, mods, true);
-        key(w, QEvent::KeyPress, k, mods, true);
-    }
-    key(w, QEvent::KeyRelease, k, mods);
-}
-
-int clock = 100000;
-
-// A press of `button`, `gapMs` after the last one, on `target` at `at`
-// (its centre by default), and its release unless `released` is false.
-void click(QWidget *target, int gapMs = 1000, Qt::MouseButton button = Qt::LeftButton, QPoint at = {},
-           bool released = true)
-{
-    clock += gapMs;
-    QWindow *w = target->window()->windowHandle();
-    const QPoint local = at.isNull() ? target->rect().center() : at;
-    const QPointF inWindow = target->mapTo(target->window(), local);
-    const QPointF global = target->mapToGlobal(local);
-    qt_handleMouseEvent(w, inWindow, global, button, button, QEvent::MouseButtonPress, {}, clock);
-    if (released)
-        qt_handleMouseEvent(w, inWindow, global, Qt::NoButton, button, QEvent::MouseButtonRelease, {},
-                            clock + 5);
-}
 } // namespace
 
 class TestInputGuard : public QObject
@@ -131,7 +59,7 @@ private:
         else
             connect(static_cast<QPushButton *>(control), &QPushButton::clicked, this, [&count] { ++count; });
     }
-    void waitUntilFree() { QTRY_VERIFY(!m_guard->keys().isHolding()); }
+    void waitUntilFree() { QTRY_VERIFY(!m_guard->isHolding()); }
     // B takes A's place, its button focused: a switch.
     bool switchToB()
     {
@@ -167,10 +95,10 @@ void TestInputGuard::keysRightAfterASwitch_areDroppedThenDeliveredOnceTheHoldEnd
 {
     QSignalSpy clicks(m_b->button, &QPushButton::clicked);
     QVERIFY(switchToB());
-    QVERIFY(m_guard->keys().isHolding());
+    QVERIFY(m_guard->isHolding());
     tap(m_b->window(), Qt::Key_Space);
     tap(m_b->window(), Qt::Key_V, Qt::AltModifier);
-    QVERIFY(m_guard->keys().isHolding());
+    QVERIFY(m_guard->isHolding());
     QTest::qWait(120); // an access key clicks a moment later
     QCOMPARE(clicks.count(), 0);
 
@@ -302,23 +230,38 @@ void TestInputGuard::doubleClickOnAButton_isOneClick()
 }
 
 // The surname typed at once after "&Avanti": the hold keeps back only the
-// keys that would press something.
+// keys that would press something. Blanks are typed, but not one before
+// the first letter, which is the second press of a Space on "&Avanti";
+// Tab and Shift+Tab move between the boxes.
 void TestInputGuard::typingRightAfterASwitch_reachesTheTextBox()
 {
     QSignalSpy clicks(m_b->button, &QPushButton::clicked);
+    QSignalSpy others(m_b->other, &QPushButton::clicked);
     QVERIFY(switchToB());
     m_b->text->setFocus();
-    QVERIFY(m_guard->keys().isHolding());
+    QVERIFY(m_guard->isHolding());
+    tap(m_b->window(), Qt::Key_Space);
     tap(m_b->window(), Qt::Key_R);
     tap(m_b->window(), Qt::Key_O);
     tap(m_b->window(), Qt::Key_Backspace);
     tap(m_b->window(), Qt::Key_Space);
+    tap(m_b->window(), Qt::Key_X);
     tap(m_b->window(), Qt::Key_V, Qt::AltModifier);
     tap(m_b->window(), Qt::Key_Return);
-    QVERIFY(m_guard->keys().isHolding());
-    QCOMPARE(m_b->text->text(), QStringLiteral("r"));
+    tap(m_b->window(), Qt::Key_Tab);
+    const QWidget *afterTab = QApplication::focusWidget();
+    tap(m_b->window(), Qt::Key_Space); // on a button: held back
+    m_b->text->setFocus();
+    tap(m_b->window(), Qt::Key_Backtab, Qt::ShiftModifier);
+    const QWidget *afterBacktab = QApplication::focusWidget();
+    tap(m_b->window(), Qt::Key_Space);
+    QVERIFY(m_guard->isHolding());
+    QCOMPARE(afterTab, m_b->other);
+    QCOMPARE(afterBacktab, m_b->button);
+    QCOMPARE(m_b->text->text(), QStringLiteral("r x"));
     QTest::qWait(120); // an access key clicks a moment later
     QCOMPARE(clicks.count(), 0);
+    QCOMPARE(others.count(), 0);
 }
 
 void TestInputGuard::clickFarFromTheOneBefore_isTheCandidatesOwn()

@@ -311,7 +311,7 @@ void TestProgram::timeRunsOutWithABoxOpen()
     QCOMPARE(QApplication::focusWidget(), control(ScreenId::Risultato, QStringLiteral("cmdritorna")));
     // The Space meant for the vanished box, coming through the window as the
     // system's keys do, does not press "Ritorna".
-    QVERIFY(guard.keys().isHolding());
+    QVERIFY(guard.isHolding());
     QTest::keyClick(screen(ScreenId::Risultato)->windowHandle(), Qt::Key_Space);
     QTest::qWait(150);
     QVERIFY(flow().isLoaded(ScreenId::Risultato));

@@ -173,7 +173,7 @@ void TestX11Program::boxClosedWithItsScreen_activationGoesToTheScreenOnView()
     QVERIFY(!p.box());
     QVERIFY(onlyOnView(p, ScreenId::Risultato));
     QTRY_VERIFY(p.screen(ScreenId::Risultato)->isActiveWindow());
-    QVERIFY(QTest::qWaitFor([&] { return !p.guard.keys().isHolding(); }));
+    QVERIFY(QTest::qWaitFor([&] { return !p.guard.isHolding(); }));
     p.input.holdWithAlt('r', 30);
     QTRY_VERIFY(onlyOnView(p, ScreenId::Copertina));
 }
@@ -186,7 +186,7 @@ void TestX11Program::keysRightAfterASwitch_heldBackThenDeliveredAtOnce()
     // The time runs out as the candidate presses a key meant for the test.
     for (int minute = 0; minute < TestRules::minutes && p.test(); ++minute)
         p.test()->Tempodisponibile_Timer();
-    QVERIFY(p.guard.keys().isHolding());
+    QVERIFY(p.guard.isHolding());
     p.input.holdWithAlt('r', 30);
     QVERIFY(QTest::qWaitFor([&] { return p.input.isIdle(); }));
     QTest::qWait(200);
@@ -194,7 +194,7 @@ void TestX11Program::keysRightAfterASwitch_heldBackThenDeliveredAtOnce()
 
     // Once the result is on view for a moment, the keys are the
     // candidate's own again.
-    QVERIFY(QTest::qWaitFor([&] { return !p.guard.keys().isHolding(); }));
+    QVERIFY(QTest::qWaitFor([&] { return !p.guard.isHolding(); }));
     p.input.holdWithAlt('r', 30);
     QTRY_VERIFY(onlyOnView(p, ScreenId::Copertina));
 }

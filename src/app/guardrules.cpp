@@ -26,11 +26,12 @@ bool isCommand(const GuardEvent &e)
     }
 }
 
-// Space presses the focused button; in a text box it would type a blank
-// that a second Space meant for "&Avanti" leaves in the surname.
-bool actsOnControl(const GuardEvent &e)
+// Tab and Shift+Tab (which comes as Backtab): in a text box they only move
+// to the next box or the one before.
+bool movesBetweenBoxes(const GuardEvent &e)
 {
-    return isCommand(e) || e.key == Qt::Key_Space;
+    return !(e.modifiers & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier))
+            && (e.key == Qt::Key_Tab || e.key == Qt::Key_Backtab);
 }
 
 // Controls that a click acts on, so that a second click on them acts twice.
@@ -100,6 +101,7 @@ GuardRules::Decision GuardRules::decide(const GuardEvent &e)
 void GuardRules::noteSwitch(const GuardEvent &e)
 {
     m_switchedSinceActed = true;
+    m_typedSinceSwitch = false;
     m_held = true;
     m_holdFrom = e.at;
     if (e.kind == Kind::Shown)
@@ -171,12 +173,29 @@ bool GuardRules::repeats(const GuardEvent &e) const
     return e.kind != Kind::KeyRelease && e.stamp != 0 && keyId(e) == m_releasedKey && e.stamp == m_releasedAt;
 }
 
+// In a text box the hold keeps back only what presses something: Enter,
+// Escape, an access key or a shortcut. Tab and Shift+Tab move between the
+// boxes as always, and Space types its blank, "De Luca" as typed; but a
+// Space that comes before anything has been typed since the switch is the
+// second press of one that pressed the button before ("&Avanti" twice), and
+// would put a blank in front of the surname.
+bool GuardRules::pressesFromTextBox(const GuardEvent &e) const
+{
+    if (isCommand(e))
+        return !movesBetweenBoxes(e);
+    return e.key == Qt::Key_Space && !m_typedSinceSwitch;
+}
+
 GuardRules::Decision GuardRules::decideKey(const GuardEvent &e)
 {
     const bool toTextBox = e.controlKind == Control::TextBox;
-    const bool holdsBack = isHolding(e.at) && (actsOnControl(e) || !toTextBox);
-    if (e.kind == Kind::Composed)
-        return holdsBack ? Decision::Drop : Decision::Admit;
+    const bool holdsBack = isHolding(e.at) && (!toTextBox || pressesFromTextBox(e));
+    if (e.kind == Kind::Composed) {
+        if (holdsBack)
+            return Decision::Drop;
+        m_typedSinceSwitch = m_typedSinceSwitch || toTextBox;
+        return Decision::Admit;
+    }
     const quint64 id = keyId(e);
     if (repeats(e)) {
         // An unmarked repeat came with a release that took its key out.
@@ -199,10 +218,12 @@ GuardRules::Decision GuardRules::decideKey(const GuardEvent &e)
             return Decision::Drop;
         }
         m_droppedPresses.remove(id);
-        if (toTextBox && !isCommand(e))
+        if (toTextBox && !isCommand(e)) {
             m_typing.insert(id);
-        else
+            m_typedSinceSwitch = true;
+        } else {
             m_typing.remove(id);
+        }
         return Decision::Admit;
     default: // the shortcut override that comes before a press
         return holdsBack ? Decision::Drop : Decision::Admit;

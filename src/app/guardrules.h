@@ -55,12 +55,15 @@ struct GuardEvent
 //
 // Keys. For `holdMs` after a switch (and after a window shown is first on
 // view, which under a window manager can be well after it was shown) a key
-// that acts on a control is dropped: Enter, Space, Escape, Tab, anything
-// with Alt, Ctrl or Meta, and every key when the focus is not a text box.
-// The candidate pressed it for what was on view before: a second Enter on
-// "Sì", a key still on its way when the time ran out. Keys that only type
-// or edit reach the focused text box at once, as composed text does: a
-// fast typist's surname must not lose its first letters. A held key's
+// that would press something is dropped: every key when the focus is not a
+// text box, and in a text box Enter, Escape and anything with Alt, Ctrl or
+// Meta, and a Space before anything has been typed since the switch. The
+// candidate pressed it for what was on view before: a second Enter on "Sì",
+// a second Space on "&Avanti", a key still on its way when the time ran
+// out. Keys that type or edit reach the focused text box at once, blanks
+// included, as composed text does, and Tab and Shift+Tab move between the
+// boxes as always: a fast typist's "De Luca", Tab, "Anna" must keep its
+// blank and its two names apart. A held key's
 // repeats act nowhere but in a text box, and there only if they edit and
 // the key's press typed in a text box too. A
 // key whose press was dropped has its release dropped too, matched by the
@@ -93,7 +96,6 @@ public:
     Decision decide(const GuardEvent &event);
     // Whether keys are held back at `now` (the guard's clock).
     bool isHolding(quint64 now) const;
-    int holdMs() const { return m_holdMs; }
 
 private:
     void noteSwitch(const GuardEvent &event);
@@ -101,6 +103,7 @@ private:
     Decision decideKey(const GuardEvent &event);
     bool isSecondHalf(const GuardEvent &press) const;
     bool repeats(const GuardEvent &key) const;
+    bool pressesFromTextBox(const GuardEvent &key) const;
 
     int m_holdMs;
     int m_doubleClickMs;
@@ -108,6 +111,7 @@ private:
 
     bool m_held = false;
     quint64 m_holdFrom = 0;
+    bool m_typedSinceSwitch = false; // a key or composed text has typed in a text box
     QSet<quintptr> m_awaitingView; // shown, not yet on view
 
     // The press before, to which the next one may be the second half.

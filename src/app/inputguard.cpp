@@ -43,11 +43,10 @@ int holdOrDoubleClick(int holdMs)
 }
 } // namespace
 
-InputGuard::InputGuard(int holdMs, QObject *parent)
-    : QObject(parent)
-    , m_rules(holdOrDoubleClick(holdMs), QGuiApplication::styleHints()->mouseDoubleClickInterval(),
+InputGuard::InputGuard(int holdMs, const GuardClock *clock)
+    : m_rules(holdOrDoubleClick(holdMs), QGuiApplication::styleHints()->mouseDoubleClickInterval(),
               QGuiApplication::styleHints()->mouseDoubleClickDistance())
-    , m_keys(m_rules)
+    , m_clock(clock ? *clock : m_steady)
 {
     qApp->installEventFilter(this);
 }
@@ -62,7 +61,7 @@ GuardEvent InputGuard::record(GuardEvent::Kind kind) const
 {
     GuardEvent e;
     e.kind = kind;
-    e.at = m_keys.now();
+    e.at = m_clock.now();
     return e;
 }
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "app/guardclock.h"
 #include "app/guardrules.h"
-#include "app/keyguard.h"
 
 #include <QObject>
 
@@ -30,12 +30,15 @@ class InputGuard : public QObject
 
 public:
     // Guards the whole application; `holdMs` < 0 takes the system's
-    // double-click time.
-    explicit InputGuard(int holdMs = -1, QObject *parent = nullptr);
+    // double-click time. The guard reads the time from `clock` when one is
+    // given (it must outlive the guard), else from a steady clock of its own.
+    explicit InputGuard(int holdMs = -1, const GuardClock *clock = nullptr);
     ~InputGuard() override;
     Q_DISABLE_COPY_MOVE(InputGuard)
 
-    const KeyGuard &keys() const { return m_keys; }
+    // Whether a key pressed now would be held back if it would press
+    // something (see GuardRules).
+    bool isHolding() const { return m_rules.isHolding(m_clock.now()); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -46,6 +49,7 @@ private:
     bool dropsKey(GuardEvent::Kind kind, QWidget *focus, const QKeyEvent &event);
 
     GuardRules m_rules;
-    KeyGuard m_keys;
+    GuardClock m_steady;
+    const GuardClock &m_clock;
     bool m_replaying = false; // a double-click being delivered as a press
 };

@@ -50,7 +50,8 @@ QString Seen::toString() const
             .arg(typed.join(u'|'));
 }
 
-X11Program::X11Program()
+X11Program::X11Program(ResultsRecord *results)
+    : services{boxes, fakes.random, fakes.documents, results ? *results : fakes.results}
 {
     // As the program starts: its faces, and the toolkit's Italian texts
     // ("&Sì", "&No") on the boxes.
@@ -113,7 +114,7 @@ QString X11Program::whyNotReadyAt(const QString &path) const
     // the toolkit, and the toolkit may learn of the box's frame late.)
     if (!qobject_cast<QMessageBox *>(window) && window->frameGeometry().size() == window->size())
         return QStringLiteral("its window is not framed");
-    if (guard.keys().isHolding())
+    if (guard.isHolding())
         return QStringLiteral("keys are held back");
     return QString();
 }

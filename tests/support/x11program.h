@@ -46,7 +46,9 @@ struct Seen
 class X11Program
 {
 public:
-    X11Program();
+    // The finished tests go to `results` when one is given, else to the
+    // scripted record of `fakes`.
+    explicit X11Program(ResultsRecord *results = nullptr);
     ~X11Program();
 
     Screen *screen(ScreenId id) const { return flow->screen(id); }
@@ -87,7 +89,7 @@ public:
 
     FakeServices fakes;
     QtMessageBoxes boxes;
-    Services services{boxes, fakes.random, fakes.documents, fakes.results};
+    Services services;
     // As the candidate meets it: guarded against hurried hands.
     Program program{services};
     Module1 &state = program.state();
