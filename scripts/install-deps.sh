@@ -15,7 +15,7 @@ set -euo pipefail
 group_run=(
     cmake make g++ pkg-config
     qt6-base-dev libxcb1-dev libfontconfig-dev qt6-translations-l10n
-    fonts-liberation fonts-dancingscript fonts-dejavu-core
+    fonts-liberation2 fonts-dancingscript fonts-dejavu-core
     # the guide opens with the desktop's viewer, through xdg-open
     xdg-utils
 )
