@@ -7,7 +7,9 @@
 # packager's order instead: build-essential, dpkg-dev and lintian, the
 # Build-Depends (apt-get build-dep), then `dpkg-buildpackage -us -uc` in the
 # clone and lintian on what it made, which is left in
-# ${QUIZ_SOURCE_PACKAGE_OUT:-build-source/clean-root}/ of this checkout.
+# ${QUIZ_SOURCE_PACKAGE_OUT:-build-source/clean-root}/ of this checkout;
+# DEB_BUILD_PROFILES=nocheck DEB_BUILD_OPTIONS=nocheck builds it without the
+# tests and what only they need.
 #
 #   sudo scripts/ci/clean-root.sh [--source-package] [REPOSITORY [COMMIT]]
 #
@@ -269,7 +271,7 @@ export DEBIAN_FRONTEND=noninteractive
 apt-get update -qq
 apt-get install -y -qq --no-install-recommends build-essential dpkg-dev lintian >/dev/null
 cd /root/quiz-informatica
-apt-get build-dep -y -qq --no-install-recommends ./ >/dev/null
+apt-get build-dep -y -qq --no-install-recommends ${DEB_BUILD_PROFILES:+-P "$DEB_BUILD_PROFILES"} ./ >/dev/null
 dpkg-buildpackage -us -uc ${JOBS:+-j$JOBS}
 lintian --fail-on error,warning --display-info ../*.changes
 echo "lintian: no error and no warning"
@@ -279,7 +281,8 @@ chmod 0755 "$root/root/source-package.sh"
 started=$SECONDS
 chroot "$root" /usr/bin/env -i HOME=/root USER=root LOGNAME=root LANG=C.UTF-8 TERM=dumb \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    ${JOBS:+JOBS=$JOBS} /bin/bash "/root/$task.sh" &
+    ${JOBS:+JOBS=$JOBS} ${DEB_BUILD_PROFILES:+DEB_BUILD_PROFILES=$DEB_BUILD_PROFILES} \
+    ${DEB_BUILD_OPTIONS:+DEB_BUILD_OPTIONS=$DEB_BUILD_OPTIONS} /bin/bash "/root/$task.sh" &
 if [ "$task" = source-package ]; then
     wait $! || fail "the package built from its source in the clean root (dpkg-buildpackage, lintian)"
     out=${QUIZ_SOURCE_PACKAGE_OUT:-$here/build-source/clean-root}
