@@ -4,11 +4,14 @@
 # make test-sanitize  the same tests, built with AddressSanitizer and UBSan
 # make bench          also what the benchmarks need; the benchmark table
 # make package        also the packaging tools; the Debian package in build-package/, checked by lintian
+# make source-package the Debian source package of the commit checked out, and the package
+#                     built from it as Debian builds it, in build-source/, checked by lintian
 # make windows        the Windows build, tested under Wine, with its installer
 #                     and portable archive, in build-windows/
 BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
 PACKAGE_DIR ?= build-package
+SOURCE_PACKAGE_DIR ?= build-source
 WINDOWS_DIR ?= build-windows
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
@@ -33,7 +36,7 @@ SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all deps configure build run test test-sanitize bench package windows clean
+.PHONY: all deps configure build run test test-sanitize bench package source-package windows clean
 
 all: build
 
@@ -85,10 +88,23 @@ package:
 	lintian --fail-on error,warning --display-info $(PACKAGE_DIR)/*.deb
 	@ls -1 $(PACKAGE_DIR)/*.deb
 
+# The source package is made from the commit checked out (git archive), so
+# that no build folder and no uncommitted change goes in; dpkg-buildpackage
+# then builds the package from it, the tests run as debian/rules runs them.
+# The groups below hold debian/control's Build-Depends (a test checks it).
+source-package:
+	@$(DEPS) run test package
+	rm -rf $(SOURCE_PACKAGE_DIR)
+	mkdir -p $(SOURCE_PACKAGE_DIR)/quiz-informatica
+	git archive --format=tar HEAD | tar -x -C $(SOURCE_PACKAGE_DIR)/quiz-informatica
+	cd $(SOURCE_PACKAGE_DIR)/quiz-informatica && dpkg-buildpackage -us -uc -j$(JOBS)
+	lintian --fail-on error,warning --display-info $(SOURCE_PACKAGE_DIR)/*.changes
+	@ls -1 $(SOURCE_PACKAGE_DIR)/*.dsc $(SOURCE_PACKAGE_DIR)/*.tar.* $(SOURCE_PACKAGE_DIR)/*.deb
+
 # Cross-built with MinGW-w64; the Qt for Windows it needs is built once and
 # kept in the user's cache folder (scripts/windows/build.sh).
 windows:
 	JOBS=$(JOBS) WINDOWS_BUILD_DIR=$(CURDIR)/$(WINDOWS_DIR) ./scripts/windows/build.sh
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(PACKAGE_DIR) $(WINDOWS_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(PACKAGE_DIR) $(SOURCE_PACKAGE_DIR) $(WINDOWS_DIR)

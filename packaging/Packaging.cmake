@@ -142,9 +142,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The faces the screens are drawn with: the program carries them too, but
 # starts faster with the system's copies, which need no registering. The
 # message boxes and the text boxes' menus use the desktop's own face: where
-# fonts-liberation alone satisfies fontconfig, its generic sans-serif is
+# fonts-liberation2 alone satisfies fontconfig, its generic sans-serif is
 # Liberation Mono, so the package brings Debian's usual desktop face.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, fonts-dancingscript, fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, fonts-dancingscript, fonts-dejavu-core")
 # The guide opens with the desktop's viewer, through xdg-open.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 

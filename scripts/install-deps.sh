@@ -7,7 +7,8 @@
 #   scripts/install-deps.sh run test     ... and running the tests
 #
 # Each make target names the groups it needs (make run: run; make test: run
-# and test; make bench: run and bench; make package: run and package). A new
+# and test; make bench: run and bench; make package: run and package; make
+# source-package: run, test and package). A new
 # group is one more array below, named group_<name>.
 set -euo pipefail
 
@@ -18,7 +19,7 @@ group_run=(
     # the report's charts; Qt Charts' CMake files ask for Qt OpenGL's, which
     # qt6-charts-dev does not bring
     qt6-charts-dev libqt6opengl6-dev
-    fonts-liberation fonts-dancingscript fonts-dejavu-core
+    fonts-liberation2 fonts-dancingscript fonts-dejavu-core
     # the guide opens with the desktop's viewer, through xdg-open
     xdg-utils
 )
@@ -51,9 +52,10 @@ group_bench=(
 )
 
 # The Debian package: CPack's .deb generator asks file and dpkg-shlibdeps
-# about the program; lintian checks the package.
+# about the program; lintian checks the package; debhelper builds it from
+# the source package (debian/), with git making that of the commit.
 group_package=(
-    dpkg-dev file lintian
+    dpkg-dev file lintian debhelper git
 )
 
 usage() {

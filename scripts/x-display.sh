@@ -144,9 +144,15 @@ HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
     XDG_CACHE_HOME="$work/cache" DISPLAY=$display \
     openbox --sm-disable </dev/null >"$work/openbox.log" 2>&1 &
 wm=$!
-# openbox names its check window on the root once it manages the screen.
+# openbox names its check window on the root as it takes the screen, and
+# sets the work area once it has set up the desktops, just before it starts
+# managing windows: a window mapped between the two is neither framed nor
+# activated, which a loaded machine shows (tst_x11_program's cover "not
+# active", the desktops not yet counted).
 wm_managing() {
-    DISPLAY=$display xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+    local props
+    props=$(DISPLAY=$display xprop -root _NET_SUPPORTING_WM_CHECK _NET_WORKAREA 2>/dev/null)
+    [[ $props == *"window id"* && $props == *"_NET_WORKAREA(CARDINAL) = "* ]]
 }
 wait_until "$wm" "the window manager (openbox on $display)" "$work/openbox.log" wm_managing
 

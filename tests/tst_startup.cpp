@@ -7,9 +7,11 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QRawFont>
 #include <QResource>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 // What the program does to start fast must not change what it shows: the
 // faces it draws with, the cover's pixels, the platform it runs on.
@@ -20,6 +22,7 @@ class TestStartup : public QObject
 private Q_SLOTS:
     void fonts_systemCopyCountsOnlyWhenItIsTheSameFile();
     void fonts_withoutSystemFaces_embeddedOnesAreRegisteredAndUsed();
+    void fonts_embeddedFacesAreUnderTheOpenFontLicense();
 
     void picture_preloadedShowsTheSamePixels_data();
     void picture_preloadedShowsTheSamePixels();
@@ -83,6 +86,51 @@ void TestStartup::fonts_withoutSystemFaces_embeddedOnesAreRegisteredAndUsed()
         const QFontInfo info(Fonts::font(e.face, 20, e.bold));
         QCOMPARE(info.family(), QLatin1StringView(e.family));
         QCOMPARE(info.bold(), e.bold);
+    }
+}
+
+namespace {
+// The licence description (name 13) of a face's naming table, in the
+// Windows platform's UTF-16 records that every one of our faces has.
+QString licenceOf(const QByteArray &name)
+{
+    const auto *table = reinterpret_cast<const uchar *>(name.constData());
+    if (name.size() < 6)
+        return {};
+    const int count = qFromBigEndian<quint16>(table + 2);
+    const int strings = qFromBigEndian<quint16>(table + 4);
+    for (int i = 0; i < count && 6 + 12 * (i + 1) <= name.size(); ++i) {
+        const uchar *record = table + 6 + 12 * i;
+        const int platform = qFromBigEndian<quint16>(record);
+        const int id = qFromBigEndian<quint16>(record + 6);
+        const int length = qFromBigEndian<quint16>(record + 8);
+        const int offset = strings + qFromBigEndian<quint16>(record + 10);
+        if (platform != 3 || id != 13 || offset + length > name.size())
+            continue;
+        QString text(length / 2, Qt::Uninitialized);
+        for (int c = 0; c < length / 2; ++c)
+            text[c] = QChar(qFromBigEndian<quint16>(table + offset + 2 * c));
+        return text;
+    }
+    return {};
+}
+} // namespace
+
+// A GPL-3 program may carry faces under the SIL Open Font License, but not
+// Liberation 1.x (GPL-2 only), whose files have the same names as 2.x's: a
+// QUIZ_FONT_DIR or a system with the old release must not slip them in.
+void TestStartup::fonts_embeddedFacesAreUnderTheOpenFontLicense()
+{
+    const QList<Fonts::EmbeddedFace> faces = Fonts::embeddedFaces();
+    QCOMPARE(faces.size(), 4);
+    for (const Fonts::EmbeddedFace &face : faces) {
+        QFile file(face.resource);
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(face.resource));
+        const QRawFont raw(file.readAll(), 12);
+        QVERIFY2(raw.isValid(), qPrintable(face.resource));
+        const QString licence = licenceOf(raw.fontTable("name"));
+        QVERIFY2(licence.contains(u"SIL Open Font License"),
+                 qPrintable(face.resource + QStringLiteral(": ") + licence.left(80)));
     }
 }
 

@@ -11,7 +11,26 @@ source scripts/windows/wine.sh
 build=$(realpath "${WINDOWS_BUILD_DIR:-build-windows}")
 [ -f "$build/quiz_screenshots.exe" ] || { echo "no Windows build in $build: run make windows" >&2; exit 1; }
 
-trap wine_stop EXIT
+# Wine lends Windows programs the host's fonts, and a host face of the same
+# name as one the program carries may be drawn in its place (the host's
+# Liberation Sans of another release, say). Windows has none of them: the
+# pictures show the program's own.
+fonts_conf=$(mktemp)
+trap 'wine_stop; rm -f "$fonts_conf"' EXIT
+cat >"$fonts_conf" <<'EOF'
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <include ignore_missing="yes">/etc/fonts/fonts.conf</include>
+  <selectfont>
+    <rejectfont>
+      <pattern><patelt name="family"><string>Liberation Sans</string></patelt></pattern>
+      <pattern><patelt name="family"><string>Dancing Script</string></patelt></pattern>
+    </rejectfont>
+  </selectfont>
+</fontconfig>
+EOF
+export FONTCONFIG_FILE=$fonts_conf
 wine_display
 wine_start "$build/wine"
 export WINEPATH=$(wine_path_for "$(qt_prefix)")

@@ -3,9 +3,15 @@
 # The newcomer's order on a machine that has nothing yet: in a clean Debian
 # 12 root (debootstrap, minbase), from a clone under /root (mode 0700), first
 # `make run`, whose program must start on the offscreen platform and still be
-# running 5 seconds later, then `make test`.
+# running 5 seconds later, then `make test`. With --source-package, a
+# packager's order instead: build-essential, dpkg-dev and lintian, the
+# Build-Depends (apt-get build-dep), then `dpkg-buildpackage -us -uc` in the
+# clone and lintian on what it made, which is left in
+# ${QUIZ_SOURCE_PACKAGE_OUT:-build-source/clean-root}/ of this checkout;
+# DEB_BUILD_PROFILES=nocheck DEB_BUILD_OPTIONS=nocheck builds it without the
+# tests and what only they need.
 #
-#   sudo scripts/ci/clean-root.sh [REPOSITORY [COMMIT]]
+#   sudo scripts/ci/clean-root.sh [--source-package] [REPOSITORY [COMMIT]]
 #
 # tests COMMIT (default HEAD) of REPOSITORY (default this checkout).
 # Needs root (debootstrap, chroot, mount) and debootstrap. The base root is
@@ -18,6 +24,11 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/../.." && pwd)
+task=newcomer
+if [ "${1:-}" = --source-package ]; then
+    task=source-package
+    shift
+fi
 source_repo=${1:-$here}
 source_commit=$(git -C "$source_repo" rev-parse "${2:-HEAD}^{commit}")
 suite=bookworm
@@ -251,9 +262,34 @@ make test
 EOF
 chmod 0755 "$root/root/newcomer.sh"
 
+# The packager's order: the tools a Debian build has, what debian/control
+# asks for, the build of source and binary, and lintian on both.
+cat >"$root/root/source-package.sh" <<'EOF'
+#!/bin/bash
+set -euo pipefail
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+apt-get install -y -qq --no-install-recommends build-essential dpkg-dev lintian >/dev/null
+cd /root/quiz-informatica
+apt-get build-dep -y -qq --no-install-recommends ${DEB_BUILD_PROFILES:+-P "$DEB_BUILD_PROFILES"} ./ >/dev/null
+dpkg-buildpackage -us -uc ${JOBS:+-j$JOBS}
+lintian --fail-on error,warning --display-info ../*.changes
+echo "lintian: no error and no warning"
+EOF
+chmod 0755 "$root/root/source-package.sh"
+
 started=$SECONDS
 chroot "$root" /usr/bin/env -i HOME=/root USER=root LOGNAME=root LANG=C.UTF-8 TERM=dumb \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    ${JOBS:+JOBS=$JOBS} /bin/bash /root/newcomer.sh &
+    ${JOBS:+JOBS=$JOBS} ${DEB_BUILD_PROFILES:+DEB_BUILD_PROFILES=$DEB_BUILD_PROFILES} \
+    ${DEB_BUILD_OPTIONS:+DEB_BUILD_OPTIONS=$DEB_BUILD_OPTIONS} /bin/bash "/root/$task.sh" &
+if [ "$task" = source-package ]; then
+    wait $! || fail "the package built from its source in the clean root (dpkg-buildpackage, lintian)"
+    out=${QUIZ_SOURCE_PACKAGE_OUT:-$here/build-source/clean-root}
+    mkdir -p "$out"
+    cp "$root"/root/quiz-informatica_* "$root"/root/quiz-informatica-dbgsym_* "$out/"
+    say "passed: dpkg-buildpackage and lintian in a clean $suite root in $((SECONDS - started)) s; made in $out"
+    exit 0
+fi
 wait $! || fail "the newcomer's order in the clean root (make run, then make test)"
 say "passed: make run, then make test, in a clean $suite root in $((SECONDS - started)) s"

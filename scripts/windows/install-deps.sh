@@ -16,7 +16,7 @@ packages=(
     nsis zip
     xvfb openbox x11-utils imagemagick
     qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
-    fonts-liberation fonts-dancingscript
+    fonts-liberation2 fonts-dancingscript
 )
 
 sudo=()

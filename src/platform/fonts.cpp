@@ -19,7 +19,7 @@ QStringList systemFilesFor(const QString &file)
 {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
     static const char *const folders[]
-            = {"/usr/share/fonts/truetype/liberation", "/usr/share/fonts/opentype/dancingscript",
+            = {"/usr/share/fonts/truetype/liberation2", "/usr/share/fonts/opentype/dancingscript",
                "/usr/share/fonts/truetype/dancingscript", "/usr/share/fonts/TTF", "/usr/share/fonts/OTF"};
     QStringList files;
     for (const char *folder : folders)

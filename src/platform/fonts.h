@@ -11,7 +11,7 @@
 // metrics: Liberation Sans for Arial, MS Sans Serif and Tahoma, Dancing
 // Script for the handwriting face. The program carries those faces, so text
 // looks, wraps and measures the same on every machine; where the system has
-// the very same files (on Debian, from fonts-liberation and
+// the very same files (on Debian, from fonts-liberation2 and
 // fonts-dancingscript) they are left to the system's font configuration,
 // which finds them without registering anything.
 namespace Fonts {

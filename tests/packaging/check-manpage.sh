@@ -6,6 +6,10 @@
 # Usage: check-manpage.sh PAGE [TEXT...]
 page=$1
 shift
+# man-db's sandbox kills its own filters when a library is preloaded into
+# them, as a build under faketime (reprotest's time variation) or fakeroot
+# has it; the page is ours and read the same way without it.
+export MAN_DISABLE_SECCOMP=1
 complaints=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 \
     man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
 if [ -n "$complaints" ]; then
