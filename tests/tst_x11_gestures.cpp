@@ -306,6 +306,10 @@ void TestX11Gestures::hurriedGesture_actsAsThePlainOne()
     }
     if (gesture == Gesture::DoubleClick && !under.isEmpty())
         QCOMPARE(foundUnder, under);
+    // Back on the cover the focus is on "&Avanti", as the candidate left it:
+    // on "&Esci" the next candidate's Enter would end the program.
+    if (target == u"Risultato/cmdritorna")
+        QCOMPARE(expected.focus, QStringLiteral("cmdavanti"));
 
     // The hurried one, aimed where the control lies over what acts.
     Seen hurried;
