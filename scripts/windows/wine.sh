@@ -70,13 +70,17 @@ wine_start() {
     wine_started=1
     # The desktop a program gets when it names none: the window manager's, or
     # a virtual one of Wine's own.
+    local log=$WINEPREFIX/desktop.log
     if [ -n "${2:-}" ]; then
-        "$wine_loader" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /t REG_SZ /d quiz /f \
-            </dev/null >/dev/null 2>&1
-        "$wine_loader" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v quiz /t REG_SZ /d "$2" /f \
-            </dev/null >/dev/null 2>&1
+        if ! { "$wine_loader" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /t REG_SZ /d quiz /f \
+            && "$wine_loader" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v quiz /t REG_SZ /d "$2" /f; } \
+            </dev/null >"$log" 2>&1; then
+            echo "wine.sh: could not choose a virtual desktop of $2:" >&2
+            cat "$log" >&2
+            return 1
+        fi
     else
-        "$wine_loader" reg delete 'HKCU\Software\Wine\Explorer' /v Desktop /f </dev/null >/dev/null 2>&1 || true
+        "$wine_loader" reg delete 'HKCU\Software\Wine\Explorer' /v Desktop /f </dev/null >"$log" 2>&1 || true
     fi
     "$wine_loader" cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
     if [ -n "${DISPLAY:-}" ]; then
@@ -119,7 +123,9 @@ wine_stop_display() {
 
 wine_stop() {
     if [ -n "${wine_started:-}" ]; then
+        # Gone before this returns, so that a server started next is a new one.
         wineserver -k 2>/dev/null || true
+        wineserver -w 2>/dev/null || true
         wine_started=
     fi
     wine_stop_display

@@ -52,6 +52,8 @@ void Taskbar::keepOff(QWidget *window)
     // task-bar button either, and an owner never shown changes nothing else.
     // The owner lives as long as the process: a screen may be on view to the
     // end.
+    if (QGuiApplication::platformName() != QStringLiteral("windows"))
+        return;
     static QWindow *const owner = [] {
         auto *w = new QWindow;
         w->create();
