@@ -277,7 +277,15 @@ void TestWindows::program_startsOnItsCoverAndEndsWithIt()
         QCOMPARE(titleOf(cover), screenTitle(2, 152));
 
         PostMessageW(cover, WM_CLOSE, 0, 0);
-        QVERIFY(process.waitForFinished(30000));
+        if (!process.waitForFinished(30000)) {
+            QStringList shown;
+            for (HWND window : visibleWindowsOf(process.processId()))
+                shown.append(titleOf(window).simplified() + QLatin1Char(' ')
+                             + controlText(window, u"Static"));
+            QFAIL(qPrintable(QStringLiteral("start %1 still runs after its cover was closed, showing: %2")
+                                     .arg(start)
+                                     .arg(shown.join(u" | "))));
+        }
         QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
                  qPrintable(QStringLiteral("start %1 ended with 0x%2")
                                     .arg(start)
