@@ -140,19 +140,28 @@ display_written() {
 wait_until "$server" "the X server (Xvfb -screen 0 $screen)" "$work/xvfb.log" display_written
 display=:$number
 
+# openbox runs its --startup command once it has set up the screen and taken
+# the windows already there; the mark that command leaves says openbox got
+# that far, while what it set up may still wait in its output buffer.
 HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
     XDG_CACHE_HOME="$work/cache" DISPLAY=$display \
-    openbox --sm-disable </dev/null >"$work/openbox.log" 2>&1 &
+    openbox --sm-disable --startup "touch $(printf '%q' "$work/wm-started")" \
+    </dev/null >"$work/openbox.log" 2>&1 &
 wm=$!
-# openbox names its check window on the root as it takes the screen, and
-# sets the work area once it has set up the desktops, just before it starts
-# managing windows: a window mapped between the two is neither framed nor
-# activated, which a loaded machine shows (tst_x11_program's cover "not
-# active", the desktops not yet counted).
+# Managing the screen as a program sees it: the mark, then on the server the
+# check window named on the root and naming itself and its window manager,
+# and the desktops with their geometry and work area, the last things openbox
+# sets up before its mark.
 wm_managing() {
-    local props
-    props=$(DISPLAY=$display xprop -root _NET_SUPPORTING_WM_CHECK _NET_WORKAREA 2>/dev/null)
-    [[ $props == *"window id"* && $props == *"_NET_WORKAREA(CARDINAL) = "* ]]
+    [ -e "$work/wm-started" ] || return 1
+    local root check
+    root=$(DISPLAY=$display xprop -root _NET_SUPPORTING_WM_CHECK _NET_NUMBER_OF_DESKTOPS \
+        _NET_CURRENT_DESKTOP _NET_DESKTOP_GEOMETRY _NET_WORKAREA 2>/dev/null) || return 1
+    grep -q 'not found' <<<"$root" && return 1
+    check=$(sed -n 's/^_NET_SUPPORTING_WM_CHECK(WINDOW): window id # //p' <<<"$root")
+    [ -n "$check" ] || return 1
+    DISPLAY=$display xprop -id "$check" _NET_SUPPORTING_WM_CHECK _NET_WM_NAME 2>/dev/null \
+        | grep -c -e "window id # $check\$" -e '_NET_WM_NAME(UTF8_STRING) = "..*"' | grep -qx 2
 }
 wait_until "$wm" "the window manager (openbox on $display)" "$work/openbox.log" wm_managing
 

@@ -252,6 +252,23 @@ void TestGuardRules::keys_data()
                       {key(Kind::KeyPress, 1700, Qt::Key_Return, Bt, {}, 36), in},
                       {key(Kind::KeyRelease, 1800, Qt::Key_Return, Bt, {}, 36), in},
                       {key(Kind::KeyPress, 1800, Qt::Key_A, Bt, {}, 38), in}};
+    // Wine loses the release of the Enter that closes a box; Windows then
+    // marks the next Enter, on the next box, as a repeat.
+    QTest::addRow("a press marked as a repeat over 1.1 s after the last press is a press of its own")
+            << Script{{key(Kind::KeyPress, 1000, Qt::Key_Return, Bt, {}, 28), in},
+                      {shown(B, 1050), in},
+                      {key(Kind::ShortcutOverride, 2101, Qt::Key_Return, Bt, {}, 28, true), in},
+                      {key(Kind::KeyPress, 2101, Qt::Key_Return, Bt, {}, 28, true), in},
+                      {key(Kind::KeyPress, 3300, Qt::Key_Space, Bt, {}, 57, true), in}};
+    // A key held since before the program started.
+    QTest::addRow("a press marked as a repeat before any press is a repeat")
+            << Script{{key(Kind::KeyPress, 5000, Qt::Key_Space, Bt, {}, 57, true), out}};
+    QTest::addRow("a press marked as a repeat up to 1.1 s after the last press is a repeat")
+            << Script{{key(Kind::KeyPress, 1000, Qt::Key_Return, Bt, {}, 28), in},
+                      {key(Kind::ShortcutOverride, 2100, Qt::Key_Return, Bt, {}, 28, true), out},
+                      {key(Kind::KeyPress, 2100, Qt::Key_Return, Bt, {}, 28, true), out},
+                      {key(Kind::KeyPress, 3200, Qt::Key_Return, Bt, {}, 28, true), out},
+                      {key(Kind::KeyRelease, 4500, Qt::Key_Return, Bt, {}, 28, true), out}};
     // clang-format on
 }
 

@@ -25,6 +25,7 @@ public:
         : Screen(context, {QStringLiteral("probe"), 1500, 1500, Qt::white})
         , ticker(new QTimer(this))
         , button(new QPushButton(QStringLiteral("&Vai"), this))
+        , last(new QPushButton(QStringLiteral("&Esci"), this))
         , m_id(id)
         , m_log(log)
     {
@@ -44,6 +45,7 @@ public:
     int kept = 0;
     QTimer *ticker;
     QPushButton *button;
+    QPushButton *last; // after `button` in tab order
     std::function<void(ProbeScreen &)> onClick;
 
 protected:
@@ -71,6 +73,7 @@ private Q_SLOTS:
 
     void show_loadsOnceAndActivatesOnEveryShow();
     void hide_keepsEverything();
+    void showAgain_focusWhereItWasWhenHidden();
     void unload_losesEverythingAndStopsTimers();
     void switch_showsNextBeforeHidingCurrent();
     void screen_canUnloadItselfAsLastStepOfItsHandler();
@@ -145,6 +148,28 @@ void TestScreenFlow::hide_keepsEverything()
     QCOMPARE(screen->kept, 5);
     QVERIFY(!screen->button->isEnabled());
     QCOMPARE(m_log.count(QStringLiteral("0 load")), 1);
+}
+
+// A window manager may activate a screen only after the program has hidden
+// it again (a switch faster than the window manager), and the toolkit then
+// moves the hidden screen's focus to some control of its own choosing: on
+// the cover that was "&Esci", where the next candidate's Enter would end the
+// program. Shown again, the screen has its focus where it was when hidden.
+void TestScreenFlow::showAgain_focusWhereItWasWhenHidden()
+{
+    m_flow->show(A);
+    QTRY_VERIFY(probe(A)->isActiveWindow());
+    QCOMPARE(QApplication::focusWidget(), probe(A)->button);
+    m_flow->show(B);
+    m_flow->hide(A);
+    QApplication::setActiveWindow(probe(A));
+    QApplication::setActiveWindow(probe(B));
+    QVERIFY(probe(A)->focusWidget() != probe(A)->button);
+
+    m_flow->show(A);
+    m_flow->hide(B);
+    QTRY_VERIFY(probe(A)->isActiveWindow());
+    QCOMPARE(QApplication::focusWidget(), probe(A)->button);
 }
 
 void TestScreenFlow::unload_losesEverythingAndStopsTimers()

@@ -210,6 +210,35 @@ void pressButton(HWND dialog, int id)
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
+
+// Starts the program as a user does: on the windows platform, an installed
+// one with nothing but its own folder to find libraries in.
+void startProgram(const Program &program, QProcess &process)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"QT_QPA_PLATFORM", "QT_PLUGIN_PATH", "QT_QPA_PLATFORM_PLUGIN_PATH"})
+        environment.remove(QLatin1StringView(name));
+    if (program.installed) {
+        // An installed program brings its own libraries and plugins: with
+        // only the system's folders on the path, a missing one shows.
+        const QString windows = qEnvironmentVariable("SystemRoot");
+        environment.insert(QStringLiteral("PATH"), windows + QStringLiteral("\\system32;") + windows);
+    }
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(QFileInfo(program.path).absolutePath());
+    process.start(program.path, QStringList());
+}
+
+// Whether `process` shows a window titled `title`, and it is in front.
+bool inFront(qint64 process, const QString &title)
+{
+    const HWND front = GetForegroundWindow();
+    for (HWND window : visibleWindowsOf(process)) {
+        if (window == front && titleOf(window) == title)
+            return true;
+    }
+    return false;
+}
 } // namespace
 
 class TestWindows : public QObject
@@ -219,6 +248,7 @@ class TestWindows : public QObject
 private Q_SLOTS:
     void program_startsOnItsCoverAndEndsWithIt();
     void program_carriesItsIcon();
+    void keyboard_reachesEachScreenAndBoxWithoutAClick();
     void guide_opensWithTheProgramRegisteredForPps();
     void installer_showsTheLicenceBeforeInstalling();
 };
@@ -232,21 +262,9 @@ void TestWindows::program_startsOnItsCoverAndEndsWithIt()
     const Program program = programUnderTest();
     QVERIFY2(QFileInfo::exists(program.path), qPrintable(program.path + program.shortcut));
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"QT_QPA_PLATFORM", "QT_PLUGIN_PATH", "QT_QPA_PLATFORM_PLUGIN_PATH"})
-        environment.remove(QLatin1StringView(name));
-    if (program.installed) {
-        // An installed program brings its own libraries and plugins: with
-        // only the system's folders on the path, a missing one shows.
-        const QString windows = qEnvironmentVariable("SystemRoot");
-        environment.insert(QStringLiteral("PATH"), windows + QStringLiteral("\\system32;") + windows);
-    }
-
     for (int start = 1; start <= 20; ++start) {
         QProcess process;
-        process.setProcessEnvironment(environment);
-        process.setWorkingDirectory(QFileInfo(program.path).absolutePath());
-        process.start(program.path, QStringList());
+        startProgram(program, process);
         QVERIFY2(process.waitForStarted(30000), qPrintable(process.errorString()));
         HWND cover = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((cover = visibleWindowOf(process.processId())) != nullptr
@@ -259,7 +277,15 @@ void TestWindows::program_startsOnItsCoverAndEndsWithIt()
         QCOMPARE(titleOf(cover), screenTitle(2, 152));
 
         PostMessageW(cover, WM_CLOSE, 0, 0);
-        QVERIFY(process.waitForFinished(30000));
+        if (!process.waitForFinished(30000)) {
+            QStringList shown;
+            for (HWND window : visibleWindowsOf(process.processId()))
+                shown.append(titleOf(window).simplified() + QLatin1Char(' ')
+                             + controlText(window, u"Static"));
+            QFAIL(qPrintable(QStringLiteral("start %1 still runs after its cover was closed, showing: %2")
+                                     .arg(start)
+                                     .arg(shown.join(u" | "))));
+        }
         QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
                  qPrintable(QStringLiteral("start %1 ended with 0x%2")
                                     .arg(start)
@@ -278,6 +304,59 @@ void TestWindows::program_carriesItsIcon()
                  qPrintable(program.shortcutIcon));
         QCOMPARE(program.shortcutIconIndex, 0);
     }
+}
+
+// A candidate with the keyboard alone, on real input from the X server
+// (xdotool, named by QUIZ_XDOTOOL) as Wine gets it: each screen and each
+// box takes the keys as it comes, without a click, and one Enter closes each
+// box, the second and third as the first. Each key waits out the moment
+// after a switch when the program holds keys back.
+void TestWindows::keyboard_reachesEachScreenAndBoxWithoutAClick()
+{
+    const QString xdotool = qEnvironmentVariable("QUIZ_XDOTOOL");
+    if (xdotool.isEmpty())
+        QSKIP("QUIZ_XDOTOOL names no xdotool to send X input with");
+    // Wine starts a program of the host as it starts one of its own, but
+    // gives back no end of it (the wait fails at once). So each key comes a
+    // second after the step before, as a candidate's next key comes: the
+    // program holds keys back for 0.4 s from the moment its window is on
+    // view, which under Wine is a moment after Windows puts it in front.
+    const auto send = [&xdotool](const QStringList &arguments) {
+        QTest::qWait(1000);
+        std::wstring command = (QLatin1Char('"') + xdotool + QLatin1Char('"')).toStdWString();
+        for (const QString &argument : arguments)
+            command += (QLatin1Char(' ') + argument).toStdWString();
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION started{};
+        QVERIFY(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                               &startup, &started));
+        WaitForSingleObject(started.hProcess, 30000);
+        CloseHandle(started.hThread);
+        CloseHandle(started.hProcess);
+    };
+    const Program program = programUnderTest();
+    QProcess process;
+    startProgram(program, process);
+    QVERIFY2(process.waitForStarted(30000), qPrintable(process.errorString()));
+    const qint64 pid = process.processId();
+
+    QTRY_VERIFY_WITH_TIMEOUT(inFront(pid, screenTitle(2, 152)), 60000);
+    send({QStringLiteral("key"), QStringLiteral("Return")});
+    QTRY_VERIFY_WITH_TIMEOUT(inFront(pid, screenTitle(3, 148)), 30000);
+    for (int box = 1; box <= 3; ++box) {
+        // "Inizia il Test" with no name: "Inserisci i tuoi dati."
+        send({QStringLiteral("key"), QStringLiteral("alt+i")});
+        QTRY_VERIFY2_WITH_TIMEOUT(inFront(pid, QStringLiteral("Dati")), qPrintable(QString::number(box)),
+                                  30000);
+        send({QStringLiteral("key"), QStringLiteral("Return")});
+        QTRY_VERIFY2_WITH_TIMEOUT(inFront(pid, screenTitle(3, 148)), qPrintable(QString::number(box)), 30000);
+    }
+    send({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("50"), QStringLiteral("rossi")});
+    send({QStringLiteral("key"), QStringLiteral("alt+i")});
+    QTRY_VERIFY_WITH_TIMEOUT(inFront(pid, screenTitle(2, 155)), 30000);
+    process.kill();
+    QVERIFY(process.waitForFinished(30000));
 }
 
 // The guide's path reaches Windows in UTF-16, typographic apostrophe and

@@ -10,10 +10,13 @@
 #      Charts over it, kept beside it (build-qtcharts.sh);
 #   3. builds the program and its tests in build-windows/;
 #   4. runs the whole test suite under Wine, in a Wine prefix of its own
-#      (build-windows/wine) on a private X display;
+#      (build-windows/wine) on a private X display with openbox;
 #   5. makes build-windows/quiz-informatica-<version>-setup.exe and
 #      build-windows/quiz-informatica-<version>-windows-x64.zip (package.sh);
-#   6. tests both under Wine (test-installer.sh).
+#   6. tests both under Wine (test-installer.sh);
+#   7. runs the suite and the tests of step 6 again in a Wine virtual
+#      desktop, where Wine and not openbox places, activates and focuses
+#      the windows.
 #
 # JOBS sets the parallel jobs (default: the number of processors),
 # WINDOWS_BUILD_DIR the build folder, QUIZ_CACHE_DIR the cache folder.
@@ -46,7 +49,17 @@ export WINEPATH=$(wine_path_for "$qt" "$charts")
 # The Wine prefix is the tests' own: they may register a program for .pps
 # and write the guide's folder there.
 export QUIZ_WINDOWS_FOR_TESTS=1
+# Real keys from the X server, as a candidate's come to Wine.
+QUIZ_XDOTOOL=$(wine_windows_path "$(command -v xdotool)")
+export QUIZ_XDOTOOL
 (cd "$build" && ctest --output-on-failure --parallel "$jobs")
 
 "$windows_dir/package.sh" "$build"
+"$windows_dir/test-installer.sh" "$build"
+
+echo "The tests again in a Wine virtual desktop"
+wine_stop
+wine_display 1280x1024x24
+wine_start "$build/wine" 1280x1024
+(cd "$build" && ctest --output-on-failure --parallel "$jobs")
 "$windows_dir/test-installer.sh" "$build"

@@ -14,7 +14,7 @@ packages=(
     g++-mingw-w64-x86-64-posix mingw-w64-tools
     wine wine64 fonts-wine
     nsis zip
-    xvfb openbox x11-utils imagemagick
+    xvfb openbox x11-utils xdotool imagemagick
     qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
     fonts-liberation2 fonts-dancingscript
 )

@@ -9,7 +9,11 @@
 # find libraries in; a silent uninstall that leaves nothing of ours behind
 # but the guide's folder, with what the staff put in it. Again with the
 # guide's folder empty: it stays, empty. Then the same start from the
-# unpacked portable archive. Runs in the build folder's Wine prefix (wine.sh).
+# unpacked portable archive. Each start of the program is also driven with
+# real keys from the X server (xdotool). Runs in the build folder's Wine
+# prefix (wine.sh), on a display with openbox, or in a Wine virtual desktop
+# of the size QUIZ_WINE_DESKTOP gives (WxH); under build.sh, in the Wine it
+# started.
 set -eEuo pipefail
 trap 'echo "$(basename "$0"): failed at line $LINENO: $BASH_COMMAND" >&2' ERR
 source "$(dirname "$0")/env.sh"
@@ -18,9 +22,13 @@ build=$(realpath "${1:-$repo_dir/build-windows}")
 
 if [ -z "${WINEPREFIX:-}" ]; then
     trap wine_stop EXIT
-    wine_display
-    wine_start "$build/wine"
+    wine_display ${QUIZ_WINE_DESKTOP:+"${QUIZ_WINE_DESKTOP}x24"}
+    wine_start "$build/wine" ${QUIZ_WINE_DESKTOP:+"$QUIZ_WINE_DESKTOP"}
     export WINEPATH=$(wine_path_for "$(qt_prefix)" "$(charts_prefix)")
+fi
+if [ -z "${QUIZ_XDOTOOL:-}" ]; then
+    QUIZ_XDOTOOL=$(wine_windows_path "$(command -v xdotool)")
+    export QUIZ_XDOTOOL
 fi
 
 fail() {

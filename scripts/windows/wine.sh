@@ -4,10 +4,15 @@
 # is left alone; one wineserver serves every test, so that CTest does not
 # wait for the server the first test would start and leave running.
 #
-# wine_display                 a private X display with a window manager, for
-#                              the tests and pictures on the windows platform
-#                              (call it first)
-# wine_start <prefix folder>   creates the prefix if needed, starts the server
+# wine_display [WxHxD]         a private X display with a window manager, for
+#                              the tests and pictures on the windows platform,
+#                              1024x768x24 unless given (call it first)
+# wine_start <prefix folder> [WxH]
+#                              creates the prefix if needed, starts the server;
+#                              with a size, every program runs in a Wine
+#                              virtual desktop of that size, where Wine and not
+#                              the window manager places, activates and focuses
+#                              the windows
 # wine_stop                    stops the server (and the display, if any)
 
 wine_loader=/usr/lib/wine/wine64
@@ -68,10 +73,24 @@ wine_start() {
     # CTest would wait for them to end. They are started here, without it.
     wineserver -p </dev/null >/dev/null 2>&1
     wine_started=1
+    # The desktop a program gets when it names none: the window manager's, or
+    # a virtual one of Wine's own.
+    local log=$WINEPREFIX/desktop.log
+    if [ -n "${2:-}" ]; then
+        if ! { "$wine_loader" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /t REG_SZ /d quiz /f \
+            && "$wine_loader" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v quiz /t REG_SZ /d "$2" /f; } \
+            </dev/null >"$log" 2>&1; then
+            echo "wine.sh: could not choose a virtual desktop of $2:" >&2
+            cat "$log" >&2
+            return 1
+        fi
+    else
+        "$wine_loader" reg delete 'HKCU\Software\Wine\Explorer' /v Desktop /f </dev/null >"$log" 2>&1 || true
+    fi
     "$wine_loader" cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
     if [ -n "${DISPLAY:-}" ]; then
-        "$wine_loader" explorer.exe /desktop </dev/null >/dev/null 2>&1 &
-        sleep 1
+        # A program with a window of its own returns once its desktop is up.
+        "$wine_loader" rundll32.exe user32.dll,GetDesktopWindow </dev/null >/dev/null 2>&1 || true
     fi
 }
 
@@ -84,7 +103,7 @@ wine_display() {
         return
     fi
     local name= from
-    coproc "$wine_x_display" --screen 1024x768x24 --hold
+    coproc "$wine_x_display" --screen "${1:-1024x768x24}" --hold
     wine_display_pid=$COPROC_PID
     # Gone already if the helper ended at once.
     from=${COPROC[0]:-}
@@ -109,7 +128,9 @@ wine_stop_display() {
 
 wine_stop() {
     if [ -n "${wine_started:-}" ]; then
+        # Gone before this returns, so that a server started next is a new one.
         wineserver -k 2>/dev/null || true
+        wineserver -w 2>/dev/null || true
         wine_started=
     fi
     wine_stop_display

@@ -164,12 +164,20 @@ GuardRules::Decision GuardRules::decideMouse(const GuardEvent &e)
     }
 }
 
+// Windows marks a press as a repeat when no release has come since the key's
+// press, so one release lost on the way (Wine loses the Enter that closes a
+// box) would make every later press of the key a repeat. A held key repeats
+// at most its keyboard's longest delay after the press before: 1 s on
+// Windows, then at least twice a second; a press marked later than that,
+// with the clock's coarse ticks, is a press of its own.
+constexpr quint64 longestRepeatGapMs = 1100;
+
 // X11 marks a repeat only when its press has come in with its release; the
 // pair it could not mark still shares one moment.
 bool GuardRules::repeats(const GuardEvent &e) const
 {
     if (e.autoRepeat)
-        return true;
+        return e.kind == Kind::KeyRelease || m_pressedAt == 0 || e.stamp <= m_pressedAt + longestRepeatGapMs;
     return e.kind != Kind::KeyRelease && e.stamp != 0 && keyId(e) == m_releasedKey && e.stamp == m_releasedAt;
 }
 
@@ -197,7 +205,11 @@ GuardRules::Decision GuardRules::decideKey(const GuardEvent &e)
         return Decision::Admit;
     }
     const quint64 id = keyId(e);
-    if (repeats(e)) {
+    const bool repeat = repeats(e);
+    // The shortcut override comes before its press, and is judged alike.
+    if (e.kind == Kind::KeyPress)
+        m_pressedAt = e.stamp;
+    if (repeat) {
         // An unmarked repeat came with a release that took its key out.
         if (!e.autoRepeat && m_releasedTyping)
             m_typing.insert(id);

@@ -134,6 +134,7 @@ private:
     quint64 m_releasedKey = 0;
     quint64 m_releasedAt = 0;
     bool m_releasedTyping = false;
+    quint64 m_pressedAt = 0; // the window system's time of the last key press, 0 when unknown
     QSet<quint64> m_droppedPresses; // keys still down whose press was dropped
     QSet<quint64> m_typing; // keys still down whose press typed in a text box
 };

@@ -3,6 +3,7 @@
 
 #include <QGuiApplication>
 #include <QWidget>
+#include <QWindow>
 
 #ifdef QUIZ_HAVE_XCB
 #include <QtGui/qguiapplication_platform.h>
@@ -41,6 +42,25 @@ void Taskbar::keepOff(QWidget *window)
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(window->winId()),
                         atom(connection, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32, 2, states);
     xcb_flush(connection);
+#elif defined(Q_OS_WIN)
+    // A tool window has no task-bar button on Windows. Under Wine with an X
+    // window manager, though, an unowned tool window is a normal window kept
+    // off the task bar, which openbox never gives the keyboard, on showing
+    // it or when a box over it closes, while Windows says it is in front: the
+    // keys went nowhere until a click. An owned one is a dialog to the window
+    // manager, given the keyboard as it comes. Owned windows have no
+    // task-bar button either, and an owner never shown changes nothing else.
+    // The owner lives as long as the process: a screen may be on view to the
+    // end.
+    if (QGuiApplication::platformName() != QStringLiteral("windows"))
+        return;
+    static QWindow *const owner = [] {
+        auto *w = new QWindow;
+        w->create();
+        return w;
+    }();
+    window->winId();
+    window->windowHandle()->setTransientParent(owner);
 #else
     Q_UNUSED(window);
 #endif

@@ -69,6 +69,15 @@ void ScreenFlow::show(ScreenId id)
     if (!screen && !(screen = load(id)))
         return;
 
+    // A window manager slower than the program may activate a screen after
+    // it was hidden again; the toolkit then moves the hidden screen's focus
+    // to a control of its own choosing (on the cover, "&Esci", where the next
+    // candidate's Enter would end the program). Shown again, the focus is
+    // where the candidate left it.
+    if (QWidget *focus = m_focusWhenHidden[slot(id)];
+        focus && focus->isEnabled() && focus->window() == screen)
+        focus->setFocus(Qt::OtherFocusReason);
+    m_focusWhenHidden[slot(id)] = nullptr;
     Taskbar::keepOff(screen);
     screen->show();
     screen->raise();
@@ -83,6 +92,7 @@ void ScreenFlow::show(ScreenId id)
 void ScreenFlow::hide(ScreenId id)
 {
     if (Screen *screen = m_screens[slot(id)]) {
+        m_focusWhenHidden[slot(id)] = screen->focusWidget();
         screen->hide();
         if (m_active == screen)
             m_active = nullptr;

@@ -54,6 +54,8 @@ private:
     std::array<Factory, 4> m_factories;
     std::array<QPointer<Screen>, 4> m_screens;
     QList<QPointer<Screen>> m_retired; // unloaded, not yet deleted
+    // Where each screen had its focus when it was hidden.
+    std::array<QPointer<QWidget>, 4> m_focusWhenHidden;
     QPointer<Screen> m_active;
     bool m_ended = false;
 };

@@ -46,5 +46,21 @@ for script in scripts/install-deps.sh scripts/windows/install-deps.sh; do
         echo "$script: apt-get install got DEBIAN_FRONTEND=noninteractive"
     fi
 done
+# The CI scripts run as root on a machine nobody watches, without sudo: each
+# apt-get install there either carries the variable on its line or comes
+# after the script exports it.
+for script in .ci/run scripts/ci/clean-root.sh; do
+    bad=$(awk '/^[[:space:]]*export DEBIAN_FRONTEND=noninteractive/ { exported = 1 }
+        /apt-get([[:space:]]+-[^[:space:]]+)*[[:space:]]+install/ && !/^[[:space:]]*#/ \
+            && !/fail "/ && !exported && !/DEBIAN_FRONTEND=noninteractive/ {
+            print FILENAME ":" FNR ": " $0 }' "$source/$script")
+    if [ -n "$bad" ]; then
+        echo "$script runs apt-get install without DEBIAN_FRONTEND=noninteractive:"
+        echo "$bad"
+        status=1
+    else
+        echo "$script: every apt-get install gets DEBIAN_FRONTEND=noninteractive"
+    fi
+done
 rm -rf "$scratch"
 exit $status

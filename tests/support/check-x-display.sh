@@ -9,11 +9,13 @@
 #              Windows scripts use them.
 # Each part is run as it works, stopped by a signal at every stage of its
 # first second, and given a display or a window manager that cannot come up.
-# Every run is a process group of its own (job control), so what a run
-# leaves is found by that group's id, never by a program's name: other
-# displays of other runs live on this machine.
+# Every run is a process group of its own (setsid), so what a run leaves is
+# found by that group's id, never by a program's name: other displays of
+# other runs live on this machine. Not through the shell's job control: with
+# it, bash forgets now and then a job that ended at once (its `wait` says
+# "No record of process"), and a run's status was lost. Without it, bash
+# starts what runs in the background with INT ignored, which env gives back.
 set -u
-set -m
 # make test runs every test with the offscreen platform; the parts are
 # checked for what they themselves set, from an environment without it.
 unset QT_QPA_PLATFORM
@@ -84,9 +86,10 @@ ln -s "$probe" "$screenshots_build/tools/quiz_screenshots"
 start() {
     local errors=$PROBE_OUT.stderr
     case $part in
-        helper) "$helper" -- "$probe" 2>"$errors" & ;;
-        screenshots) BUILD_DIR=$screenshots_build "$src/tools/screenshots.sh" 2>"$errors" & ;;
-        wine) bash -c 'set -eEuo pipefail
+        helper) setsid env --default-signal=INT "$helper" -- "$probe" 2>"$errors" & ;;
+        screenshots) BUILD_DIR=$screenshots_build setsid env --default-signal=INT \
+            "$src/tools/screenshots.sh" 2>"$errors" & ;;
+        wine) setsid env --default-signal=INT bash -c 'set -eEuo pipefail
               source "$1/scripts/windows/wine.sh"
               trap wine_stop EXIT
               wine_display
@@ -206,7 +209,7 @@ for case in "${cases[@]}"; do
     export PROBE_OUT=$work/cannot-$RANDOM
     case $setting in
         PATH=*) PATH=${setting#PATH=} start ;;
-        SCREEN=*) "$helper" --screen "${setting#SCREEN=}" -- "$probe" 2>"$PROBE_OUT.stderr" & run=$! ;;
+        SCREEN=*) setsid env --default-signal=INT "$helper" --screen "${setting#SCREEN=}" -- "$probe" 2>"$PROBE_OUT.stderr" & run=$! ;;
     esac
     finish "$what"
     status=$?
@@ -219,7 +222,7 @@ done
 
 if [ "$part" = helper ]; then
     # Holding a display: its name, then the display until the input ends.
-    coproc HOLD { exec "$helper" --hold; }
+    coproc HOLD { exec setsid env --default-signal=INT "$helper" --hold; }
     hold_pid=$HOLD_PID
     hold_in=${HOLD[1]}
     IFS= read -r name <&"${HOLD[0]}"
@@ -234,7 +237,7 @@ if [ "$part" = helper ]; then
     check_nothing_left hold
 
     # Stopped while it holds the display, in the middle of reading.
-    coproc HOLD { exec "$helper" --hold; }
+    coproc HOLD { exec setsid env --default-signal=INT "$helper" --hold; }
     hold_pid=$HOLD_PID
     IFS= read -r name <&"${HOLD[0]}"
     run=$(ps -o pgid= -p "$hold_pid" | tr -d ' ')

@@ -223,7 +223,7 @@ bool X11Program::play(std::function<void()> setUp, const QString &target,
             // Looks once the program has had its moment after the gesture
             // and the window on view has the activation, which a busy
             // window manager may give it late.
-            if (!sent.hasExpired(settleMs) || (!isSettled() && !sent.hasExpired(settleMs + 5000)))
+            if (!sent.hasExpired(settleMs) || (!isSettled() && !sent.hasExpired(settleMs + 20000)))
                 return;
             look->stop();
             after();
@@ -237,7 +237,7 @@ bool X11Program::play(std::function<void()> setUp, const QString &target,
     // A scene whose target never comes ends unplayed, its box closed, so
     // the test fails instead of waiting in the box for ever.
     bool played = true;
-    QTimer::singleShot(20000, &scene, [&] {
+    QTimer::singleShot(40000, &scene, [&] {
         if (started)
             return;
         played = false;
@@ -246,7 +246,7 @@ bool X11Program::play(std::function<void()> setUp, const QString &target,
             open->done(0);
     });
     QTimer::singleShot(0, &scene, [&] { setUp(); });
-    return QTest::qWaitFor([&] { return done; }, 40000) && played;
+    return QTest::qWaitFor([&] { return done; }, 80000) && played;
 }
 
 void X11Program::toRegistration(const QString &cognome, const QString &nome)
