@@ -50,16 +50,22 @@ void report(benchmark::State &state, const QuestionFile::Outcome &outcome)
     state.counters["questions"] = double(outcome.set.size());
 }
 
+// The built-in bank written out as GIFT into `dir`; the file's path.
+QString writeBuiltInBank(benchmark::State &state, const QTemporaryDir &dir)
+{
+    const QString path = dir.filePath(QStringLiteral("interne.gift"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(GiftWriter::write(QuestionSet::interne())) < 0)
+        state.SkipWithError("cannot write the file");
+    return path;
+}
+
 // All that --domande does before the cover, the fit's fonts and metrics
 // included.
 void BM_StartUp_BuiltInBankFromItsGiftFile(benchmark::State &state)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("interne.gift"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(GiftWriter::write(QuestionSet::interne())) < 0)
-        state.SkipWithError("cannot write the file");
-    file.close();
+    const QString path = writeBuiltInBank(state, dir);
     QuestionFile::Outcome outcome;
     for (auto _ : state) {
         outcome = QuestionFile::load(path, QuestionFit::forTestScreen(), RichText::reader());
@@ -74,11 +80,7 @@ BENCHMARK(BM_StartUp_BuiltInBankFromItsGiftFile)->Unit(benchmark::kMillisecond);
 void BM_StartUp_BuiltInBankCheckedBefore(benchmark::State &state)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("interne.gift"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(GiftWriter::write(QuestionSet::interne())) < 0)
-        state.SkipWithError("cannot write the file");
-    file.close();
+    const QString path = writeBuiltInBank(state, dir);
     const CheckedFiles checked(dir.filePath(QStringLiteral("cache/domande verificate.json")));
     const auto measure = [] { return QuestionFit::forTestScreen(); };
     QuestionFile::Outcome outcome

@@ -4,28 +4,16 @@
 #include "core/questionfile.h"
 #include "support/moodleexport.h"
 #include "support/questionfiles.h"
-#include "widgets/richtext.h"
+#include "support/questionreading.h"
 
 #include <QElapsedTimer>
 #include <QTest>
 
 using QuestionFile::Format;
+using QuestionReading::errorsOf;
+using QuestionReading::readBytes;
 
 namespace {
-QuestionFile::Outcome readBytes(const QByteArray &bytes)
-{
-    return QuestionFile::fromBytes(bytes, QStringLiteral("moodle.txt"), QuestionCheck::anyLength(),
-                                   RichText::reader());
-}
-
-QString errorsOf(const QuestionFile::Outcome &outcome)
-{
-    QStringList lines;
-    for (const QuestionProblem &p : outcome.errors)
-        lines.append(p.text());
-    return lines.join(u'\n');
-}
-
 // The line of `bytes` that holds `what` first, counted from 1.
 int lineOf(const QByteArray &bytes, const QByteArray &what)
 {

@@ -2,27 +2,15 @@
 #include "core/giftwriter.h"
 #include "core/questionfile.h"
 #include "support/questionfiles.h"
-#include "widgets/richtext.h"
+#include "support/questionreading.h"
 
 #include <QTest>
 
 using QuestionFile::Format;
+using QuestionReading::errorsOf;
+using QuestionReading::readBytes;
 
 namespace {
-QuestionFile::Outcome readBytes(const QByteArray &bytes)
-{
-    return QuestionFile::fromBytes(bytes, QStringLiteral("prova.txt"), QuestionCheck::anyLength(),
-                                   RichText::reader());
-}
-
-QString errorsOf(const QuestionFile::Outcome &outcome)
-{
-    QStringList lines;
-    for (const QuestionProblem &p : outcome.errors)
-        lines.append(p.text());
-    return lines.join(u'\n');
-}
-
 // Twenty-five good questions after the one under test, so that the file's
 // only fault is the one the row names, on the lines the row counts from 1.
 QByteArray giftAfter(const QByteArray &first)

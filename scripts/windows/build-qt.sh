@@ -13,27 +13,8 @@ if [ -f "$prefix/.complete" ]; then
     exit 0
 fi
 
-version=$(qt_version)
-work=$cache_root/work-$(qt_key)
-rm -rf "$work" "$prefix"
-mkdir -p "$work"
-echo "Building Qt $version for Windows in $work" >&2
-
-(
-    cd "$work"
-    # The exact version of the host Qt: the cross build runs its tools.
-    apt-get source --only-source "qt6-base=$version" >&2
-)
-src=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
-
-cmake -S "$src" -B "$work/build" -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE="$toolchain_file" \
-    -DCMAKE_INSTALL_PREFIX="$prefix" \
-    "${qt_options[@]}" >&2
-cmake --build "$work/build" --parallel "$jobs" >&2
-cmake --install "$work/build" >&2
+build_debian_source "Qt" qt6-base "$(qt_version)" "$prefix" "$toolchain_file" "${qt_options[@]}"
 
 printf '%s\n' "${qt_options[@]}" >"$prefix/.options"
 touch "$prefix/.complete"
-rm -rf "$work"
 echo "$prefix"

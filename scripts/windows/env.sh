@@ -89,3 +89,31 @@ charts_prefix() {
     v=$(charts_version)
     printf '%s/charts-%s-over-%s' "$cache_root" "${v%%+*}" "$(qt_key)"
 }
+
+# Builds $1 for Windows from Debian's source package $2 of version $3 (the
+# host's very version: the cross build runs the host's tools) with CMake into
+# the prefix $4, in a clean work folder of the cache named after the prefix;
+# the toolchain file $5 and the CMake options after it. The work folder goes
+# once installed; the caller marks the prefix complete.
+build_debian_source() {
+    local name=$1 package=$2 version=$3 prefix=$4 toolchain=$5
+    shift 5
+    local work
+    work=$cache_root/work-$(basename "$prefix")
+    rm -rf "$work" "$prefix"
+    mkdir -p "$work"
+    echo "Building $name $version for Windows in $work" >&2
+    (
+        cd "$work" || exit
+        apt-get source --only-source "$package=$version" >&2
+    )
+    local src
+    src=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name "$package-*" | head -n 1)
+    cmake -S "$src" -B "$work/build" -G Ninja \
+        -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+        -DCMAKE_INSTALL_PREFIX="$prefix" \
+        "$@" >&2
+    cmake --build "$work/build" --parallel "$jobs" >&2
+    cmake --install "$work/build" >&2
+    rm -rf "$work"
+}

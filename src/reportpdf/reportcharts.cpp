@@ -89,6 +89,32 @@ QLineSeries *line(const QString &name, QPointF from, QPointF to, Qt::PenStyle st
     series->setPen(QPen(Qt::black, 2, style));
     return series;
 }
+
+// An upright axis of whole numbers from `bottom` to `top`, ticked every
+// `step` counted from 0.
+QValueAxis *wholeAxis(double bottom, double top, double step, const QString &title)
+{
+    auto *axis = new QValueAxis;
+    axis->setRange(bottom, top);
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(0);
+    axis->setTickInterval(step);
+    axis->setLabelFormat(QStringLiteral("%d"));
+    styleAxis(axis, title);
+    return axis;
+}
+
+// `chart` with every series on `x` below and `y` on the left, drawn.
+void renderOnAxes(QPainter &painter, const QRectF &target, QChart *chart, QAbstractAxis *x, QAbstractAxis *y)
+{
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(y, Qt::AlignLeft);
+    for (QAbstractSeries *s : chart->series()) {
+        s->attachAxis(x);
+        s->attachAxis(y);
+    }
+    render(painter, target, chart);
+}
 } // namespace
 
 void histogram(QPainter &painter, const QRectF &target, const ReportStats::Event &event)
@@ -127,20 +153,7 @@ void histogram(QPainter &painter, const QRectF &target, const ReportStats::Event
     x->setGridLineVisible(false);
     // Sixteen bars: upright labels would not fit under them.
     x->setLabelsAngle(-90);
-    auto *y = new QValueAxis;
-    y->setRange(0, top);
-    y->setTickType(QValueAxis::TicksDynamic);
-    y->setTickAnchor(0);
-    y->setTickInterval(step);
-    y->setLabelFormat(QStringLiteral("%d"));
-    styleAxis(y, QStringLiteral("Candidati"));
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
-    for (QAbstractSeries *s : chart->series()) {
-        s->attachAxis(x);
-        s->attachAxis(y);
-    }
-    render(painter, target, chart);
+    renderOnAxes(painter, target, chart, x, wholeAxis(0, top, step, QStringLiteral("Candidati")));
 }
 
 void indices(QPainter &painter, const QRectF &target, const ReportStats::Event &event)
@@ -181,20 +194,8 @@ void indices(QPainter &painter, const QRectF &target, const ReportStats::Event &
     x->setTickCount(11);
     x->setLabelFormat(QStringLiteral("%d"));
     styleAxis(x, QStringLiteral("Facilità (%)"));
-    auto *y = new QValueAxis;
-    y->setRange(bottom, 100);
-    y->setTickType(QValueAxis::TicksDynamic);
-    y->setTickAnchor(0);
-    y->setTickInterval(20);
-    y->setLabelFormat(QStringLiteral("%d"));
-    styleAxis(y, QStringLiteral("Discriminazione (%)"));
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
-    for (QAbstractSeries *s : chart->series()) {
-        s->attachAxis(x);
-        s->attachAxis(y);
-    }
-    render(painter, target, chart);
+    renderOnAxes(painter, target, chart, x,
+                 wholeAxis(bottom, 100, 20, QStringLiteral("Discriminazione (%)")));
 }
 
 } // namespace ReportCharts

@@ -7,20 +7,12 @@
 # Usage: check-install-deps-frontend.sh SOURCE-DIR SCRATCH-DIR
 source=$1
 scratch=$2
-rm -rf "$scratch"
-mkdir -p "$scratch/bin"
-log="$scratch/apt-get.log"
-stand_in() { # name, body
-    printf '#!/bin/sh\n%s\n' "$2" >"$scratch/bin/$1"
-    chmod +x "$scratch/bin/$1"
-}
-# shellcheck disable=SC2016 # the stand-ins expand their own variables
-stand_in id 'if [ "$1" = -u ]; then echo 1000; else exec /usr/bin/id "$@"; fi'
+# shellcheck source=tests/packaging/stand-ins.sh
+. "$(dirname "$0")/stand-ins.sh"
 # sudo as Debian configures it: the command gets a fresh environment.
 # shellcheck disable=SC2016
 # sudo -v (the rights, checked first) answers yes.
 stand_in sudo 'if [ "$1" = -v ]; then exit 0; fi; exec env -i PATH="$PATH" "$@"'
-stand_in dpkg-query 'exit 1'
 stand_in install 'exit 0'
 stand_in apt-get "echo \"\$* DEBIAN_FRONTEND=\${DEBIAN_FRONTEND:-unset}\" >>'$log'"
 status=0

@@ -7,16 +7,8 @@
 # Usage: check-install-deps-no-rights.sh SOURCE-DIR SCRATCH-DIR
 source=$1
 scratch=$2
-rm -rf "$scratch"
-mkdir -p "$scratch/bin"
-log="$scratch/apt-get.log"
-stand_in() { # name, body
-    printf '#!/bin/sh\n%s\n' "$2" >"$scratch/bin/$1"
-    chmod +x "$scratch/bin/$1"
-}
-# shellcheck disable=SC2016 # the stand-ins expand their own variables
-stand_in id 'if [ "$1" = -u ]; then echo 1000; else exec /usr/bin/id "$@"; fi'
-stand_in dpkg-query 'exit 1'
+# shellcheck source=tests/packaging/stand-ins.sh
+. "$(dirname "$0")/stand-ins.sh"
 stand_in apt-get "echo \"\$*\" >>'$log'"
 status=0
 for case in not-a-sudoer no-sudo; do
