@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "reporttiming.h"
 
+#include "../startup/figures.h"
 #include "../startup/spawn.h"
 #include "../startup/table.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <chrono>
 #include <optional>
 
@@ -33,18 +33,6 @@ std::optional<double> timed(const QStringList &arguments, const QByteArrayList &
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const qsizetype n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-QString range(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return QStringLiteral("%1–%2 ms").arg(values.first(), 0, 'f', 1).arg(values.last(), 0, 'f', 1);
-}
 } // namespace
 
 bool addRows(Table &table, const Programs &programs, int runs, QString *error)
@@ -92,7 +80,7 @@ bool addRows(Table &table, const Programs &programs, int runs, QString *error)
     table.addRow({QStringLiteral("report of 10,000 rows to a written PDF (median)"),
                   QStringLiteral("%1 ms").arg(bigMs, 0, 'f', 1), QString(), QString(),
                   QStringLiteral("≤ 1000 ms (%1)").arg(bigMs <= 1000 ? u"met" : u"MISSED"),
-                  QStringLiteral("range %1; the whole program, %2 runs").arg(range(big)).arg(runs)});
+                  QStringLiteral("range %1 ms; the whole program, %2 runs").arg(spread(big, 1)).arg(runs)});
     const double oursMs = median(ours);
     const double floorMs = median(bare);
     const double ratio = oursMs / floorMs;
@@ -101,8 +89,8 @@ bool addRows(Table &table, const Programs &programs, int runs, QString *error)
                   QStringLiteral("%1 ms").arg(floorMs, 0, 'f', 1),
                   QStringLiteral("%1×").arg(ratio, 0, 'f', 2),
                   QStringLiteral("≤ 1.20× (%1)").arg(ratio <= 1.2 ? u"met" : u"MISSED"),
-                  QStringLiteral("range %1, floor %2; floor: bench/floor/floorpdf.cpp")
-                          .arg(range(ours), range(bare))});
+                  QStringLiteral("range %1 ms, floor %2 ms; floor: bench/floor/floorpdf.cpp")
+                          .arg(spread(ours, 1), spread(bare, 1))});
     return true;
 }
 

@@ -8,6 +8,7 @@
 //               [--micro PATH] [--no-micro] [-- options for quiz_bench]
 #include "../report/reporttiming.h"
 #include "benchsession.h"
+#include "figures.h"
 #include "firstpaintprobe.h"
 #include "microbenchmarks.h"
 #include "spawn.h"
@@ -61,19 +62,6 @@ bool parse(const QStringList &args, Options *options)
         }
     }
     return true;
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const qsizetype n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-QString spread(QList<double> values, int decimals)
-{
-    std::sort(values.begin(), values.end());
-    return QStringLiteral("%1–%2").arg(values.first(), 0, 'f', decimals).arg(values.last(), 0, 'f', decimals);
 }
 
 struct Series
