@@ -84,15 +84,13 @@ function(quiz_room target room)
     set_property(GLOBAL APPEND PROPERTY QUIZ_ROOM_TARGETS "${room}=${target}")
 endfunction()
 
-# The links of `target` as written, the generator expression a PRIVATE link
-# of a static library leaves in its interface taken off.
-function(quiz_links_of target property out)
-    get_target_property(links ${target} ${property})
-    if(NOT links)
-        set(links "")
+# The list `property` of `target`, empty when it has none.
+function(quiz_target_list target property out)
+    get_target_property(list ${target} ${property})
+    if(NOT list)
+        set(list "")
     endif()
-    list(TRANSFORM links REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1")
-    set(${out} "${links}" PARENT_SCOPE)
+    set(${out} "${list}" PARENT_SCOPE)
 endfunction()
 
 # Stops the configure where a room's library links a room at or above its
@@ -107,11 +105,10 @@ function(quiz_check_layer_links src)
         list(GET pair 1 target)
         list(FIND quiz_rooms "${room}" level)
         quiz_rooms_included("${src}" "${room}" used)
-        quiz_links_of(${target} LINK_LIBRARIES links)
-        get_target_property(interface ${target} INTERFACE_LINK_LIBRARIES)
-        if(NOT interface)
-            set(interface "")
-        endif()
+        quiz_target_list(${target} LINK_LIBRARIES links)
+        # A PRIVATE link stays in the interface as $<LINK_ONLY:...>, so only
+        # what is passed on matches a link by its plain name.
+        quiz_target_list(${target} INTERFACE_LINK_LIBRARIES interface)
         foreach(link IN LISTS links)
             if(link MATCHES "^quiz_(.*)$" AND CMAKE_MATCH_1 IN_LIST quiz_rooms)
                 set(other "${CMAKE_MATCH_1}")

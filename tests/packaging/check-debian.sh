@@ -110,15 +110,15 @@ control)
     # not-in-package-build); the spreadsheet test skips itself without
     # LibreOffice, whose hundreds of megabytes a package build does without.
     left_out="make g++ clang libclang-rt-14-dev libreoffice-calc-nogui"
-    for package in $(group run) $(group test); do
-        case " $left_out " in *" $package "*) continue ;; esac
-        echo "$build_depends" | grep -qx "$package" ||
-            fail "$package of scripts/install-deps.sh is not in debian/control's Build-Depends"
-    done
     groups=$(
         group run
         group test
     )
+    for package in $groups; do
+        case " $left_out " in *" $package "*) continue ;; esac
+        echo "$build_depends" | grep -qx "$package" ||
+            fail "$package of scripts/install-deps.sh is not in debian/control's Build-Depends"
+    done
     for package in $build_depends; do
         [ "$package" = debhelper-compat ] && continue
         echo "$groups" | grep -qx "$package" ||
