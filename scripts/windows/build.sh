@@ -43,15 +43,10 @@ cmake -S "$repo_dir" -B "$build" -G Ninja \
 cmake --build "$build" --parallel "$jobs"
 
 trap wine_stop EXIT
-wine_display
-wine_start "$build/wine"
-export WINEPATH=$(wine_path_for "$qt" "$charts")
+wine_up "$build/wine"
 # The Wine prefix is the tests' own: they may register a program for .pps
 # and write the guide's folder there.
 export QUIZ_WINDOWS_FOR_TESTS=1
-# Real keys from the X server, as a candidate's come to Wine.
-QUIZ_XDOTOOL=$(wine_windows_path "$(command -v xdotool)")
-export QUIZ_XDOTOOL
 (cd "$build" && ctest --output-on-failure --parallel "$jobs")
 
 "$windows_dir/package.sh" "$build"
@@ -59,7 +54,6 @@ export QUIZ_XDOTOOL
 
 echo "The tests again in a Wine virtual desktop"
 wine_stop
-wine_display 1280x1024x24
-wine_start "$build/wine" 1280x1024
+wine_up "$build/wine" 1280x1024
 (cd "$build" && ctest --output-on-failure --parallel "$jobs")
 "$windows_dir/test-installer.sh" "$build"

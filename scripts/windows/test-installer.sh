@@ -22,13 +22,7 @@ build=$(realpath "${1:-$repo_dir/build-windows}")
 
 if [ -z "${WINEPREFIX:-}" ]; then
     trap wine_stop EXIT
-    wine_display ${QUIZ_WINE_DESKTOP:+"${QUIZ_WINE_DESKTOP}x24"}
-    wine_start "$build/wine" ${QUIZ_WINE_DESKTOP:+"$QUIZ_WINE_DESKTOP"}
-    export WINEPATH=$(wine_path_for "$(qt_prefix)" "$(charts_prefix)")
-fi
-if [ -z "${QUIZ_XDOTOOL:-}" ]; then
-    QUIZ_XDOTOOL=$(wine_windows_path "$(command -v xdotool)")
-    export QUIZ_XDOTOOL
+    wine_up "$build/wine" ${QUIZ_WINE_DESKTOP:+"$QUIZ_WINE_DESKTOP"}
 fi
 
 fail() {

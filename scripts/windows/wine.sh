@@ -13,6 +13,11 @@
 #                              virtual desktop of that size, where Wine and not
 #                              the window manager places, activates and focuses
 #                              the windows
+# wine_up <prefix folder> [WxH]
+#                              both of the above for the tests (a display of
+#                              WxHx24 with a size), with WINEPATH naming the
+#                              Qt for Windows of env.sh and QUIZ_XDOTOOL the
+#                              X server's real keys, as a candidate's come
 # wine_stop                    stops the server (and the display, if any)
 
 wine_loader=/usr/lib/wine/wine64
@@ -46,6 +51,15 @@ wine_path_for() {
     done
     local IFS=';'
     printf '%s' "${dirs[*]}"
+}
+
+wine_up() {
+    wine_display ${2:+"${2}x24"}
+    wine_start "$1" ${2:+"$2"}
+    WINEPATH=$(wine_path_for "$(qt_prefix)" "$(charts_prefix)")
+    export WINEPATH
+    QUIZ_XDOTOOL=${QUIZ_XDOTOOL:-$(wine_windows_path "$(command -v xdotool)")}
+    export QUIZ_XDOTOOL
 }
 
 wine_start() {
