@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The report's statistics on rows small enough to work out by hand.
-#include "report/itemmarks.h"
+#include "core/testrules.h"
 #include "report/reportstats.h"
 
 #include <QTest>
@@ -31,7 +31,6 @@ QuestionSet fourQuestions()
 // counts are those the answers give.
 Row test(const QString &letters, const QuestionSet &set)
 {
-    const ItemMarks::Marks &m = ItemMarks::marks();
     Row r;
     r.scaduto = true;
     r.set = set.nome;
@@ -43,13 +42,13 @@ Row test(const QString &letters, const QuestionSet &set)
         r.answers.append(a);
         if (a.letter < 0) {
             ++r.saltate;
-            r.punteggio += m.skipped;
+            r.punteggio += TestRules::markSkipped;
         } else if (a.letter == set.domande.at(i).right) {
             ++r.esatte;
-            r.punteggio += m.right;
+            r.punteggio += TestRules::markRight;
         } else {
             ++r.errate;
-            r.punteggio += m.wrong;
+            r.punteggio += TestRules::markWrong;
         }
     }
     r.cognome = QStringLiteral("C") + letters;
@@ -90,10 +89,9 @@ private Q_SLOTS:
 
 void tst_ReportStats::marks_areTheScoringsOwn()
 {
-    const ItemMarks::Marks &m = ItemMarks::marks();
-    QCOMPARE(m.right, 10);
-    QCOMPARE(m.wrong, -5);
-    QCOMPARE(m.skipped, 0);
+    QCOMPARE(TestRules::markRight, 10);
+    QCOMPARE(TestRules::markWrong, -5);
+    QCOMPARE(TestRules::markSkipped, 0);
 }
 
 // Five tests ended by the clock after questions 1, 2, 3 (right answers A,

@@ -3,7 +3,7 @@
 
 #include "core/module1.h"
 #include "core/punteggio.h"
-#include "report/itemmarks.h"
+#include "core/testrules.h"
 
 #include <QMap>
 
@@ -65,7 +65,7 @@ void judge(Question &q)
         q.flags.append(QStringLiteral("discriminazione negativa"));
     else if (q.discrimination && *q.discrimination < lowDiscrimination)
         q.flags.append(QStringLiteral("discriminazione bassa"));
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < TestRules::answersPerQuestion; ++i) {
         if (i != q.right && q.chosen[std::size_t(i)] > q.chosen[std::size_t(q.right)])
             q.flags.append(QStringLiteral("la risposta sbagliata %1 è scelta più della giusta %2")
                                    .arg(letter(i), letter(q.right)));
@@ -101,15 +101,13 @@ void figures(Event &e, const QList<Row> &rows)
         e.deviation = std::sqrt(squares / double(n - 1));
     }
     // Bars at every multiple of barWidth the scores can reach.
-    const ItemMarks::Marks &m = ItemMarks::marks();
-    const int lowest = TestRules::questionsPerTest * std::min(m.wrong, m.skipped);
+    const int lowest = TestRules::questionsPerTest * std::min(TestRules::markWrong, TestRules::markSkipped);
     e.firstBar = int(std::floor(double(lowest) / barWidth)) * barWidth;
     const int lastBar = int(std::ceil(double(Punteggio::massimo) / barWidth)) * barWidth;
     e.bars = QList<int>((lastBar - e.firstBar) / barWidth + 1, 0);
     for (const int s : scores)
         ++e.bars[qBound(qsizetype(0), qsizetype(std::lround(double(s - e.firstBar) / barWidth)),
                         e.bars.size() - 1)];
-    e.lowest = lowest;
 }
 
 void rank(Event &e, const QList<Row> &rows)
@@ -137,7 +135,6 @@ Event compute(const QString &set, const QList<Row> &rows, const QuestionSet *que
     figures(e, rows);
     rank(e, rows);
 
-    const ItemMarks::Marks &m = ItemMarks::marks();
     QMap<int, Samples> byNumber;
     for (const Row &r : rows) {
         for (const ResultsReader::Answer &a : r.answers) {
@@ -152,13 +149,14 @@ Event compute(const QString &set, const QList<Row> &rows, const QuestionSet *que
             if (!questions || a.question > questions->size())
                 continue;
             const qint16 right = questions->domande.at(a.question - 1).right;
-            const int mark = a.letter < 0 ? m.skipped : (a.letter == right ? m.right : m.wrong);
+            const int mark = a.letter < 0 ? TestRules::markSkipped
+                                          : (a.letter == right ? TestRules::markRight : TestRules::markWrong);
             s.item.append(mark);
             s.rest.append(r.punteggio - mark);
         }
     }
-    const int lowMark = std::min({m.right, m.wrong, m.skipped});
-    const int highMark = std::max({m.right, m.wrong, m.skipped});
+    const int lowMark = std::min({TestRules::markRight, TestRules::markWrong, TestRules::markSkipped});
+    const int highMark = std::max({TestRules::markRight, TestRules::markWrong, TestRules::markSkipped});
     for (Samples &s : byNumber) {
         Question &q = s.q;
         if (questions && q.number <= questions->size()) {

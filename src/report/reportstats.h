@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/questionset.h"
+#include "core/testrules.h"
 #include "report/resultsreader.h"
 
 #include <QDateTime>
@@ -39,7 +40,7 @@ struct Question
     int number = 0;
     QString text; // empty when the questions are not known
     int drawn = 0;
-    std::array<int, 4> chosen{}; // A..D
+    std::array<int, TestRules::answersPerQuestion> chosen{}; // A..D
     int skipped = 0;
     int right = -1; // 0..3, -1 when the questions are not known
     std::optional<double> facility; // percent
@@ -59,7 +60,6 @@ struct Event
     double mean = 0;
     double median = 0;
     std::optional<double> deviation; // the sample's, n - 1; none for one test
-    int lowest = 0;
     QList<int> bars; // counts, lowest bar first
     int firstBar = 0; // the score at the middle of bars[0]
     QList<ResultsReader::Row> ranking; // highest score first; ties by name

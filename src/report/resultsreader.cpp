@@ -3,8 +3,8 @@
 
 #include "core/module1.h"
 #include "core/punteggio.h"
+#include "core/testrules.h"
 #include "report/csvrecords.h"
-#include "report/itemmarks.h"
 #include "results/resultrow.h"
 
 #include <QDir>
@@ -105,7 +105,8 @@ QString readPositions(const QStringList &fields, Row &row)
         a.question = question;
         if (answer == u"saltata")
             a.letter = -1;
-        else if (answer.size() == 1 && answer.front() >= u'A' && answer.front() <= u'D')
+        else if (answer.size() == 1 && answer.front() >= u'A'
+                 && answer.front().unicode() - u'A' < TestRules::answersPerQuestion)
             a.letter = qint8(answer.front().unicode() - u'A');
         else
             return QStringLiteral("Risposta %1: «%2» non è A, B, C, D né «saltata»")
@@ -121,7 +122,6 @@ QString readPositions(const QStringList &fields, Row &row)
 // The counts and the score, each against the others and the answers.
 QString checkFigures(const Row &row)
 {
-    const ItemMarks::Marks &m = ItemMarks::marks();
     const qsizetype skips = std::count_if(row.answers.cbegin(), row.answers.cend(),
                                           [](const Answer &a) { return a.letter < 0; });
     if (row.esatte < 0 || row.errate < 0 || row.esatte + row.errate != row.answers.size() - skips
@@ -131,7 +131,9 @@ QString checkFigures(const Row &row)
                 .arg(row.esatte)
                 .arg(row.errate)
                 .arg(row.saltate);
-    if (row.punteggio != m.right * row.esatte + m.wrong * row.errate + m.skipped * row.saltate)
+    if (row.punteggio
+        != TestRules::markRight * row.esatte + TestRules::markWrong * row.errate
+                + TestRules::markSkipped * row.saltate)
         return QStringLiteral("il punteggio %1 non corrisponde alle risposte esatte ed errate")
                 .arg(row.punteggio);
     return {};
@@ -183,12 +185,12 @@ Parsed parseRow(const CsvRecords::Record &record)
     row.errate = *wrong;
     row.saltate = *skipped;
     const QString end = fields.at(End).trimmed();
-    if (end != u"25 domande" && end != u"tempo scaduto") {
-        out.error = QStringLiteral("«Fine del test» è «%1», né «25 domande» né «tempo scaduto»; non contata")
-                            .arg(end);
+    if (end != ResultRow::endAnswered() && end != ResultRow::endByClock()) {
+        out.error = QStringLiteral("«Fine del test» è «%1», né «%2» né «%3»; non contata")
+                            .arg(end, ResultRow::endAnswered(), ResultRow::endByClock());
         return out;
     }
-    row.scaduto = end == u"tempo scaduto";
+    row.scaduto = end == ResultRow::endByClock();
     if (QString e = readPositions(fields, row); !e.isEmpty()) {
         out.error = e + QStringLiteral("; non contata");
         return out;

@@ -143,8 +143,6 @@ void questions(ReportPages &pages, const ReportStats::Event &e)
         if (!notes.isEmpty())
             below += (below.isEmpty() ? QString() : QStringLiteral("\n")) + QStringLiteral("Da rivedere: ")
                     + notes.join(QStringLiteral("; ")) + u'.';
-        if (q.tooFew() && !q.flags.isEmpty())
-            below.replace(QStringLiteral("Da rivedere: "), QString());
         const double textHeight
                 = below.isEmpty() ? 0 : pages.measure(below, small, pages.area().width() * 0.9);
         if (pages.y() + textHeight + 14 * pages.millimetre() > pages.area().bottom()) {
@@ -155,7 +153,7 @@ void questions(ReportPages &pages, const ReportStats::Event &e)
                           q.tooFew() ? QStringLiteral("(%1)").arg(index(q.facility)) : index(q.facility),
                           q.tooFew() ? QStringLiteral("(%1)").arg(index(q.discrimination))
                                      : index(q.discrimination)};
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < TestRules::answersPerQuestion; ++i)
             cells.append(QString::number(q.chosen[std::size_t(i)])
                          + (i == q.right ? QStringLiteral("*") : QString()));
         cells.append(QString::number(q.skipped));

@@ -202,6 +202,16 @@ QString timestamp(const QDateTime &when)
                       .arg(minutes % 60, 2, 10, QChar(u'0'));
 }
 
+QString endAnswered()
+{
+    return QStringLiteral("%1 domande").arg(TestRules::questionsPerTest);
+}
+
+QString endByClock()
+{
+    return QStringLiteral("tempo scaduto");
+}
+
 QString row(const Module1 &quiz, const Punteggio::Esito &esito, const QDateTime &when)
 {
     // The test ended at 0:00 when no minute is left; then only the positions
@@ -233,8 +243,7 @@ QString row(const Module1 &quiz, const Punteggio::Esito &esito, const QDateTime 
                        QString::number(esatte),
                        QString::number(errate),
                        QString::number(passate - esatte - errate),
-                       scaduto ? QStringLiteral("tempo scaduto")
-                               : QStringLiteral("%1 domande").arg(TestRules::questionsPerTest),
+                       scaduto ? endByClock() : endAnswered(),
                        QString::number(TestRules::minutes - quiz.minutirimasti)};
     for (int i = 1; i <= TestRules::questionsPerTest; ++i) {
         if (i > passate) {

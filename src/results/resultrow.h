@@ -27,6 +27,11 @@ inline constexpr int columns = fixedColumns + 2 * TestRules::questionsPerTest + 
 // The header line of a new file, CRLF included.
 QString header();
 
+// "Fine del test": a test that reached its last position, and one that the
+// clock ended.
+QString endAnswered();
+QString endByClock();
+
 // The line for the test just scored: `esito` as the result screen shows it,
 // the names as stored, the origin as typed (blanks at the ends trimmed),
 // the time `when` with its offset from UTC. CRLF included.
