@@ -44,6 +44,12 @@ struct Answer
     Raw raw;
 };
 
+// The right answer: '=' alone, or '~' with a weight of 100%.
+bool isRight(const Answer &a)
+{
+    return (a.mark == u'=' && !a.weight) || (a.mark == u'~' && a.weight == 100);
+}
+
 class ChunkParser
 {
 public:
@@ -306,10 +312,7 @@ bool ChunkParser::checkAnswers(qsizetype open)
     int tilde = 0;
     for (const Answer &a : m_answers) {
         tilde += a.mark == u'~';
-        if (a.mark == u'=' && !a.weight)
-            ++right;
-        else if (a.mark == u'~' && a.weight && *a.weight == 100)
-            ++right;
+        right += isRight(a);
     }
     if (tilde == 0 && !m_answers.isEmpty()) {
         // Pairs "a -> b" with no wrong answer make a matching question; among
@@ -334,7 +337,7 @@ bool ChunkParser::checkAnswers(qsizetype open)
         }
     }
     const qsizetype count = m_answers.size();
-    if (count == 4 && right == 1)
+    if (count == TestRules::answersPerQuestion && right == 1)
         return true;
     const qsizetype wrong = count - right;
     QString found = count == 1 ? QStringLiteral("una risposta") : QStringLiteral("%1 risposte").arg(count);
@@ -362,11 +365,11 @@ void ChunkParser::finish(qsizetype open)
     if (!checkAfter() || !checkAnswers(open))
         return;
     m_question.text = shown(m_asked);
-    for (int a = 0; a < 4; ++a) {
+    for (int a = 0; a < TestRules::answersPerQuestion; ++a) {
         const Answer &answer = m_answers.at(a);
         m_question.answers[std::size_t(a)] = shown(answer.raw);
         m_question.answerLines[std::size_t(a)] = answer.raw.line;
-        if (answer.mark == u'=' || answer.weight == 100)
+        if (isRight(answer))
             m_question.right = qint16(a);
         if (answer.weight && *answer.weight < 0)
             m_out.note(answer.raw.line, m_question.text,

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/giftwriter.h"
 
+#include "core/questiontext.h"
+
 namespace GiftWriter {
 
 QString escaped(const QString &caption)
@@ -9,7 +11,7 @@ QString escaped(const QString &caption)
     shown.replace(QStringLiteral("&&"), QStringLiteral("&"));
     // GIFT reads an unmarked text as Moodle's auto-format, HTML: a text with
     // a '<' or an '&' says it is plain, so that "<b>" stays "<b>".
-    QString out = shown.contains(u'<') || shown.contains(u'&') ? QStringLiteral("[plain]") : QString();
+    QString out = QuestionText::hasMarkup(shown) ? QStringLiteral("[plain]") : QString();
     out.reserve(shown.size());
     for (qsizetype i = 0; i < shown.size(); ++i) {
         const QChar c = shown.at(i);

@@ -233,7 +233,7 @@ void Parser::readMultichoice(int at)
     q.line = asked.line > 0 ? asked.line : at;
     q.text = shown(asked, title, failed);
     q.shuffleAnswers = shuffle;
-    for (int a = 0; a < 4; ++a) {
+    for (int a = 0; a < TestRules::answersPerQuestion; ++a) {
         const Answer &answer = answers.at(a);
         q.answers[std::size_t(a)] = shown(answer.raw, q.text.isEmpty() ? title : q.text, failed);
         q.answerLines[std::size_t(a)] = answer.raw.line;
@@ -272,7 +272,7 @@ bool Parser::checkAnswers(int at, const QString &name, bool single, const QList<
             return false;
         }
     }
-    if (answers.size() == 4 && right == 1)
+    if (answers.size() == TestRules::answersPerQuestion && right == 1)
         return true;
     const QString found = answers.size() == 1 ? QStringLiteral("una risposta")
                                               : QStringLiteral("%1 risposte").arg(answers.size());

@@ -113,18 +113,25 @@ bool isDrawable(char32_t c)
     return std::find(std::begin(windows1252), std::end(windows1252), c) != std::end(windows1252);
 }
 
+std::array<int, TestRules::answersPerQuestion> rightPerLetter(const QList<Question> &questions)
+{
+    std::array<int, TestRules::answersPerQuestion> perKey{};
+    for (const Question &q : questions)
+        ++perKey[std::size_t(std::clamp<int>(q.right, 0, TestRules::answersPerQuestion - 1))];
+    return perKey;
+}
+
 QString keyWarning(const QList<Question> &questions)
 {
-    int perKey[4] = {};
-    for (const Question &q : questions)
-        ++perKey[std::clamp<int>(q.right, 0, 3)];
-    const int *most = std::max_element(std::begin(perKey), std::end(perKey));
+    const std::array<int, TestRules::answersPerQuestion> perKey = rightPerLetter(questions);
+    const auto most = std::max_element(perKey.begin(), perKey.end());
     if (questions.isEmpty() || *most * 2 <= questions.size())
         return {};
     const QLocale italian(QLocale::Italian, QLocale::Italy);
     return QStringLiteral("Attenzione: la risposta giusta è la %1 in %2 domande su %3; chi se ne accorge la "
                           "trova senza leggere le risposte.")
-            .arg(letter(int(most - perKey)), italian.toString(*most), italian.toString(questions.size()));
+            .arg(letter(int(most - perKey.begin())), italian.toString(*most),
+                 italian.toString(questions.size()));
 }
 
 QString comparable(const QString &text)

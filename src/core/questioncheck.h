@@ -3,6 +3,7 @@
 
 #include "core/questionproblem.h"
 
+#include <array>
 #include <functional>
 
 // The checks a whole question file passes before any of it is used.
@@ -37,6 +38,8 @@ QList<QuestionProblem> check(const QList<Question> &questions, const Fit &fit);
 // letter in more than half of them (a Moodle export keeps the right answer
 // first): empty otherwise. It holds whether or not the answers are shown
 // in an order of their own, for a file that is also used elsewhere.
+// How many of `questions` have their right answer at each letter, A first.
+std::array<int, TestRules::answersPerQuestion> rightPerLetter(const QList<Question> &questions);
 QString keyWarning(const QList<Question> &questions);
 
 // The form in which two questions count as one: folded to lower case with

@@ -149,9 +149,7 @@ QString summary(const Outcome &outcome)
                                                            : QStringLiteral("GIFT");
     QString out
             = QStringLiteral("%1 domande in formato %2.\n").arg(italian.toString(questions.size()), format);
-    int perKey[4] = {};
-    for (const Question &q : questions)
-        ++perKey[std::clamp<int>(q.right, 0, 3)];
+    const std::array<int, TestRules::answersPerQuestion> perKey = QuestionCheck::rightPerLetter(questions);
     out += QStringLiteral("Risposta giusta: A %1, B %2, C %3, D %4.\n")
                    .arg(perKey[0])
                    .arg(perKey[1])

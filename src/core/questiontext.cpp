@@ -62,12 +62,12 @@ QString lessThansAsText(const QString &html)
     return out;
 }
 
+} // namespace
+
 bool hasMarkup(const QString &source)
 {
     return source.contains(u'<') || source.contains(u'&');
 }
-
-} // namespace
 
 std::optional<Format> fromGiftMark(QStringView name)
 {

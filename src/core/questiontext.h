@@ -44,6 +44,10 @@ std::optional<Format> fromXmlFormat(QStringView name);
 // the label shows it and makes no access key of it.
 QString caption(const QString &plain);
 
+// Whether `source` may hold HTML: a tag or an entity. A text without either
+// reads the same in every format.
+bool hasMarkup(const QString &source);
+
 struct Shown
 {
     QString caption;
