@@ -143,7 +143,8 @@ QuestionFile::Outcome checkForEvent(const QString &path, const CheckedFiles &che
         out.errors.append({0, {}, read.error});
         return out;
     }
-    const QString name = QuestionFile::setName(path, read.bytes);
+    const QByteArray sha256 = QCryptographicHash::hash(read.bytes, QCryptographicHash::Sha256);
+    const QString name = QuestionFile::setNameOfHash(path, sha256);
     // Every check but the layout's runs at every start, and first: it needs
     // no fonts, so it runs while their configuration is still being read.
     QuestionFile::Outcome outcome
@@ -151,9 +152,7 @@ QuestionFile::Outcome checkForEvent(const QString &path, const CheckedFiles &che
     // Where the layout's circumstances cannot be told, nothing is taken
     // from the cache, nor given to it.
     const QByteArray where = context();
-    const QByteArray key = where.isEmpty()
-            ? QByteArray()
-            : CheckedFiles::key(QCryptographicHash::hash(read.bytes, QCryptographicHash::Sha256), where);
+    const QByteArray key = where.isEmpty() ? QByteArray() : CheckedFiles::key(sha256, where);
     if (outcome.ok() && !key.isEmpty() && checked.contains(key))
         return outcome;
     // Checked again with the layout, so that every error comes in the order

@@ -124,8 +124,12 @@ Outcome fromBytes(const QByteArray &bytes, const QString &nome, const QuestionCh
 
 QString setName(const QString &path, const QByteArray &bytes)
 {
-    const QByteArray hash = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
-    return QFileInfo(path).fileName() + u' ' + QString::fromLatin1(hash.left(12));
+    return setNameOfHash(path, QCryptographicHash::hash(bytes, QCryptographicHash::Sha256));
+}
+
+QString setNameOfHash(const QString &path, const QByteArray &sha256)
+{
+    return QFileInfo(path).fileName() + u' ' + QString::fromLatin1(sha256.toHex().left(12));
 }
 
 Outcome load(const QString &path, const QuestionCheck::Fit &fit, const QuestionText::Reader &reader,

@@ -48,6 +48,8 @@ Outcome load(const QString &path, const QuestionCheck::Fit &fit, const QuestionT
 
 // "domande.txt 0123456789ab": the name the results file records.
 QString setName(const QString &path, const QByteArray &bytes);
+// The same, from the SHA-256 of the file's bytes, for a caller that has it.
+QString setNameOfHash(const QString &path, const QByteArray &sha256);
 
 // For --verifica-domande: the count, where the right answer falls (with a
 // warning when it falls mostly on one letter), the longest texts. Several
