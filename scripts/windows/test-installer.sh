@@ -96,7 +96,7 @@ before=$(drive_listing)
 
 echo "Installing $(basename "$setup") silently"
 run "$setup" /S || fail "the installer failed"
-for f in quiz-informatica.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll Qt6Charts.dll libstdc++-6.dll libgcc_s_seh-1.dll \
+for f in quiz-informatica.exe quiz-informatica-rapporto.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll Qt6Charts.dll libstdc++-6.dll libgcc_s_seh-1.dll \
     libwinpthread-1.dll platforms/qwindows.dll styles/qwindowsvistastyle.dll imageformats/qjpeg.dll; do
     [ -f "$folder/$f" ] || fail "not installed: $f"
 done
