@@ -65,7 +65,10 @@ int Program::run(int argc, char *argv[], const CommandLine::Options &asked, Repo
     QApplication::setQuitOnLastWindowClosed(false);
     prepareTexts();
 
-    const CommandLine::Options options = CommandLine::parse(QApplication::arguments());
+    // A session bringing the program back gives only its name; the options
+    // are kept under it.
+    const CommandLine::Options options
+            = CommandLine::parse(QApplication::arguments() + SessionEnd::restoredOptions());
     if (!options.error.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(options.error));
         return 1;
