@@ -115,7 +115,9 @@ int Program::run(int argc, char *argv[], const CommandLine::Options &asked, Repo
     // style and the font database start; the floor's whole window takes
     // 1.8-2.1 ms), 0.6 ms for its native window, 0.7-0.8 ms to show it, then
     // 4.7 ms to its first paint (the floor: 4.5-5.1). bench_table, 61
-    // alternating starts, three times: 0.98 to 0.99 times the floor.
+    // alternating starts on a loaded machine: 1.03 times the floor while the
+    // program linked the report's libraries, 1.00 since they are the
+    // report executable's alone.
     Program program(services);
     if (questions)
         program.state().banca = *std::move(questions);
