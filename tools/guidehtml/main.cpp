@@ -195,6 +195,7 @@ QString withPageStyle(QString html)
     const QString style = QStringLiteral(
             "body { max-width: 50em; margin: 1em auto; padding: 0 1em; }\n"
             "img { max-width: 100%; height: auto; }\n"
+            "td img { min-width: 320px; }\n"
             "table { border-collapse: collapse; margin: 0.5em 0; }\n"
             "td, th { border: 1px solid #999; padding: 0.3em 0.5em; vertical-align: top; }\n"
             "pre { background: #f4f4f4; padding: 0.5em; white-space: pre-wrap; }\n"
