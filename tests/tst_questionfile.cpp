@@ -69,11 +69,13 @@ void TestQuestionFile::faultyFile_refusedWholeWithItsLineNamed_data()
     QTest::addRow("weights") << giftAfter("Domanda?\n{=a ~%50%b ~c ~d}") << 2 << "%50%";
     QTest::addRow("share of the marks")
             << giftAfter("Domanda?\n{~%50%a ~%50%b ~%-100%c ~%-100%d}") << 2 << "%50%";
-    QTest::addRow("true/false") << giftAfter("Il cielo è blu.\n{T}") << 2 << "vero/falso";
-    QTest::addRow("numeric") << giftAfter("Quanto fa 2+2? {#4}") << 1 << "numeriche";
-    QTest::addRow("essay") << giftAfter("Descrivete la RAM. {}") << 1 << "risposta aperta";
+    QTest::addRow("true/false") << giftAfter("Il cielo è blu.\n{T}") << 2 << "«Vero/Falso»";
+    QTest::addRow("numeric") << giftAfter("Quanto fa 2+2? {#4}") << 1 << "«Numerica» ({#...})";
+    QTest::addRow("essay") << giftAfter("Descrivete la RAM. {}") << 1 << "«Componimento» ({})";
     QTest::addRow("matching") << giftAfter("Abbinate: {=a -> 1 =b -> 2 =c -> 3 =d -> 4}") << 1
-                              << "abbinamento";
+                              << "«Corrispondenza» (->)";
+    QTest::addRow("ordering") << giftAfter("Mettete in ordine: {>3 ALL =uno =due =tre}") << 1
+                              << "«Ordinamento» ({>...})";
     QTest::addRow("missing word") << giftAfter("La RAM {=è ~non è ~era ~sarà} volatile.") << 1
                                   << "completamento";
     QTest::addRow("no blank line before the next")
@@ -200,8 +202,8 @@ void TestQuestionFile::lineBreaks_anyMixCountsLinesAlike()
     QCOMPARE(read.set.domande, reference.set.domande);
 
     // The third question's second answer made empty: its line is 2 * 8 + 4
-    // whatever ends the lines.
-    QByteArray bad = QuestionFiles::gift(25);
+    // whatever ends the lines. The other 25 still make a test.
+    QByteArray bad = QuestionFiles::gift(26);
     bad.replace("~Risposta B della domanda 3", "~");
     const QuestionFile::Outcome faulty = readBytes(bad.replace("\n", lineEnd));
     QCOMPARE(faulty.errors.size(), 1);
@@ -254,7 +256,9 @@ void TestQuestionFile::manyFaults_everyOneNamedInLineOrder()
         lines.append(p.line);
     QCOMPARE(lines, (QList<int>{1, 5, 7, 0}));
     QVERIFY(outcome.errors.at(2).text().contains(QStringLiteral("«Seconda?»")));
-    QVERIFY(outcome.errors.at(3).text().contains(QStringLiteral("2 domande")));
+    // Only the questions without errors count: the first "Seconda?" alone.
+    QVERIFY2(outcome.errors.at(3).text().contains(QStringLiteral("una sola domanda senza errori")),
+             qPrintable(errorsOf(outcome)));
 }
 
 void TestQuestionFile::export_readsBackAsTheBuiltInBank()

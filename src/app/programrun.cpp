@@ -51,7 +51,7 @@ int Program::run(int argc, char *argv[], const CommandLine::Options &asked)
     }
     if (!options.questions.verifica.isEmpty()) {
         prepareFaces();
-        return QuestionOptions::verify(options.questions.verifica, stdout);
+        return QuestionOptions::verify(options.questions.verifica, stdout, options.questions.ordineDelFile);
     }
 
     // The first paint needs the fonts' configuration and the cover's

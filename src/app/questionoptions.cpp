@@ -68,12 +68,12 @@ QString verifyCommand(const QString &path)
 }
 } // namespace
 
-int verify(const QString &path, std::FILE *out)
+int verify(const QString &path, std::FILE *out, bool fileOrder)
 {
     const QuestionFile::Outcome outcome = loaded(path);
     QString report;
     if (outcome.ok()) {
-        report = QStringLiteral("%1: il file va bene.\n").arg(native(path)) + QuestionFile::summary(outcome);
+        report = QStringLiteral("%1: il file va bene.\n").arg(native(path)) + QuestionFile::summary(outcome, fileOrder);
     } else {
         report = outcome.faults() == 1
                 ? QStringLiteral("%1: un errore, il file non può essere usato.\n").arg(native(path))

@@ -37,9 +37,11 @@ struct Choice
 };
 
 // --verifica-domande: the file's errors, or its summary, on `out`; 0 when
-// the file can be used, 1 otherwise. Needs the application object and the
-// program's fonts, which measure the texts.
-int verify(const QString &path, std::FILE *out);
+// the file can be used, 1 otherwise. With `fileOrder` (--ordine-del-file)
+// the summary judges every question's answers as shown in the file's order.
+// Needs the application object and the program's fonts, which measure the
+// texts.
+int verify(const QString &path, std::FILE *out, bool fileOrder = false);
 
 // --esporta-domande: 0 when written, 1 (with the reason on `err`) otherwise.
 int exportBuiltIn(const QString &path, std::FILE *out, std::FILE *err);
