@@ -116,10 +116,11 @@ void Parser::answer(int line, const QString &text)
         return;
     const QString letter = text.mid(answerTag.size()).trimmed();
     if (m_options != 4) {
+        const QString found = m_options == 0 ? QStringLiteral("nessuna risposta")
+                : m_options == 1             ? QStringLiteral("una sola risposta")
+                                             : QStringLiteral("%1 risposte").arg(m_options);
         error(line,
-              QStringLiteral("%1 risposte prima di ANSWER: ne servono esattamente quattro, "
-                             "da A a D.")
-                      .arg(m_options));
+              QStringLiteral("%1 prima di ANSWER: ne servono esattamente quattro, da A a D.").arg(found));
         return;
     }
     if (letter.size() != 1 || letter.at(0).toUpper() < u'A' || letter.at(0).toUpper() > u'D') {
