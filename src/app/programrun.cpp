@@ -7,6 +7,7 @@
 #include "platform/documentopener.h"
 #include "platform/fonts.h"
 #include "platform/sessionend.h"
+#include "platform/standardoutput.h"
 #include "platform/windowsystem.h"
 #include "results/resultsrecord.h"
 #include "screens/screenflow.h"
@@ -51,6 +52,11 @@ int Program::run(int argc, char *argv[], const CommandLine::Options &asked)
     }
     if (!options.questions.verifica.isEmpty()) {
         prepareFaces();
+        if (!StandardOutput::reachesAnyone()) {
+            QtMessageBoxes boxes;
+            return QuestionOptions::verifyInWindow(options.questions.verifica, boxes,
+                                                   options.questions.ordineDelFile);
+        }
         return QuestionOptions::verify(options.questions.verifica, stdout, options.questions.ordineDelFile);
     }
 
