@@ -2,6 +2,7 @@
 // The question check as a teacher runs it on Windows, where the program has
 // no console: started with no standard output at all (Esegui, a shortcut),
 // from the Command Prompt with "start /wait", and with ">" into a file.
+#include "core/testrules.h"
 #include "support/questionfiles.h"
 
 #include <QDir>
