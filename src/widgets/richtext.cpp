@@ -138,12 +138,12 @@ void fragment(const QTextFragment &piece, bool pre, qsizetype &column, Walk &out
         return;
     }
     if (format.fontStrikeOut()) {
-        out.unshowable = QStringLiteral("un testo barrato («%1»), che nel test sembrerebbe valido")
+        out.unshowable = QStringLiteral("un testo barrato («%1»)")
                                  .arg(piece.text().simplified());
         return;
     }
     if (!format.isAnchor() && (meaningful(format.foreground()) || meaningful(format.background()))) {
-        out.unshowable = QStringLiteral("un testo colorato («%1»), il cui colore nel test non si vede")
+        out.unshowable = QStringLiteral("un testo colorato («%1»)")
                                  .arg(piece.text().simplified());
         return;
     }
@@ -157,12 +157,11 @@ void fragment(const QTextFragment &piece, bool pre, qsizetype &column, Walk &out
         const bool raised = align == QTextCharFormat::AlignSuperScript;
         const QString moved = shifted(text, raised);
         if (moved.isEmpty() && !text.trimmed().isEmpty()) {
-            out.unshowable = raised ? QStringLiteral("un esponente («%1») che non ha caratteri propri: "
-                                                     "scrivetelo come ^%1")
-                                              .arg(text.trimmed())
-                                    : QStringLiteral("un pedice («%1») che non ha caratteri propri: "
-                                                     "scrivetelo come _%1")
-                                              .arg(text.trimmed());
+            out.unshowable = raised
+                    ? QStringLiteral("un esponente senza caratteri propri («%1», da scrivere come ^%1)")
+                              .arg(text.trimmed())
+                    : QStringLiteral("un pedice senza caratteri propri («%1», da scrivere come _%1)")
+                              .arg(text.trimmed());
             return;
         }
         text = moved;
