@@ -155,6 +155,12 @@ QString caption(const QString &plain)
     const auto blank = [](QChar c) { return c.isSpace() && c != QChar::Nbsp; };
     QStringList lines;
     for (const QStringView line : QStringView(plain).split(u'\n')) {
+        if (!line.contains(QChar::Nbsp)) {
+            const QString simple = line.toString().simplified();
+            if (!simple.isEmpty())
+                lines.append(simple);
+            continue;
+        }
         QString simple;
         simple.reserve(line.size());
         bool pending = false;
@@ -180,13 +186,13 @@ QString caption(const QString &plain)
 Language italianVersion(const QString &source, bool html)
 {
     Language out{source, {}};
-    if (source.contains(QStringLiteral("{mlang"), Qt::CaseInsensitive)) {
+    if (source.contains(u'{') && source.contains(QStringLiteral("{mlang"), Qt::CaseInsensitive)) {
         static const QRegularExpression mlang(
                 QStringLiteral("\\{mlang\\s+([A-Za-z0-9_,-]+)\\s*\\}(.*?)\\{mlang\\s*\\}"),
                 QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
         out = chooseVersions(out.text, mlang);
     }
-    if (html && source.contains(QStringLiteral("multilang"), Qt::CaseInsensitive)) {
+    if (html && source.contains(u'<') && source.contains(QStringLiteral("multilang"), Qt::CaseInsensitive)) {
         static const QRegularExpression span(
                 QStringLiteral("<(span|lang)\\b(?=[^>]*multilang)[^>]*\\blang\\s*=\\s*[\"']?([A-Za-z0-9_-]+)"
                                "[\"']?[^>]*>(.*?)</\\1\\s*>"),
