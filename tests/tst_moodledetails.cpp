@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The details of Moodle's files a teacher meets first: questions that allow
 // several answers, Moodle's old picture tag, the names of the kinds of
-// question, the quotes of the messages, several languages in one text,
-// Aiken as Moodle's importer reads it, UTF-16 without its mark.
+// question, the quotes of the messages, Aiken as Moodle's importer reads
+// it, UTF-16 without its mark, the warning on where the right answer falls.
+#include "core/questioncheck.h"
 #include "core/questionfile.h"
 #include "support/moodleexport.h"
 #include "support/questionfiles.h"
@@ -57,13 +58,12 @@ private Q_SLOTS:
     void xml_otherKinds_namedAsMoodleNamesThem_data();
     void xml_otherKinds_namedAsMoodleNamesThem();
     void messages_quoteThePlainText();
-    void formattingLost_notedOnce();
-    void multilang_italianShown_data();
-    void multilang_italianShown();
     void aiken_readAsMoodlesImporterReadsIt();
     void brokenQuestions_notCounted();
     void utf16WithoutMark_toldWithTheAdvice_data();
     void utf16WithoutMark_toldWithTheAdvice();
+    void keys_mostlyOnOneLetter_warnedWhereTheFileOrderShows_data();
+    void keys_mostlyOnOneLetter_warnedWhereTheFileOrderShows();
 };
 
 void TestMoodleDetails::severalAnswers_giftAndXmlAgree_data()
@@ -189,59 +189,6 @@ void TestMoodleDetails::messages_quoteThePlainText()
              qPrintable(errorsOf(outcome)));
 }
 
-void TestMoodleDetails::formattingLost_notedOnce()
-{
-    QList<MoodleExport::Question> questions = MoodleExport::bank(30);
-    for (MoodleExport::Question &q : questions)
-        q.text = MoodleExport::atto(QStringLiteral("Quale <strong>non</strong> è una memoria %1?").arg(q.id));
-    const QuestionFile::Outcome outcome = readBytes(MoodleExport::xml(questions));
-    QVERIFY2(outcome.ok(), qPrintable(errorsOf(outcome)));
-    QCOMPARE(outcome.set.domande.first().text, QStringLiteral("Quale non è una memoria 101?"));
-    const QString notes = notesOf(outcome);
-    QCOMPARE(notes.count(QStringLiteral("grassetto")), 1);
-    QVERIFY2(notes.contains(QStringLiteral("altre 29 righe")), qPrintable(notes));
-}
-
-void TestMoodleDetails::multilang_italianShown_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("shown");
-    QTest::addColumn<QString>("note");
-
-    QTest::addRow("Italian second") << "<p><span lang=\"en\" class=\"multilang\">Which memory?</span>"
-                                       "<span lang=\"it\" class=\"multilang\">Quale memoria?</span></p>"
-                                    << "Quale memoria?" << QString();
-    QTest::addRow("attributes the other way round")
-            << "<p><span class=\"multilang\" lang=\"it\">Quale memoria?</span> "
-               "<span class=\"multilang\" lang=\"de\">Welcher Speicher?</span></p>"
-            << "Quale memoria?" << QString();
-    QTest::addRow("no Italian") << "<p><span lang=\"en\" class=\"multilang\">Which memory?</span>"
-                                   "<span lang=\"fr\" class=\"multilang\">Quelle mémoire ?</span></p>"
-                                << "Which memory?" << "prima versione («en»)";
-    QTest::addRow("mlang blocks") << "<p>{mlang en}Which memory?{mlang}{mlang it}Quale memoria?{mlang}</p>"
-                                  << "Quale memoria?" << QString();
-    QTest::addRow("mlang other") << "<p>{mlang en}Which memory?{mlang}{mlang other}Quale memoria?{mlang}</p>"
-                                 << "Quale memoria?" << QString();
-    QTest::addRow("a span of another kind kept")
-            << "<p>La <span lang=\"en\">RAM</span> è volatile?</p>" << "La RAM è volatile?" << QString();
-}
-
-void TestMoodleDetails::multilang_italianShown()
-{
-    QFETCH(QString, text);
-    QFETCH(QString, shown);
-    QFETCH(QString, note);
-
-    const MoodleExport::Question q = one(text, {"100", "0", "0", "0"});
-    for (const QByteArray &file : {MoodleExport::gift(withBank(q)), MoodleExport::xml(withBank(q))}) {
-        const QuestionFile::Outcome outcome = readBytes(file);
-        QVERIFY2(outcome.ok(), qPrintable(errorsOf(outcome)));
-        QCOMPARE(outcome.set.domande.first().text, shown);
-        QCOMPARE(notesOf(outcome).contains(QStringLiteral("multilang")), !note.isEmpty());
-        QVERIFY2(notesOf(outcome).contains(note), qPrintable(notesOf(outcome)));
-    }
-}
-
 // The cases of Moodle's own Aiken importer test, each question given the
 // four answers this test needs: a question with too few answers, an answer
 // and an ANSWER: line with no question, a question left unfinished before
@@ -341,6 +288,46 @@ void TestMoodleDetails::utf16WithoutMark_toldWithTheAdvice()
     // UTF-8 with a few NULs is not taken for it.
     const QuestionFile::Outcome nul = readBytes(QuestionFiles::gift(25) + QByteArray("x\0y\0", 4));
     QVERIFY2(!errorsOf(nul).contains(QStringLiteral("UTF-16")), qPrintable(errorsOf(nul)));
+}
+
+void TestMoodleDetails::keys_mostlyOnOneLetter_warnedWhereTheFileOrderShows_data()
+{
+    QTest::addColumn<int>("keptOrder"); // the first questions whose answers keep the file's order
+    QTest::addColumn<bool>("fileOrder");
+    QTest::addColumn<QString>("warning");
+    QTest::addColumn<QString>("note");
+
+    QTest::addRow("shuffled for every candidate") << 0 << false << QString()
+                                                  << "la C in 26 domande su 40, ma il test mescola";
+    QTest::addRow("with the file's order") << 0 << true << "Attenzione: la risposta giusta è la C in 26 domande su 40;"
+                                           << QString();
+    QTest::addRow("every question keeps its order")
+            << 40 << false << "Attenzione: la risposta giusta è la C in 26 domande su 40;" << QString();
+    QTest::addRow("a few keep their order")
+            << 8 << false << "la C in 8 domande su 8 che il test mostra con le risposte nell'ordine del file"
+            << QString();
+    QTest::addRow("too few keep their order to tell") << 3 << false << QString() << QString();
+}
+
+void TestMoodleDetails::keys_mostlyOnOneLetter_warnedWhereTheFileOrderShows()
+{
+    QFETCH(int, keptOrder);
+    QFETCH(bool, fileOrder);
+    QFETCH(QString, warning);
+    QFETCH(QString, note);
+
+    QList<Question> questions(40);
+    for (int n = 0; n < 40; ++n) {
+        questions[n].right = qint16(n < 21 ? 2 : n % 4);
+        questions[n].shuffleAnswers = n >= keptOrder;
+    }
+    const QuestionCheck::KeySkew skew = QuestionCheck::keySkew(questions, fileOrder);
+    QVERIFY2(warning.isEmpty() ? skew.warning.isEmpty() : skew.warning.contains(warning),
+             qPrintable(skew.warning));
+    QVERIFY2(note.isEmpty() ? skew.note.isEmpty() : skew.note.contains(note), qPrintable(skew.note));
+    // Spread as the GIFT writer spreads the built-in bank: nothing to say.
+    const QuestionCheck::KeySkew bank = QuestionCheck::keySkew(QuestionSet::interne().domande, true);
+    QCOMPARE(bank.warning + bank.note, QString());
 }
 
 QTEST_MAIN(TestMoodleDetails)

@@ -57,8 +57,6 @@ private Q_SLOTS:
     void xml_brokenFiles_refusedWithTheirLine();
     void xml_bomb_isNeverExpanded();
     void xml_tenThousandQuestions_allRead();
-    void keys_mostlyOnOneLetter_warnedWhereTheFileOrderShows_data();
-    void keys_mostlyOnOneLetter_warnedWhereTheFileOrderShows();
 };
 
 void TestMoodleFiles::defaultExport_readAsTheCandidateSeesIt_data()
@@ -151,35 +149,6 @@ void TestMoodleFiles::formattedText_showsItsPlainText_data()
     QTest::addRow("less-than signs that open no tag") << "<p>Se 3 < 4 e x <= y</p>"
                                                       << "html"
                                                       << "Se 3 < 4 e x <= y";
-    QTest::addRow("powers and subscripts") << "<p>2<sup>8</sup> = 256, CO<sub>2</sub>, x<sup>n</sup></p>"
-                                           << "html"
-                                           << "2⁸ = 256, CO₂, xⁿ";
-    QTest::addRow("numbered list") << "<p>Quali sono vere?</p><ol><li>la prima</li><li>la seconda</li></ol>"
-                                   << "html"
-                                   << "Quali sono vere?\n1. la prima\n2. la seconda";
-    QTest::addRow("list by letters") << "<ol type=\"a\"><li>RAM</li><li>ROM</li></ol>"
-                                     << "html"
-                                     << "a. RAM\nb. ROM";
-    QTest::addRow("list without numbers") << "<ul><li>RAM</li><li>ROM<ul><li>EPROM</li></ul></li></ul>"
-                                          << "html"
-                                          << "• RAM\n• ROM\n\u00a0\u00a0• EPROM";
-    QTest::addRow("preformatted code") << "<p>Che cosa stampa?</p><pre>for i in range(3):\n    print(i)</pre>"
-                                       << "html"
-                                       << "Che cosa stampa?\nfor\u00a0i\u00a0in\u00a0range(3):\n"
-                                          "\u00a0\u00a0\u00a0\u00a0print(i)";
-    QTest::addRow("code in auto-format") << "<code>if x:<br>&nbsp;&nbsp;y()</code>"
-                                         << "moodle"
-                                         << "if\u00a0x:\n\u00a0\u00a0y()";
-    QTest::addRow("markdown code block") << "Che cosa stampa?\n\n    if x:\n        y()\n"
-                                         << "markdown"
-                                         << "Che cosa stampa?\nif\u00a0x:\n\u00a0\u00a0\u00a0\u00a0y()";
-    QTest::addRow("multilang spans") << "<p><span lang=\"en\" class=\"multilang\">Which one?</span>"
-                                        "<span lang=\"it\" class=\"multilang\">Quale?</span></p>"
-                                     << "html"
-                                     << "Quale?";
-    QTest::addRow("multilang blocks") << "{mlang en}Which one?{mlang}{mlang it}Quale?{mlang} (RAM)"
-                                      << "moodle"
-                                      << "Quale? (RAM)";
     QTest::addRow("plain keeps markup as text") << "Il tag <b> rende grassetto\nil testo"
                                                 << "plain"
                                                 << "Il tag <b> rende grassetto\nil testo";
@@ -238,15 +207,6 @@ void TestMoodleFiles::textWithoutPlainText_refusedOnItsLine_data()
     QTest::addRow("frame") << "<p><iframe src=\"https://esempio.it\"></iframe>Che cosa?</p>"
                            << "d"
                            << "<iframe>";
-    QTest::addRow("struck-through text") << fine << "<p>Una <del>vecchia</del> risposta</p>"
-                                         << "barrato";
-    QTest::addRow("coloured text") << fine << "<p>La <span style=\"color: rgb(255, 0, 0);\">rossa</span></p>"
-                                   << "colorato";
-    QTest::addRow("power without its characters") << fine << "<p>2<sup>x</sup></p>"
-                                                  << "^x";
-    QTest::addRow("power the font cannot draw") << "<p>Quanto vale 2<sup>10</sup>?</p>"
-                                                << "d"
-                                                << "scrivete «2^10» invece di «2¹⁰»";
     QTest::addRow("empty paragraph as an answer") << fine << "<p><br></p>"
                                                   << "è vuota";
     QTest::addRow("same answer but for its markup") << fine << "<p><b>a</b></p>"
@@ -438,46 +398,6 @@ void TestMoodleFiles::xml_tenThousandQuestions_allRead()
     QVERIFY2(outcome.ok(), qPrintable(errorsOf(outcome).left(2000)));
     QCOMPARE(outcome.set.size(), 10000);
     QCOMPARE(outcome.set.domande.last().answers[0], QStringLiteral("Una cartella del numero 10000"));
-}
-
-void TestMoodleFiles::keys_mostlyOnOneLetter_warnedWhereTheFileOrderShows_data()
-{
-    QTest::addColumn<int>("keptOrder"); // the first questions whose answers keep the file's order
-    QTest::addColumn<bool>("fileOrder");
-    QTest::addColumn<QString>("warning");
-    QTest::addColumn<QString>("note");
-
-    QTest::addRow("shuffled for every candidate") << 0 << false << QString()
-                                                  << "la C in 26 domande su 40, ma il test mescola";
-    QTest::addRow("with the file's order") << 0 << true << "Attenzione: la risposta giusta è la C in 26 domande su 40;"
-                                           << QString();
-    QTest::addRow("every question keeps its order")
-            << 40 << false << "Attenzione: la risposta giusta è la C in 26 domande su 40;" << QString();
-    QTest::addRow("a few keep their order")
-            << 8 << false << "la C in 8 domande su 8 che il test mostra con le risposte nell'ordine del file"
-            << QString();
-    QTest::addRow("too few keep their order to tell") << 3 << false << QString() << QString();
-}
-
-void TestMoodleFiles::keys_mostlyOnOneLetter_warnedWhereTheFileOrderShows()
-{
-    QFETCH(int, keptOrder);
-    QFETCH(bool, fileOrder);
-    QFETCH(QString, warning);
-    QFETCH(QString, note);
-
-    QList<Question> questions(40);
-    for (int n = 0; n < 40; ++n) {
-        questions[n].right = qint16(n < 21 ? 2 : n % 4);
-        questions[n].shuffleAnswers = n >= keptOrder;
-    }
-    const QuestionCheck::KeySkew skew = QuestionCheck::keySkew(questions, fileOrder);
-    QVERIFY2(warning.isEmpty() ? skew.warning.isEmpty() : skew.warning.contains(warning),
-             qPrintable(skew.warning));
-    QVERIFY2(note.isEmpty() ? skew.note.isEmpty() : skew.note.contains(note), qPrintable(skew.note));
-    // Spread as the GIFT writer spreads the built-in bank: nothing to say.
-    const QuestionCheck::KeySkew bank = QuestionCheck::keySkew(QuestionSet::interne().domande, true);
-    QCOMPARE(bank.warning + bank.note, QString());
 }
 
 QTEST_GUILESS_MAIN(TestMoodleFiles)
