@@ -2,8 +2,8 @@
 #include "core/giftreader.h"
 
 #include "core/giftchunks.h"
+#include "core/giftmessages.h"
 
-#include <QLocale>
 #include <QRegularExpression>
 
 namespace GiftReader {
@@ -16,9 +16,6 @@ const QRegularExpression &weightPattern()
     return weight;
 }
 
-// What a teacher can do about a question this program does not take.
-const QString remedy = QStringLiteral("togliete la domanda dal file, o esportate di nuovo da Moodle la "
-                                      "categoria senza di essa.");
 
 bool isEscapable(QChar c)
 {
@@ -51,14 +48,6 @@ bool isRight(const Answer &a)
     return (a.mark == u'=' && (!a.weight || *a.weight == 100)) || (a.mark == u'~' && a.weight == 100);
 }
 
-// A kind of question the test does not take, as Moodle's Italian screens
-// name it.
-QString refusedKind(const QString &kind, const QString &written)
-{
-    return QStringLiteral("le domande di tipo «%1» (%2) non sono accettate, solo quelle a «Scelta multipla» "
-                          "con una sola risposta giusta: %3")
-            .arg(kind, written, remedy);
-}
 
 class ChunkParser
 {
@@ -200,7 +189,7 @@ bool ChunkParser::readHeader()
         error(lineAt(textStart),
               QStringLiteral("mancano le risposte: dopo la domanda servono { e } con una risposta "
                              "giusta (=) e tre sbagliate (~). Se in Moodle è di tipo «Descrizione», %1")
-                      .arg(remedy));
+                      .arg(GiftMessages::remedy()));
         return false;
     }
     if (peek() == u'}') {
@@ -222,15 +211,15 @@ bool ChunkParser::checkKind(qsizetype open)
             || (m_text.mid(m_pos, 4) == QStringLiteral("####") && close > 0
                 && !QStringView(m_text).mid(m_pos, close - m_pos).contains(u'='));
     if (essay) {
-        error(lineAt(open), refusedKind(QStringLiteral("Componimento"), QStringLiteral("{}")));
+        error(lineAt(open), GiftMessages::refusedKind(QStringLiteral("Componimento"), QStringLiteral("{}")));
         return false;
     }
     if (peek() == u'#') {
-        error(lineAt(open), refusedKind(QStringLiteral("Numerica"), QStringLiteral("{#...}")));
+        error(lineAt(open), GiftMessages::refusedKind(QStringLiteral("Numerica"), QStringLiteral("{#...}")));
         return false;
     }
     if (peek() == u'>') {
-        error(lineAt(open), refusedKind(QStringLiteral("Ordinamento"), QStringLiteral("{>...}")));
+        error(lineAt(open), GiftMessages::refusedKind(QStringLiteral("Ordinamento"), QStringLiteral("{>...}")));
         return false;
     }
     qsizetype end = m_pos;
@@ -240,7 +229,7 @@ bool ChunkParser::checkKind(qsizetype open)
     const QChar after = end < m_text.size() ? m_text.at(end) : QChar();
     if ((word == u"T" || word == u"F" || word == u"TRUE" || word == u"FALSE")
         && (after.isNull() || after.isSpace() || after == u'}' || after == u'#')) {
-        error(lineAt(open), refusedKind(QStringLiteral("Vero/Falso"), QStringLiteral("{T} o {F}")));
+        error(lineAt(open), GiftMessages::refusedKind(QStringLiteral("Vero/Falso"), QStringLiteral("{T} o {F}")));
         return false;
     }
     return true;
@@ -318,7 +307,7 @@ bool ChunkParser::checkAfter()
         error(lineAt(m_pos),
               QStringLiteral("testo dopo la }: le domande a completamento non sono accettate; "
                              "la domanda va scritta tutta prima della {, o %1")
-                      .arg(remedy));
+                      .arg(GiftMessages::remedy()));
     return false;
 }
 
@@ -336,26 +325,18 @@ bool ChunkParser::checkAnswers(qsizetype open)
         // Pairs "a -> b" with no wrong answer make a matching question; among
         // wrong answers "->" is only text ("File -> Salva").
         error(m_matchLine > 0 ? m_matchLine : lineAt(open),
-              m_matchLine > 0 ? refusedKind(QStringLiteral("Corrispondenza"), QStringLiteral("->"))
-                              : refusedKind(QStringLiteral("Risposta breve"),
+              m_matchLine > 0 ? GiftMessages::refusedKind(QStringLiteral("Corrispondenza"), QStringLiteral("->"))
+                              : GiftMessages::refusedKind(QStringLiteral("Risposta breve"),
                                             QStringLiteral("solo risposte con =")));
         return false;
     }
     for (const Answer &a : m_answers) {
         if (a.weight && a.mark == u'=' && *a.weight != 100) {
-            error(a.raw.line,
-                  QStringLiteral("la risposta giusta (=) ha un peso di %%1%: nel test la risposta giusta "
-                                 "vale sempre tutti i punti. Togliete il peso, o scrivete =%100%.")
-                          .arg(QLocale::c().toString(*a.weight)));
+            error(a.raw.line, GiftMessages::weightOnTheRight(*a.weight));
             return false;
         }
         if (a.weight && a.mark == u'~' && ((*a.weight > 0 && *a.weight != 100) || *a.weight > 100)) {
-            error(a.raw.line,
-                  QStringLiteral("i pesi che danno solo parte dei punti (%%1%) non sono accettati: nel "
-                                 "test una sola risposta è giusta (= o %100%) e le altre sono sbagliate "
-                                 "(~, anche con una penalità). Se in Moodle la domanda ha più risposte "
-                                 "giuste, %2")
-                          .arg(QLocale::c().toString(*a.weight), remedy));
+            error(a.raw.line, GiftMessages::partialWeight(*a.weight));
             return false;
         }
     }
@@ -365,21 +346,10 @@ bool ChunkParser::checkAnswers(qsizetype open)
         // with one answer at 100% and none worth a part, that is one right
         // answer all the same.
         if (tilde == count)
-            m_out.note(lineAt(open), m_question.text,
-                       QStringLiteral("in Moodle questa domanda accetta più risposte (nessuna risposta con "
-                                      "=), ma una sola vale il 100% e le altre nulla o meno: nel test è a "
-                                      "una sola risposta, quella giusta."));
+            m_out.note(lineAt(open), m_question.text, GiftMessages::severalAllowed());
         return true;
     }
-    const qsizetype wrong = count - right;
-    QString found = count == 1 ? QStringLiteral("una risposta") : QStringLiteral("%1 risposte").arg(count);
-    found += right == 0  ? QStringLiteral(", nessuna giusta")
-            : right == 1 ? QStringLiteral(", una giusta")
-                         : QStringLiteral(", %1 giuste").arg(right);
-    found += wrong == 1 ? QStringLiteral(" e una sbagliata") : QStringLiteral(" e %1 sbagliate").arg(wrong);
-    error(lineAt(open),
-          QStringLiteral("%1: ne servono esattamente quattro, una giusta (=) e tre sbagliate (~).")
-                  .arg(found));
+    error(lineAt(open), GiftMessages::answerCount(int(count), right));
     return false;
 }
 
@@ -409,15 +379,10 @@ void ChunkParser::finish(qsizetype open)
         if (isRight(answer))
             m_question.right = qint16(a);
         if (answer.weight && *answer.weight < 0)
-            m_out.note(answer.raw.line, m_question.text,
-                       QStringLiteral("le penalità di Moodle sulle risposte sbagliate (come ~%-33.33333%) "
-                                      "non contano: il test dà il suo punteggio, uguale per ogni "
-                                      "domanda."));
+            m_out.note(answer.raw.line, m_question.text, GiftMessages::penalties());
     }
     if (m_feedback) {
-        m_out.note(m_question.line, m_question.text,
-                   QStringLiteral("il commento di Moodle (dopo # o ####) non è mostrato nel test ed è "
-                                  "ignorato."));
+        m_out.note(m_question.line, m_question.text, GiftMessages::feedback());
     }
 }
 
