@@ -151,6 +151,13 @@ void TestQuestionFile::goodFile_acceptedWithEveryQuestion_data()
             << 25 << Format::Aiken;
     QTest::addRow("Aiken without blank lines")
             << QuestionFiles::aiken(25).replace("\n\n", "\n") << 25 << Format::Aiken;
+    // Qt's own <pre> and <code> would ask for a face that a check run with
+    // no display has not got, and crash it; a tag left open too.
+    QTest::addRow("code read without a display")
+            << QuestionFiles::gift(25)
+                    + "[html]<p>Che cosa stampa?</p><pre>print(1)</pre>{=1 ~2 ~3 ~<code>x</code>}\n\n"
+                      "[html]Ultima? <pre x{=a ~b ~c ~d}\n"
+            << 27 << Format::Gift;
     QTest::addRow("byte-order mark") << "\xEF\xBB\xBF" + QuestionFiles::gift(25) << 25 << Format::Gift;
     QTest::addRow("answers on one line")
             << QuestionFiles::gift(24) + "::Titolo:: Domanda? {=a ~b ~c ~d}" << 25 << Format::Gift;

@@ -30,7 +30,8 @@ const QString codeFamily = QStringLiteral("quiz-code");
 // line ends, <code> and its kin are code, <del> and <strike> strike through.
 QString asQtReadsIt(QString html)
 {
-    static const QRegularExpression tags(QStringLiteral("<(/?)(pre|code|kbd|samp|tt|del|strike)\\b[^>]*>"),
+    // A tag left open at the text's end is one all the same to Qt's reader.
+    static const QRegularExpression tags(QStringLiteral("<(/?)(pre|code|kbd|samp|tt|del|strike)\\b[^>]*>?"),
                                          QRegularExpression::CaseInsensitiveOption);
     if (!html.contains(tags))
         return html;
