@@ -89,6 +89,10 @@ void TestQuestionFile::faultyFile_refusedWholeWithItsLineNamed_data()
             << giftAfter("Che cosa fa il comando numero 101?\n{=x ~y ~z ~w}") << 12 << "già alla riga 1";
     QTest::addRow("character the screen cannot draw")
             << giftAfter("Domanda \xF0\x9F\x98\x80? {=a ~b ~c ~d}") << 1 << "U+1F600";
+    QTest::addRow("sign the screen cannot draw, with the fix")
+            << giftAfter("Quando a \xE2\x89\xA4 b? {=a ~b ~c ~d}") << 1 << "scrivete «<=» invece di «≤»";
+    QTest::addRow("power the screen cannot draw, with the fix")
+            << giftAfter("Quanto vale 10\xE2\x81\xB0? {=a ~b ~c ~d}") << 1 << "scrivete «10^0» invece di «10⁰»";
     QTest::addRow("tab kept by an escape-free text")
             << giftAfter("Domanda? {=a\xC2\xAD ~b ~c ~d}") << 1 << "U+00AD";
     QTest::addRow("invalid UTF-8") << giftAfter("Perch\xE9 la RAM? {=a ~b ~c ~d}") << 1
