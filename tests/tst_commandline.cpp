@@ -98,7 +98,8 @@ void addMistakes(const QString &folder, const QString &pipe)
     // nothing, and the staff would think it did.
     QTest::addRow("the file's order without a file")
             << QStringList{QStringLiteral("--ordine-del-file")}
-            << QStringLiteral("--ordine-del-file vale solo insieme a --domande FILE.");
+            << QStringLiteral("--ordine-del-file vale solo insieme a --domande FILE o a --verifica-domande "
+                              "FILE.");
     // The parser would take the option for the file's name.
     QTest::addRow("--risultati, then an option")
             << QStringList{risultati, QStringLiteral("--senza-risultati")}

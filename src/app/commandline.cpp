@@ -77,8 +77,8 @@ const Entry entries[] = {
          [](Options &o, const QString &) { o.resultsOff = true; },
          [](const Options &o) { return flag(o.resultsOff); }},
         {{QStringLiteral("domande")},
-         "Usa le domande del FILE (GIFT o Aiken, UTF-8) invece delle 120 interne. Un file con errori non "
-         "viene usato.",
+         "Usa le domande del FILE (GIFT, Moodle XML o Aiken, in UTF-8) invece delle 120 interne. Un file "
+         "con errori non viene usato.",
          "FILE",
          Check::FileToRead,
          [](Options &o, const QString &file) { o.questions.domande = file; },
@@ -86,14 +86,15 @@ const Entry entries[] = {
         {{QStringLiteral("ordine-del-file")},
          "Con --domande: mostra le risposte di ogni domanda nell'ordine del file, uguale per tutti i "
          "candidati, invece che in un ordine diverso per ciascuno. Serve quando una risposta rimanda alle "
-         "altre, come \"Tutte le precedenti\".",
+         "altre, come \"Tutte le precedenti\". Con --verifica-domande: controlla il file come lo mostra "
+         "questo ordine.",
          nullptr,
          Check::None,
          [](Options &o, const QString &) { o.questions.ordineDelFile = true; },
          [](const Options &o) { return flag(o.questions.ordineDelFile); }},
         {{QStringLiteral("verifica-domande")},
-         "Controlla soltanto il FILE di domande e ne elenca gli errori, o il riepilogo; esce con 0 se il "
-         "file va bene.",
+         "Controlla soltanto il FILE di domande (GIFT, Moodle XML o Aiken) e ne elenca gli errori, o il "
+         "riepilogo; esce con 0 se il file va bene.",
          "FILE",
          Check::FileToRead,
          [](Options &o, const QString &file) { o.questions.verifica = file; },
@@ -251,8 +252,9 @@ Options read(const QCommandLineParser &parser)
         options.error
                 = QStringLiteral("--domande, --verifica-domande ed --esporta-domande non vanno insieme: "
                                  "sceglietene una.");
-    if (q.ordineDelFile && q.domande.isEmpty())
-        options.error = QStringLiteral("--ordine-del-file vale solo insieme a --domande FILE.");
+    if (q.ordineDelFile && q.domande.isEmpty() && q.verifica.isEmpty())
+        options.error = QStringLiteral("--ordine-del-file vale solo insieme a --domande FILE o a "
+                                       "--verifica-domande FILE.");
     if (!options.report && !options.reportOutput.isEmpty())
         options.error = QStringLiteral("--uscita va con --rapporto.");
     if (options.report

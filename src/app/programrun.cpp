@@ -7,6 +7,7 @@
 #include "platform/fonts.h"
 #include "platform/processhandover.h"
 #include "platform/sessionend.h"
+#include "platform/standardoutput.h"
 #include "platform/windowsystem.h"
 #include "results/resultsrecord.h"
 #include "screens/screenflow.h"
@@ -81,7 +82,12 @@ int Program::run(int argc, char *argv[], const CommandLine::Options &asked, Repo
     }
     if (!options.questions.verifica.isEmpty()) {
         prepareFaces();
-        return QuestionOptions::verify(options.questions.verifica, stdout);
+        if (!StandardOutput::reachesAnyone()) {
+            QtMessageBoxes boxes;
+            return QuestionOptions::verifyInWindow(options.questions.verifica, boxes,
+                                                   options.questions.ordineDelFile);
+        }
+        return QuestionOptions::verify(options.questions.verifica, stdout, options.questions.ordineDelFile);
     }
 
     // The first paint needs the fonts' configuration and the cover's
