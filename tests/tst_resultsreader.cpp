@@ -283,7 +283,16 @@ void tst_ResultsReader::broken_data()
                             return f.join(u';');
                         })
                        .toUtf8()
-            << 3 << QStringList{} << QStringList{QStringLiteral("gara.csv, riga 3: l'esito «")};
+            << 2 << QStringList{QStringLiteral("gara.csv, riga 3: l'esito «")} << QStringList{};
+    QTest::addRow("a question twice in one test")
+            << editLine(file, 2,
+                        [](QString l) {
+                            QStringList f = l.split(u';');
+                            f[ResultRow::fixedColumns + 2] = f[ResultRow::fixedColumns];
+                            return f.join(u';');
+                        })
+                       .toUtf8()
+            << 2 << QStringList{QStringLiteral("gara.csv, riga 3: la domanda")} << QStringList{};
 }
 
 // Each broken row or file is named with its line, the others still read:

@@ -22,15 +22,20 @@
 
 int Program::run(int argc, char *argv[], const CommandLine::Options &asked)
 {
-    const bool noWindows = asked.opensNoWindow();
+    // The report from the menu tells its outcome in a window, where there
+    // can be one.
+    const bool reportBoxes = asked.report && asked.reportWindow && WindowSystem::reportCanShowWindows();
+    const bool noWindows = asked.opensNoWindow() || (asked.report && !reportBoxes);
     WindowSystem::SessionPlatform session;
     if (noWindows)
         session = WindowSystem::chooseForNoWindow(asked.report);
+    else if (reportBoxes)
+        session = WindowSystem::chooseForReportWindows();
     const bool choseX11 = !noWindows && WindowSystem::preferX11();
     QApplication app(argc, argv);
     if (choseX11)
         WindowSystem::forgetChoice();
-    if (noWindows)
+    if (noWindows || reportBoxes)
         WindowSystem::restoreSession(session);
     // The program ends from the cover only, never because a window closed.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -46,8 +51,14 @@ int Program::run(int argc, char *argv[], const CommandLine::Options &asked)
     if (options.report) {
         prepareFaces();
         DetachedDocumentOpener viewer;
-        return ReportCommand::run({options.reportFiles, options.reportOutput, options.questions.domande},
-                                  viewer, stdout, stderr);
+        const ReportCommand::Outcome outcome = ReportCommand::report(
+                {options.reportFiles, options.reportOutput, options.questions.domande}, viewer, stdout, stderr);
+        if (reportBoxes) {
+            QtMessageBoxes boxes;
+            DesktopDocumentOpener folders;
+            ReportCommand::tell(outcome, boxes, folders);
+        }
+        return outcome.status;
     }
     if (!options.questions.verifica.isEmpty()) {
         prepareFaces();

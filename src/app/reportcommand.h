@@ -7,6 +7,7 @@
 #include <cstdio>
 
 class DocumentOpener;
+class MessageBoxes;
 
 // --rapporto: the staff's report from the results files, as a PDF beside
 // the first of them (then opened in the system's viewer) or where --uscita
@@ -20,11 +21,37 @@ struct Request
     QString questions; // --domande: the question file the rows name
 };
 
+// How a report went, for the staff who asked from the menu and see no
+// terminal.
+struct Outcome
+{
+    enum class Kind {
+        Opened, // written and handed to the viewer
+        Written, // written where --uscita said, not opened
+        NotOpened, // written, but nothing opened it
+        NoResults, // the default results file does not exist yet
+        Refused, // not written: the path holds something else, or it cannot be written
+    };
+    Kind kind = Kind::Refused;
+    int status = 1; // the command's exit status
+    QString pdf; // the report's path, native
+    QString text; // what happened, in Italian, whole sentences
+};
+
 // The PDF's path when none is given: "gara-rapporto.pdf" beside "gara.csv".
 QString defaultOutput(const QString &firstFile);
 
-// 0 when the report is written; 1 when it cannot be, or when no row could
-// be read (then the PDF is written all the same, saying why). Needs the application object, with widgets.
+// Status 0 when the report is written from every file; 1 when it cannot be
+// written, when a file could not be read or when no row could be (the PDF
+// is then written all the same, saying why). Needs the application
+// object, with widgets.
+Outcome report(const Request &request, DocumentOpener &viewer, std::FILE *out, std::FILE *err);
 int run(const Request &request, DocumentOpener &viewer, std::FILE *out, std::FILE *err);
+
+// The outcome in a window: where the PDF is when nothing opened it (with
+// the offer to open its folder through `folders`), where the results file
+// is expected when there is none yet, why it went wrong otherwise.
+// Nothing when the viewer shows the report and every file was read.
+void tell(const Outcome &outcome, MessageBoxes &boxes, DocumentOpener &folders);
 
 } // namespace ReportCommand

@@ -65,11 +65,19 @@ void judge(Question &q)
         q.flags.append(QStringLiteral("discriminazione negativa"));
     else if (q.discrimination && *q.discrimination < lowDiscrimination)
         q.flags.append(QStringLiteral("discriminazione bassa"));
+    // Every wrong answer that beats the right one, in one sentence.
+    QStringList beating;
     for (int i = 0; i < TestRules::answersPerQuestion; ++i) {
         if (i != q.right && q.chosen[std::size_t(i)] > q.chosen[std::size_t(q.right)])
-            q.flags.append(QStringLiteral("la risposta sbagliata %1 è scelta più della giusta %2")
-                                   .arg(letter(i), letter(q.right)));
+            beating.append(letter(i));
     }
+    if (beating.size() == 1)
+        q.flags.append(QStringLiteral("la risposta sbagliata %1 è scelta più della giusta %2")
+                               .arg(beating.first(), letter(q.right)));
+    else if (beating.size() > 1)
+        q.flags.append(QStringLiteral("le risposte sbagliate %1 e %2 sono scelte ciascuna più della giusta %3")
+                               .arg(beating.mid(0, beating.size() - 1).join(QStringLiteral(", ")),
+                                    beating.last(), letter(q.right)));
 }
 
 void figures(Event &e, const QList<Row> &rows)

@@ -107,6 +107,11 @@ QString readPositions(const QStringList &fields, Row &row)
             return QStringLiteral("Domanda %1: «%2» non è il numero di una domanda")
                     .arg(position)
                     .arg(number);
+        if (std::any_of(row.answers.cbegin(), row.answers.cend(),
+                        [question](const Answer &earlier) { return earlier.question == question; }))
+            return QStringLiteral("la domanda %1 compare due volte nello stesso test (Domanda %2)")
+                    .arg(question)
+                    .arg(position);
         Answer a;
         a.question = question;
         if (answer == u"saltata")
@@ -207,10 +212,12 @@ Parsed parseRow(const CsvRecords::Record &record)
     }
     row.superato = row.punteggio >= Punteggio::soglia;
     const QString esito = fields.at(Esito).trimmed();
-    if (esito != (row.superato ? u"superato" : u"non superato"))
-        out.warnings.append(QStringLiteral("l'esito «%1» non corrisponde al punteggio %2: vale il punteggio")
-                                    .arg(esito)
-                                    .arg(row.punteggio));
+    if (esito != (row.superato ? u"superato" : u"non superato")) {
+        out.error = QStringLiteral("l'esito «%1» non corrisponde al punteggio %2; non contata")
+                            .arg(esito)
+                            .arg(row.punteggio);
+        return out;
+    }
     row.set = n == oldColumns ? builtIn : typed(fields.at(ResultRow::setColumn).trimmed());
     if (row.set.isEmpty()) {
         out.error = QStringLiteral("manca il nome delle domande usate; non contata");
