@@ -196,10 +196,11 @@ Outcome report(const Request &request, DocumentOpener &viewer, std::FILE *out, s
     // A fresh PC: nothing has been written where the tests' results go.
     if (request.files.isEmpty() && !QFileInfo::exists(files.first())) {
         outcome.kind = Outcome::Kind::NoResults;
-        outcome.text = QStringLiteral("Non c'è ancora nessun risultato da riportare: su questo computer non è "
-                                      "ancora finito nessun test. I risultati vanno nel file %1, che nasce "
-                                      "con il primo test finito.")
-                               .arg(native(files.first()));
+        outcome.text
+                = QStringLiteral("Non c'è ancora nessun risultato da riportare: su questo computer non è "
+                                 "ancora finito nessun test. I risultati vanno nel file %1, che nasce "
+                                 "con il primo test finito.")
+                          .arg(native(files.first()));
         print(err, outcome.text + u'\n');
         return outcome;
     }

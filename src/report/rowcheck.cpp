@@ -28,8 +28,9 @@ QString contradiction(const Row &row, const QuestionSet &questions)
             ++wrong;
     }
     if (right != row.esatte || wrong != row.errate)
-        return QStringLiteral("dichiara %1 risposte esatte e %2 errate, ma con la chiave delle domande le sue "
-                              "risposte ne danno %3 esatte e %4 errate")
+        return QStringLiteral(
+                       "dichiara %1 risposte esatte e %2 errate, ma con la chiave delle domande le sue "
+                       "risposte ne danno %3 esatte e %4 errate")
                 .arg(row.esatte)
                 .arg(row.errate)
                 .arg(right)

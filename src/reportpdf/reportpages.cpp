@@ -115,7 +115,8 @@ void ReportPages::row(const QList<Column> &columns, const QStringList &cells, co
         const QString &text = cells[i];
         const double advance = metrics.horizontalAdvance(text);
         if (advance <= room)
-            m_painter.drawText(QPointF(columns[i].right ? x + width - pad - advance : x + pad, baseline), text);
+            m_painter.drawText(QPointF(columns[i].right ? x + width - pad - advance : x + pad, baseline),
+                               text);
         else
             m_painter.drawText(QRectF(x + pad, top, room, height), text, wrapping(columns[i].right));
         x += width;

@@ -105,7 +105,11 @@ void ranking(ReportPages &pages, const ReportStats::Event &e)
         const ResultsReader::Row &r = e.ranking.at(i);
         if (i == 0 || r.punteggio != e.ranking.at(i - 1).punteggio)
             place = int(i) + 1;
-        const QStringList cells{QString::number(place), r.cognome, r.nome, r.provenienza, score(r.punteggio),
+        const QStringList cells{QString::number(place),
+                                r.cognome,
+                                r.nome,
+                                r.provenienza,
+                                score(r.punteggio),
                                 number(Punteggio::percentuale(r.punteggio), 2),
                                 r.superato ? QStringLiteral("superato") : QStringLiteral("non superato")};
         if (pages.y() + pages.rowHeight(columns, cells, plain) + 2 * pages.millimetre()
@@ -327,9 +331,10 @@ bool write(const QString &path, const Content &content, QString *error)
         }
         if (content.events.isEmpty())
             pages.paragraph(
-                    QStringLiteral("Nessun test da riportare: nei file non c'è alcuna riga che si possa "
-                                   "leggere. Qui sopra i file letti; gli avvisi in fondo dicono che cosa vi si "
-                                   "è trovato."),
+                    QStringLiteral(
+                            "Nessun test da riportare: nei file non c'è alcuna riga che si possa "
+                            "leggere. Qui sopra i file letti; gli avvisi in fondo dicono che cosa vi si "
+                            "è trovato."),
                     pages.font(11, true));
         else
             pages.newPage();
