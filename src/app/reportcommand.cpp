@@ -152,6 +152,17 @@ Outcome report(const Request &request, DocumentOpener &viewer, std::FILE *out, s
                                       "Si può scrivere in %3, che non esiste ancora: --uscita %3.")
                                .arg(pdf, where.why, where.instead),
                        err);
+    // A fresh PC: nothing has been written where the tests' results go,
+    // and a PDF about nothing in the program's data folder helps no one.
+    if (request.files.isEmpty() && !QFileInfo::exists(files.first())) {
+        const QString text
+                = QStringLiteral("Non c'è ancora nessun risultato da riportare: su questo computer "
+                                 "non è ancora finito nessun test. I risultati vanno nel file %1, "
+                                 "che nasce con il primo test finito.")
+                          .arg(native(files.first()));
+        print(err, text + u'\n');
+        return {Outcome::Kind::NoResults, 1, {}, text};
+    }
     ResultsReader::Reading reading = ResultsReader::read(files);
     const Questions given = loadQuestions(request.questions);
 
@@ -193,17 +204,6 @@ Outcome report(const Request &request, DocumentOpener &viewer, std::FILE *out, s
         if (!f.problem.isEmpty())
             unread.append(QStringLiteral("%1 (%2)").arg(native(f.path), f.problem));
     Outcome outcome{Outcome::Kind::Written, unread.isEmpty() && !reading.rows.isEmpty() ? 0 : 1, pdf, {}};
-    // A fresh PC: nothing has been written where the tests' results go.
-    if (request.files.isEmpty() && !QFileInfo::exists(files.first())) {
-        outcome.kind = Outcome::Kind::NoResults;
-        outcome.text
-                = QStringLiteral("Non c'è ancora nessun risultato da riportare: su questo computer non è "
-                                 "ancora finito nessun test. I risultati vanno nel file %1, che nasce "
-                                 "con il primo test finito.")
-                          .arg(native(files.first()));
-        print(err, outcome.text + u'\n');
-        return outcome;
-    }
     // With nothing to report the PDF still says why.
     if (reading.rows.isEmpty())
         outcome.text = QStringLiteral("Nessun test da riportare: il rapporto in %1 dice perché.").arg(pdf);
