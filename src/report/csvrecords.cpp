@@ -70,6 +70,13 @@ QChar separator(QStringView firstLine)
 QList<Record> split(const QString &text, QChar sep, const std::function<bool(const QStringList &)> &whole)
 {
     QList<Record> records;
+    forEach(text, sep, whole, [&records](Record &&r) { records.append(std::move(r)); });
+    return records;
+}
+
+void forEach(const QString &text, QChar sep, const std::function<bool(const QStringList &)> &whole,
+             const std::function<void(Record &&)> &each)
+{
     const qsizetype size = text.size();
     const QChar *data = text.constData();
     qsizetype pos = 0;
@@ -122,7 +129,7 @@ QList<Record> split(const QString &text, QChar sep, const std::function<bool(con
             if (line == startLine + (ended ? 1 : 0) || whole(record.fields)) {
                 if (record.fields.size() == 1 && record.fields.first().isEmpty())
                     continue; // a blank line
-                records.append(record);
+                each(std::move(record));
                 continue;
             }
         }
@@ -143,10 +150,9 @@ QList<Record> split(const QString &text, QChar sep, const std::function<bool(con
             if (pos < size && data[pos] == u'\n')
                 ++pos;
             line = startLine + 1;
-            records.append(record);
+            each(std::move(record));
         }
     }
-    return records;
 }
 
 } // namespace CsvRecords

@@ -44,4 +44,10 @@ QChar separator(QStringView firstLine);
 QList<Record> split(const QString &text, QChar separator,
                     const std::function<bool(const QStringList &)> &whole);
 
+// The same records, each handed to `each` as soon as it is read, so that
+// a large file is never held as fields all at once; `whole` is asked
+// about a record only after `each` has had every record before it.
+void forEach(const QString &text, QChar separator, const std::function<bool(const QStringList &)> &whole,
+             const std::function<void(Record &&)> &each);
+
 } // namespace CsvRecords

@@ -75,9 +75,10 @@ void judge(Question &q)
         q.flags.append(QStringLiteral("la risposta sbagliata %1 è scelta più della giusta %2")
                                .arg(beating.first(), letter(q.right)));
     else if (beating.size() > 1)
-        q.flags.append(QStringLiteral("le risposte sbagliate %1 e %2 sono scelte ciascuna più della giusta %3")
-                               .arg(beating.mid(0, beating.size() - 1).join(QStringLiteral(", ")),
-                                    beating.last(), letter(q.right)));
+        q.flags.append(
+                QStringLiteral("le risposte sbagliate %1 e %2 sono scelte ciascuna più della giusta %3")
+                        .arg(beating.mid(0, beating.size() - 1).join(QStringLiteral(", ")), beating.last(),
+                             letter(q.right)));
 }
 
 void figures(Event &e, const QList<Row> &rows)
@@ -90,6 +91,7 @@ void figures(Event &e, const QList<Row> &rows)
         sum += r.punteggio;
         e.passed += r.superato ? 1 : 0;
         e.timedOut += r.scaduto ? 1 : 0;
+        e.interrupted += r.interrotto ? 1 : 0;
         if (r.when.isValid()) {
             if (!e.first.isValid() || r.when < e.first)
                 e.first = r.when;
@@ -109,9 +111,9 @@ void figures(Event &e, const QList<Row> &rows)
         e.deviation = std::sqrt(squares / double(n - 1));
     }
     // Bars at every multiple of barWidth the scores can reach.
-    const int lowest = TestRules::questionsPerTest * std::min(TestRules::markWrong, TestRules::markSkipped);
+    const int lowest = e.positions * std::min(TestRules::markWrong, TestRules::markSkipped);
     e.firstBar = int(std::floor(double(lowest) / barWidth)) * barWidth;
-    const int lastBar = int(std::ceil(double(Punteggio::massimo) / barWidth)) * barWidth;
+    const int lastBar = int(std::ceil(double(e.maximum()) / barWidth)) * barWidth;
     e.bars = QList<int>((lastBar - e.firstBar) / barWidth + 1, 0);
     for (const int s : scores)
         ++e.bars[qBound(qsizetype(0), qsizetype(std::lround(double(s - e.firstBar) / barWidth)),
@@ -140,6 +142,7 @@ Event compute(const QString &set, const QList<Row> &rows, const QuestionSet *que
     e.whyUnknown = whyUnknown;
     if (rows.isEmpty())
         return e;
+    e.positions = rows.first().positions;
     figures(e, rows);
     rank(e, rows);
 
@@ -189,9 +192,10 @@ QList<std::pair<QString, QList<Row>>> bySet(const QList<Row> &rows)
     QList<std::pair<QString, QList<Row>>> sets;
     QHash<QString, qsizetype> where;
     for (const Row &r : rows) {
-        auto it = where.constFind(r.set);
+        const QString key = r.set + u'\x1f' + QString::number(r.positions);
+        auto it = where.constFind(key);
         if (it == where.cend()) {
-            it = where.insert(r.set, sets.size());
+            it = where.insert(key, sets.size());
             sets.append({r.set, {}});
         }
         sets[*it].second.append(r);

@@ -15,25 +15,17 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace ResultsReader {
 
 namespace {
-// The columns of a row before the column of the questions used existed.
-constexpr int oldColumns = ResultRow::columnsWithoutSet;
+using ResultRow::Layout;
 
-// Whether a line has the width of a row of this or an earlier release.
-bool rowWidth(qsizetype n)
-{
-    return n == oldColumns || n == ResultRow::columnsWithoutTail || n == ResultRow::columns;
-}
 // A year of events on every PC of a school is a few MB; more is not ours.
 constexpr qint64 bytesAtMost = 256 * 1024 * 1024;
 
 const QString builtIn = QStringLiteral("interne");
-
-// Column indices, as ResultRow writes them.
-enum Column { When, Cognome, Nome, Provenienza, Esito, Score, Percent, Right, Wrong, Skipped, End, Minutes };
 
 QString shown(const QString &path)
 {
@@ -88,13 +80,13 @@ struct Parsed
 
 // The 25 positions: a question's number and its answer, both empty for a
 // position the clock never reached, and only after the last one reached.
-QString readPositions(const QStringList &fields, Row &row)
+QString readPositions(const QStringList &fields, const Layout &layout, Row &row)
 {
     bool ended = false;
-    for (int i = 0; i < TestRules::questionsPerTest; ++i) {
-        const QString number = fields.at(ResultRow::fixedColumns + 2 * i).trimmed();
-        const QString answer = fields.at(ResultRow::fixedColumns + 2 * i + 1).trimmed();
-        const int position = i + 1;
+    row.answers.reserve(layout.positions);
+    for (int position = 1; position <= layout.positions; ++position) {
+        const QString number = fields.at(layout.questionColumn(position)).trimmed();
+        const QString answer = fields.at(layout.answerColumn(position)).trimmed();
         if (number.isEmpty() && answer.isEmpty()) {
             ended = true;
             continue;
@@ -125,7 +117,7 @@ QString readPositions(const QStringList &fields, Row &row)
                     .arg(answer);
         row.answers.append(a);
     }
-    if (!row.scaduto && row.answers.size() != TestRules::questionsPerTest)
+    if (!row.scaduto && !row.interrotto && row.answers.size() != layout.positions)
         return QStringLiteral("il test è finito con tutte le domande ma ne ha %1").arg(row.answers.size());
     return {};
 }
@@ -150,43 +142,77 @@ QString checkFigures(const Row &row)
     return {};
 }
 
-Parsed parseRow(const CsvRecords::Record &record)
+// A count of the closing columns: empty is `none`.
+std::optional<int> readCount(const QString &text, int none)
 {
+    if (text.trimmed().isEmpty())
+        return none;
+    const auto n = readNumber(text);
+    if (!n || *n < 0)
+        return std::nullopt;
+    return n;
+}
+
+// The closing columns, where the line has them.
+QString readTail(const QStringList &fields, const Layout &layout, Row &row)
+{
+    if (!layout.withTail)
+        return {};
+    const auto minutes = readCount(fields.at(layout.minutesColumn()), 0);
+    const auto interruptions = readCount(fields.at(layout.interruptionsColumn()), 0);
+    const auto switches = readCount(fields.at(layout.switchesColumn()), -1);
+    const auto away = readCount(fields.at(layout.secondsAwayColumn()), -1);
+    if (!minutes || !interruptions || !switches || !away)
+        return QStringLiteral("minuti del test, interruzioni o uscite non numerici");
+    row.minutiTest = *minutes;
+    row.interruzioni = *interruptions;
+    row.uscite = *switches;
+    row.secondiFuori = *away;
+    return {};
+}
+
+Parsed parseRow(const CsvRecords::Record &record, int positions)
+{
+    using namespace ResultRow;
     Parsed out;
     QStringList fields = record.fields;
     const qsizetype n = fields.size();
-    if (record.cut || (n < ResultRow::columns && !rowWidth(n))) {
+    const int full = Layout{positions}.width();
+    std::optional<Layout> layout = Layout::of(positions, n);
+    if (record.cut || (!layout && n < full)) {
         out.error = QStringLiteral("riga incompleta (%1 campi invece di %2%3): forse interrotta durante la "
                                    "scrittura; non contata")
                             .arg(n)
-                            .arg(ResultRow::columns)
+                            .arg(full)
                             .arg(record.cut ? QStringLiteral(", virgolette non chiuse") : QString());
         return out;
     }
-    if (n > ResultRow::columns) {
-        const bool emptyTail = std::all_of(fields.cbegin() + ResultRow::columns, fields.cend(),
+    if (!layout) {
+        const bool emptyTail = std::all_of(fields.cbegin() + full, fields.cend(),
                                            [](const QString &f) { return f.trimmed().isEmpty(); });
         if (!emptyTail) {
             out.error = QStringLiteral("riga con %1 campi, più dei %2 di un file dei risultati; non contata")
                                 .arg(n)
-                                .arg(ResultRow::columns);
+                                .arg(full);
             return out;
         }
-        fields.resize(ResultRow::columns);
+        fields.resize(full);
+        layout = Layout{positions};
     }
     Row row;
-    row.when = readTime(fields.at(When));
+    row.positions = positions;
+    row.when = readTime(fields.at(whenColumn));
     if (!row.when.isValid())
         out.warnings.append(QStringLiteral("data e ora «%1» non leggibili: la riga è contata, in fondo "
                                            "all'ordine di tempo")
-                                    .arg(fields.at(When)));
-    row.cognome = typed(fields.at(Cognome));
-    row.nome = typed(fields.at(Nome));
-    row.provenienza = typed(fields.at(Provenienza));
-    const auto score = readNumber(fields.at(Score));
-    const auto right = readNumber(fields.at(Right));
-    const auto wrong = readNumber(fields.at(Wrong));
-    const auto skipped = readNumber(fields.at(Skipped));
+                                    .arg(fields.at(whenColumn)));
+    row.cognome = typed(fields.at(surnameColumn));
+    row.nome = typed(fields.at(nameColumn));
+    row.provenienza = typed(fields.at(originColumn));
+    const auto score = readNumber(fields.at(scoreColumn));
+    const auto right = readNumber(fields.at(rightColumn));
+    const auto wrong = readNumber(fields.at(wrongColumn));
+    const auto skipped = readNumber(fields.at(skippedColumn));
     if (!score || !right || !wrong || !skipped) {
         out.error = QStringLiteral("punteggio o conteggi non numerici; non contata");
         return out;
@@ -195,36 +221,55 @@ Parsed parseRow(const CsvRecords::Record &record)
     row.esatte = *right;
     row.errate = *wrong;
     row.saltate = *skipped;
-    const QString end = fields.at(End).trimmed();
-    if (end != ResultRow::endAnswered() && end != ResultRow::endByClock()) {
-        out.error = QStringLiteral("«Fine del test» è «%1», né «%2» né «%3»; non contata")
-                            .arg(end, ResultRow::endAnswered(), ResultRow::endByClock());
+    const QString end = fields.at(endColumn).trimmed();
+    if (end != endAnswered(positions) && end != endByClock() && end != endInterrupted()) {
+        out.error = QStringLiteral("«Fine del test» è «%1», né «%2» né «%3» né «%4»; non contata")
+                            .arg(end, endAnswered(positions), endByClock(), endInterrupted());
         return out;
     }
-    row.scaduto = end == ResultRow::endByClock();
-    if (QString e = readPositions(fields, row); !e.isEmpty()) {
-        out.error = e + QStringLiteral("; non contata");
-        return out;
+    row.scaduto = end == endByClock();
+    row.interrotto = end == endInterrupted();
+    for (const QString &e :
+         {readPositions(fields, *layout, row), checkFigures(row), readTail(fields, *layout, row)}) {
+        if (!e.isEmpty()) {
+            out.error = e + QStringLiteral("; non contata");
+            return out;
+        }
     }
-    if (QString e = checkFigures(row); !e.isEmpty()) {
-        out.error = e + QStringLiteral("; non contata");
-        return out;
-    }
-    row.superato = row.punteggio >= Punteggio::soglia;
-    const QString esito = fields.at(Esito).trimmed();
+    row.superato = row.punteggio >= row.passMark();
+    const QString esito = fields.at(verdictColumn).trimmed();
     if (esito != (row.superato ? u"superato" : u"non superato")) {
         out.error = QStringLiteral("l'esito «%1» non corrisponde al punteggio %2; non contata")
                             .arg(esito)
                             .arg(row.punteggio);
         return out;
     }
-    row.set = n == oldColumns ? builtIn : typed(fields.at(ResultRow::setColumn).trimmed());
+    row.set = layout->withSet ? typed(fields.at(layout->setColumn()).trimmed()) : builtIn;
     if (row.set.isEmpty()) {
         out.error = QStringLiteral("manca il nome delle domande usate; non contata");
         return out;
     }
     out.row = std::move(row);
     return out;
+}
+
+// The positions of a line met with no header before it, from its width:
+// the program's own when the width fits them, else the layout the width
+// allows. An odd width is a line with the column of the questions used,
+// with or without the four after it: with them, that column stands where
+// the shorter layout would have a question's number.
+int guessPositions(const QStringList &fields)
+{
+    const qsizetype n = fields.size();
+    if (Layout::of(ResultRow::current.positions, n) || n <= ResultRow::fixedColumns)
+        return ResultRow::current.positions;
+    if ((n - ResultRow::fixedColumns) % 2 == 0)
+        return int(n - ResultRow::fixedColumns) / 2;
+    const int withTail = int(n - ResultRow::fixedColumns - 5) / 2;
+    const QString there = withTail > 0 ? fields.at(Layout{withTail}.setColumn()).trimmed() : QString();
+    bool number = false;
+    there.toInt(&number);
+    return withTail > 0 && !there.isEmpty() && !number ? withTail : int(n - ResultRow::fixedColumns - 1) / 2;
 }
 
 bool isHeader(const QStringList &fields)
@@ -244,6 +289,16 @@ QString identity(const Row &r)
     return key;
 }
 } // namespace
+
+int Row::maximum() const
+{
+    return positions * TestRules::markRight;
+}
+
+double Row::passMark() const
+{
+    return maximum() * TestRules::passPercent / 100.0;
+}
 
 QString Notice::message() const
 {
@@ -276,44 +331,52 @@ void add(Reading &into, const QString &path, const QByteArray &bytes)
                               "calcolo?): letto lo stesso")
                        .arg(sep == u'\t' ? QStringLiteral("tabulazione") : QString(sep)),
                false);
-    // A name or an origin with a line break in it is a row of this program's
-    // only when its fields come out right.
-    const QList<CsvRecords::Record> records = CsvRecords::split(decoded.text, sep, [](const QStringList &f) {
-        return rowWidth(f.size());
-    });
-    qsizetype first = 0;
-    if (!records.isEmpty() && isHeader(records.first().fields)) {
-        first = 1;
-    } else if (records.isEmpty() || !readTime(records.first().fields.value(0)).isValid()) {
-        notice(0,
-               QStringLiteral("non è un file dei risultati di Quiz Informatica (la prima riga non è "
-                              "l'intestazione «Data e ora;Cognome;…»); non letto"),
-               true);
-        return;
-    } else {
-        notice(1, QStringLiteral("manca la riga d'intestazione: le righe sono lette lo stesso"), false);
-    }
-    if (first == records.size()) {
-        notice(0, QStringLiteral("c'è solo l'intestazione, nessun test"), false);
-        return;
-    }
-    for (qsizetype i = first; i < records.size(); ++i) {
-        const CsvRecords::Record &record = records.at(i);
-        // A header again: files joined one after the other.
-        if (isHeader(record.fields))
-            continue;
-        Parsed parsed = parseRow(record);
+    // The positions of the lines that follow, as the last header named
+    // them. A name or an origin with a line break in it is a row of this
+    // program's only when its fields come out right for them.
+    int positions = ResultRow::current.positions;
+    bool first = true;
+    bool refused = false;
+    bool anyRow = false;
+    const auto whole = [&positions](const QStringList &f) {
+        return ResultRow::Layout::of(positions, f.size()).has_value();
+    };
+    CsvRecords::forEach(decoded.text, sep, whole, [&](CsvRecords::Record &&record) {
+        if (refused)
+            return;
+        const bool wasFirst = std::exchange(first, false);
+        // A header, first or again (files joined one after the other).
+        if (isHeader(record.fields)) {
+            positions = ResultRow::positionsOf(record.fields).value_or(ResultRow::current.positions);
+            return;
+        }
+        if (wasFirst) {
+            if (!readTime(record.fields.value(0)).isValid()) {
+                notice(0,
+                       QStringLiteral("non è un file dei risultati di Quiz Informatica (la prima riga non "
+                                      "è l'intestazione «Data e ora;Cognome;…»); non letto"),
+                       true);
+                refused = true;
+                return;
+            }
+            notice(1, QStringLiteral("manca la riga d'intestazione: le righe sono lette lo stesso"), false);
+            positions = guessPositions(record.fields);
+        }
+        anyRow = true;
+        Parsed parsed = parseRow(record, positions);
         for (const QString &w : parsed.warnings)
             notice(record.line, w, false);
         if (!parsed.row) {
             notice(record.line, parsed.error, true);
             ++into.rowsLeftOut;
-            continue;
+            return;
         }
         parsed.row->file = path;
         parsed.row->line = record.line;
         into.rows.append(*std::move(parsed.row));
-    }
+    });
+    if (!refused && !anyRow)
+        notice(0, QStringLiteral("c'è solo l'intestazione, nessun test"), false);
 }
 
 void finish(Reading &reading)

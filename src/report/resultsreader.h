@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/testrules.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
@@ -9,9 +11,10 @@
 #include <QtGlobal>
 
 // The results files read back for the staff's report: every form this
-// program has written (62 columns before the column of the questions used,
-// 63 before the four that close the line, 67 since) and what a
-// spreadsheet's save makes of them. Several files are
+// program has written (without the column of the questions used, without
+// the four that close the line, and with them; with as many positions as
+// the program that wrote them asked), and what a spreadsheet's save makes
+// of them. Several files are
 // merged in order of time, a row present in more than one counted once.
 // Nothing is ever written to them.
 namespace ResultsReader {
@@ -33,11 +36,23 @@ struct Row
     int punteggio = 0;
     bool superato = false;
     bool scaduto = false; // ended by the clock
+    bool interrotto = false; // closed after a crash, with the answers it had
+    int positions = TestRules::questionsPerTest; // the questions a whole test asked, in the program that
+                                                 // wrote the row
     int esatte = 0;
     int errate = 0;
     int saltate = 0;
     QList<Answer> answers; // the positions reached, in order
     QString set; // "interne", or the question file's name and hash
+    // What the line's last four columns say; 0, or -1 for the last two,
+    // where the line has none or leaves them empty.
+    int minutiTest = 0; // the minutes the test was given
+    int interruzioni = 0; // times it was cut and resumed
+    int uscite = -1; // times the candidate switched away
+    int secondiFuori = -1; // whole seconds away
+
+    int maximum() const; // the best score of a test of its positions
+    double passMark() const; // the score that passes it
 };
 
 // Something about a file or a line of it, in Italian. An error is a file

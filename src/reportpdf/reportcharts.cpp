@@ -139,12 +139,12 @@ void histogram(QPainter &painter, const QRectF &target, const ReportStats::Event
     chart->addSeries(series);
 
     // The pass mark in the bars' own units: bar i stands at x = i.
-    const double at = (Punteggio::soglia - event.firstBar) / ReportStats::barWidth;
+    const double at = (event.passMark() - event.firstBar) / ReportStats::barWidth;
     const int step = niceStep(std::max(1, highest));
     const int top = (highest / step + 1) * step;
-    QLineSeries *pass = line(QStringLiteral("Soglia per superare il test: %1")
-                                     .arg(italian.toString(Punteggio::soglia, 'f', 1)),
-                             QPointF(at, 0), QPointF(at, top), Qt::DashLine);
+    QLineSeries *pass = line(
+            QStringLiteral("Soglia per superare il test: %1").arg(italian.toString(event.passMark(), 'f', 1)),
+            QPointF(at, 0), QPointF(at, top), Qt::DashLine);
     chart->addSeries(pass);
 
     auto *x = new QBarCategoryAxis;

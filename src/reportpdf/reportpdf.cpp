@@ -68,34 +68,50 @@ void eventFigures(ReportPages &pages, const ReportStats::Event &e)
     const QList<ReportPages::Column> columns{{0.45}, {0.55}};
     auto share
             = [&e](int n) { return QStringLiteral("%1 (%2%)").arg(n).arg(number(100.0 * n / e.candidates)); };
-    const QList<QStringList> lines{
+    QList<QStringList> lines{
             {QStringLiteral("Periodo"), QStringLiteral("dal %1 al %2").arg(when(e.first), when(e.last))},
             {QStringLiteral("Candidati (test finiti)"), QString::number(e.candidates)},
             {QStringLiteral("Test superati"), share(e.passed)},
             {QStringLiteral("Test non superati"), share(e.candidates - e.passed)},
             {QStringLiteral("Finiti per tempo scaduto"), share(e.timedOut)},
             {QStringLiteral("Punteggio medio"),
-             QStringLiteral("%1 su %2").arg(number(e.mean)).arg(Punteggio::massimo)},
+             QStringLiteral("%1 su %2").arg(number(e.mean)).arg(e.maximum())},
             {QStringLiteral("Mediana"), number(e.median)},
             {QStringLiteral("Deviazione standard"),
              e.deviation ? number(*e.deviation) : QStringLiteral("— (un solo test)")},
             {QStringLiteral("Soglia per superare il test"),
              QStringLiteral("%1 punti (%2%)")
-                     .arg(number(Punteggio::soglia),
-                          number(100.0 * Punteggio::soglia / Punteggio::massimo, 0))},
+                     .arg(number(e.passMark()), number(100.0 * e.passMark() / e.maximum(), 0))},
     };
+    if (e.interrupted > 0)
+        lines.insert(
+                5, {QStringLiteral("Test interrotti (contati con le risposte date)"), share(e.interrupted)});
     for (const QStringList &l : lines)
         pages.row(columns, l, plain);
+}
+
+// What a test had that others did not: minutes other than the rules',
+// interruptions, an end by a crash.
+QString notes(const ResultsReader::Row &r)
+{
+    QStringList said;
+    if (r.interrotto)
+        said.append(QStringLiteral("interrotto"));
+    if (r.minutiTest > 0 && r.minutiTest != TestRules::minutes)
+        said.append(QStringLiteral("Minuti del test: %1").arg(r.minutiTest));
+    if (r.interruzioni > 0)
+        said.append(QStringLiteral("Interruzioni: %1").arg(r.interruzioni));
+    return said.join(QStringLiteral("; "));
 }
 
 void ranking(ReportPages &pages, const ReportStats::Event &e)
 {
     heading(pages, QStringLiteral("Candidati in ordine di punteggio"));
-    const QList<ReportPages::Column> columns{{0.06, true}, {0.2},        {0.17}, {0.22},
-                                             {0.11, true}, {0.09, true}, {0.15}};
+    const QList<ReportPages::Column> columns{{0.05, true}, {0.17},       {0.14}, {0.19},
+                                             {0.1, true},  {0.08, true}, {0.12}, {0.15}};
     const QStringList head{QStringLiteral("N."),          QStringLiteral("Cognome"),   QStringLiteral("Nome"),
                            QStringLiteral("Provenienza"), QStringLiteral("Punteggio"), QStringLiteral("%"),
-                           QStringLiteral("Esito")};
+                           QStringLiteral("Esito"),       QStringLiteral("Note")};
     pages.row(columns, head, pages.font(9, true), true);
     const QFont plain = pages.font(9);
     // Equal scores share their place, and the next score takes the place
@@ -110,8 +126,9 @@ void ranking(ReportPages &pages, const ReportStats::Event &e)
                                 r.nome,
                                 r.provenienza,
                                 score(r.punteggio),
-                                number(Punteggio::percentuale(r.punteggio), 2),
-                                r.superato ? QStringLiteral("superato") : QStringLiteral("non superato")};
+                                number(100.0 * r.punteggio / r.maximum(), 2),
+                                r.superato ? QStringLiteral("superato") : QStringLiteral("non superato"),
+                                notes(r)};
         if (pages.y() + pages.rowHeight(columns, cells, plain) + 2 * pages.millimetre()
             > pages.area().bottom()) {
             pages.newPage();
@@ -189,9 +206,14 @@ void questions(ReportPages &pages, const ReportStats::Event &e)
 
 void oneSet(ReportPages &pages, const ReportStats::Event &e, bool several)
 {
-    heading(pages, several ? setTitle(e.set) : QStringLiteral("L'evento"));
+    const QString title = setTitle(e.set)
+            + (e.positions != TestRules::questionsPerTest
+                       ? QStringLiteral(", test di %1 domande (scritti da un programma con altre regole)")
+                                 .arg(e.positions)
+                       : QString());
+    heading(pages, several ? title : QStringLiteral("L'evento"));
     if (!several)
-        pages.paragraph(setTitle(e.set), pages.font(10));
+        pages.paragraph(title, pages.font(10));
     pages.skip(2 * pages.millimetre());
     eventFigures(pages, e);
     pages.skip(3 * pages.millimetre());
