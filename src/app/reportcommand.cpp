@@ -15,6 +15,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+
+#include <utility>
 
 #include <optional>
 
@@ -117,7 +120,8 @@ QString defaultOutput(const QString &firstFile)
 namespace {
 // Each file given, with the rows it gave or why it was not read: the
 // first notice about the whole file that left it out.
-QList<ReportPdf::FileRead> filesRead(const QStringList &files, const ResultsReader::Reading &reading)
+QList<ReportPdf::FileRead> filesRead(const QStringList &files, const ResultsReader::Reading &reading,
+                                     const QHash<QString, int> &perFile)
 {
     QList<ReportPdf::FileRead> read;
     for (const QString &f : files) {
@@ -127,8 +131,7 @@ QList<ReportPdf::FileRead> filesRead(const QStringList &files, const ResultsRead
                 entry.problem = n.text;
                 break;
             }
-        for (const ResultsReader::Row &r : reading.rows)
-            entry.rows += r.file == f ? 1 : 0;
+        entry.rows = perFile.value(f);
         read.append(entry);
     }
     return read;
@@ -169,19 +172,21 @@ Outcome report(const Request &request, DocumentOpener &viewer, std::FILE *out, s
     ReportPdf::Content content;
     content.program = programCommand();
     bool questionsUsed = false;
-    QList<ResultsReader::Row> counted;
-    for (auto &[set, rows] : ReportStats::bySet(reading.rows)) {
+    QHash<QString, int> perFile;
+    qsizetype counted = 0;
+    for (auto &[set, rows] : ReportStats::bySet(std::exchange(reading.rows, {}))) {
         QString why;
         const QuestionSet *questions = questionsFor(set, given, request.questions, &why);
         questionsUsed = questionsUsed || (given.set && questions == &*given.set);
         if (questions)
-            rows = RowCheck::againstKey(rows, *questions, reading);
+            rows = RowCheck::againstKey(std::move(rows), *questions, reading);
         if (rows.isEmpty())
             continue;
-        counted.append(rows);
-        content.events.append(ReportStats::compute(set, rows, questions, why));
+        for (const ResultsReader::Row &r : rows)
+            ++perFile[r.file];
+        counted += rows.size();
+        content.events.append(ReportStats::compute(set, std::move(rows), questions, why));
     }
-    reading.rows = std::move(counted);
     if (!request.questions.isEmpty() && !questionsUsed)
         reading.notices.append({request.questions, 0,
                                 given.set ? QStringLiteral("nessuna riga usa queste domande (SHA-256 %1…)")
@@ -189,7 +194,7 @@ Outcome report(const Request &request, DocumentOpener &viewer, std::FILE *out, s
                                           : given.problem,
                                 false});
     noteSameNames(content.events, reading.notices);
-    content.files = filesRead(files, reading);
+    content.files = filesRead(files, reading, perFile);
     content.notices = reading.notices;
     content.copies = reading.copies;
     content.rowsLeftOut = reading.rowsLeftOut;
@@ -203,12 +208,12 @@ Outcome report(const Request &request, DocumentOpener &viewer, std::FILE *out, s
     for (const ReportPdf::FileRead &f : content.files)
         if (!f.problem.isEmpty())
             unread.append(QStringLiteral("%1 (%2)").arg(native(f.path), f.problem));
-    Outcome outcome{Outcome::Kind::Written, unread.isEmpty() && !reading.rows.isEmpty() ? 0 : 1, pdf, {}};
+    Outcome outcome{Outcome::Kind::Written, unread.isEmpty() && counted > 0 ? 0 : 1, pdf, {}};
     // With nothing to report the PDF still says why.
-    if (reading.rows.isEmpty())
+    if (counted == 0)
         outcome.text = QStringLiteral("Nessun test da riportare: il rapporto in %1 dice perché.").arg(pdf);
     else
-        outcome.text = QStringLiteral("Rapporto di %1 test scritto in %2.").arg(reading.rows.size()).arg(pdf);
+        outcome.text = QStringLiteral("Rapporto di %1 test scritto in %2.").arg(counted).arg(pdf);
     if (!unread.isEmpty())
         outcome.text += QStringLiteral(" Non letti: %1; la prima pagina del rapporto lo dice.")
                                 .arg(unread.join(QStringLiteral("; ")));

@@ -16,36 +16,40 @@ namespace {
 using ResultsReader::Row;
 
 // A question's marks over the tests that drew it, paired with the rest of
-// each test's score.
+// each test's score, as the sums their correlation needs: a question of a
+// year's events is drawn hundreds of thousands of times, and its marks
+// need not be kept one by one.
 struct Samples
 {
     Question q;
-    QList<double> item;
-    QList<double> rest;
-};
+    double n = 0;
+    double x = 0, y = 0, xx = 0, yy = 0, xy = 0;
 
-std::optional<double> correlation(const QList<double> &x, const QList<double> &y)
-{
-    const qsizetype n = x.size();
-    if (n < 2)
-        return std::nullopt;
-    double mx = 0, my = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        mx += x[i];
-        my += y[i];
+    void add(double item, double rest)
+    {
+        n += 1;
+        x += item;
+        y += rest;
+        xx += item * item;
+        yy += rest * rest;
+        xy += item * rest;
     }
-    mx /= double(n);
-    my /= double(n);
-    double sxy = 0, sxx = 0, syy = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        sxy += (x[i] - mx) * (y[i] - my);
-        sxx += (x[i] - mx) * (x[i] - mx);
-        syy += (y[i] - my) * (y[i] - my);
+
+    // Pearson's r of the pairs; none when either side never varies.
+    std::optional<double> correlation() const
+    {
+        if (n < 2)
+            return std::nullopt;
+        const double sxx = xx - x * x / n;
+        const double syy = yy - y * y / n;
+        const double sxy = xy - x * y / n;
+        // The marks and scores are whole numbers, so a side that never
+        // varies leaves only rounding here.
+        if (sxx <= 1e-9 * std::max(1.0, xx) || syy <= 1e-9 * std::max(1.0, yy))
+            return std::nullopt;
+        return sxy / std::sqrt(sxx * syy);
     }
-    if (sxx <= 0 || syy <= 0)
-        return std::nullopt;
-    return sxy / std::sqrt(sxx * syy);
-}
+};
 
 QString letter(int index)
 {
@@ -120,9 +124,9 @@ void figures(Event &e, const QList<Row> &rows)
                         e.bars.size() - 1)];
 }
 
-void rank(Event &e, const QList<Row> &rows)
+void rank(Event &e, QList<Row> &&rows)
 {
-    e.ranking = rows;
+    e.ranking = std::move(rows);
     std::stable_sort(e.ranking.begin(), e.ranking.end(), [](const Row &a, const Row &b) {
         if (a.punteggio != b.punteggio)
             return a.punteggio > b.punteggio;
@@ -133,8 +137,7 @@ void rank(Event &e, const QList<Row> &rows)
 }
 } // namespace
 
-Event compute(const QString &set, const QList<Row> &rows, const QuestionSet *questions,
-              const QString &whyUnknown)
+Event compute(const QString &set, QList<Row> rows, const QuestionSet *questions, const QString &whyUnknown)
 {
     Event e;
     e.set = set;
@@ -144,7 +147,6 @@ Event compute(const QString &set, const QList<Row> &rows, const QuestionSet *que
         return e;
     e.positions = rows.first().positions;
     figures(e, rows);
-    rank(e, rows);
 
     QMap<int, Samples> byNumber;
     for (const Row &r : rows) {
@@ -162,10 +164,10 @@ Event compute(const QString &set, const QList<Row> &rows, const QuestionSet *que
             const qint16 right = questions->domande.at(a.question - 1).right;
             const int mark = a.letter < 0 ? TestRules::markSkipped
                                           : (a.letter == right ? TestRules::markRight : TestRules::markWrong);
-            s.item.append(mark);
-            s.rest.append(r.punteggio - mark);
+            s.add(mark, r.punteggio - mark);
         }
     }
+    rank(e, std::move(rows));
     const int lowMark = std::min({TestRules::markRight, TestRules::markWrong, TestRules::markSkipped});
     const int highMark = std::max({TestRules::markRight, TestRules::markWrong, TestRules::markSkipped});
     for (Samples &s : byNumber) {
@@ -174,11 +176,8 @@ Event compute(const QString &set, const QList<Row> &rows, const QuestionSet *que
             const ::Question &source = questions->domande.at(q.number - 1);
             q.text = source.text;
             q.right = source.right;
-            double sum = 0;
-            for (const double x : s.item)
-                sum += x;
-            q.facility = 100.0 * (sum / double(s.item.size()) - lowMark) / double(highMark - lowMark);
-            if (const auto r = correlation(s.item, s.rest))
+            q.facility = 100.0 * (s.x / s.n - lowMark) / double(highMark - lowMark);
+            if (const auto r = s.correlation())
                 q.discrimination = 100.0 * *r;
         }
         judge(q);
@@ -187,18 +186,18 @@ Event compute(const QString &set, const QList<Row> &rows, const QuestionSet *que
     return e;
 }
 
-QList<std::pair<QString, QList<Row>>> bySet(const QList<Row> &rows)
+QList<std::pair<QString, QList<Row>>> bySet(QList<Row> rows)
 {
     QList<std::pair<QString, QList<Row>>> sets;
     QHash<QString, qsizetype> where;
-    for (const Row &r : rows) {
+    for (Row &r : rows) {
         const QString key = r.set + u'\x1f' + QString::number(r.positions);
         auto it = where.constFind(key);
         if (it == where.cend()) {
             it = where.insert(key, sets.size());
             sets.append({r.set, {}});
         }
-        sets[*it].second.append(r);
+        sets[*it].second.append(std::move(r));
     }
     return sets;
 }

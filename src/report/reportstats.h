@@ -75,13 +75,13 @@ struct Event
 // The statistics of `rows`, all of the one set `set` and of one number of
 // positions; `questions` are that
 // set's questions (texts and right answers), or null when not known.
-Event compute(const QString &set, const QList<ResultsReader::Row> &rows, const QuestionSet *questions,
+Event compute(const QString &set, QList<ResultsReader::Row> rows, const QuestionSet *questions,
               const QString &whyUnknown = {});
 
 // The rows split by their set, and by the positions of their tests where
 // programs of other rules wrote some (their scores do not compare), in
 // order of first appearance.
-QList<std::pair<QString, QList<ResultsReader::Row>>> bySet(const QList<ResultsReader::Row> &rows);
+QList<std::pair<QString, QList<ResultsReader::Row>>> bySet(QList<ResultsReader::Row> rows);
 
 // The 12 hex digits at the end of a set's name, which the question file's
 // SHA-256 begins with; empty for the built-in questions.

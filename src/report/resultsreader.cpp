@@ -7,6 +7,7 @@
 #include "report/csvrecords.h"
 #include "results/resultrow.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -278,15 +279,16 @@ bool isHeader(const QStringList &fields)
 }
 
 // What makes two rows the same test: every value they hold, however a
-// spreadsheet wrote it.
-QString identity(const Row &r)
+// spreadsheet wrote it. Kept as its SHA-1, a twentieth of the text, since
+// every row's is held until the files are merged.
+QByteArray identity(const Row &r)
 {
     QString key = r.when.isValid() ? r.when.toString(Qt::ISODate) : QString();
     key += u'\x1f' + r.cognome + u'\x1f' + r.nome + u'\x1f' + r.provenienza + u'\x1f'
             + QString::number(r.punteggio) + u'\x1f' + (r.scaduto ? u'T' : u'F') + u'\x1f' + r.set;
     for (const Answer &a : r.answers)
         key += u'\x1f' + QString::number(a.question) + u':' + QString::number(a.letter);
-    return key;
+    return QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1);
 }
 } // namespace
 
@@ -307,12 +309,14 @@ QString Notice::message() const
     return QStringLiteral("%1, riga %2: %3").arg(shown(file)).arg(line).arg(text);
 }
 
-void add(Reading &into, const QString &path, const QByteArray &bytes)
+void add(Reading &into, const QString &path, QByteArray bytes)
 {
     auto notice = [&](int line, const QString &text, bool error) {
         into.notices.append({path, line, text, error});
     };
     const CsvRecords::Text decoded = CsvRecords::decode(bytes);
+    // The text holds it all now; the bytes would only double the peak.
+    bytes = QByteArray();
     // Nothing, or only the byte-order mark and blanks.
     if (decoded.text.trimmed().isEmpty()) {
         notice(0, QStringLiteral("il file è vuoto"), true);
@@ -381,13 +385,13 @@ void add(Reading &into, const QString &path, const QByteArray &bytes)
 
 void finish(Reading &reading)
 {
-    QHash<QString, qsizetype> seen;
+    QHash<QByteArray, qsizetype> seen;
     // Copies counted by the file they are in and the file first holding them.
     QMap<std::pair<QString, QString>, int> copiesOf;
     QList<Row> once;
     once.reserve(reading.rows.size());
     for (Row &row : reading.rows) {
-        const QString key = identity(row);
+        const QByteArray key = identity(row);
         const auto found = seen.constFind(key);
         if (found != seen.cend()) {
             ++copiesOf[{row.file, once.at(*found).file}];
@@ -452,7 +456,9 @@ Reading read(const QStringList &paths)
                     {path, 0, QStringLiteral("troppo grande per un file dei risultati"), true});
             continue;
         }
-        add(reading, path, file.readAll());
+        QByteArray bytes = file.readAll();
+        file.close();
+        add(reading, path, std::move(bytes));
     }
     finish(reading);
     return reading;

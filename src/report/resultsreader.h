@@ -82,7 +82,7 @@ Reading read(const QStringList &paths);
 
 // The rows of one file's `bytes`, `path` naming it in the notices, added to
 // `into` (its rows keep their order until finish()).
-void add(Reading &into, const QString &path, const QByteArray &bytes);
+void add(Reading &into, const QString &path, QByteArray bytes);
 
 // Merges what add() gathered: order of time (rows without a readable time
 // last, in their files' order), copies counted once.

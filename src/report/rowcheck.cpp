@@ -39,22 +39,19 @@ QString contradiction(const Row &row, const QuestionSet &questions)
 }
 } // namespace
 
-QList<Row> againstKey(const QList<Row> &rows, const QuestionSet &questions, ResultsReader::Reading &reading)
+QList<Row> againstKey(QList<Row> rows, const QuestionSet &questions, ResultsReader::Reading &reading)
 {
-    QList<Row> kept;
-    kept.reserve(rows.size());
-    for (const Row &row : rows) {
+    rows.removeIf([&](const Row &row) {
         const QString why = contradiction(row, questions);
-        if (why.isEmpty()) {
-            kept.append(row);
-            continue;
-        }
+        if (why.isEmpty())
+            return false;
         reading.notices.append({row.file, row.line,
                                 QStringLiteral("%1 %2: %3; non contata").arg(row.cognome, row.nome, why),
                                 true});
         ++reading.rowsLeftOut;
-    }
-    return kept;
+        return true;
+    });
+    return rows;
 }
 
 } // namespace RowCheck

@@ -16,7 +16,7 @@ namespace RowCheck {
 // The rows of `rows` that `questions` does not contradict, in their order;
 // each other one becomes an error in `reading`'s notices and is counted
 // among its rows left out.
-QList<ResultsReader::Row> againstKey(const QList<ResultsReader::Row> &rows, const QuestionSet &questions,
+QList<ResultsReader::Row> againstKey(QList<ResultsReader::Row> rows, const QuestionSet &questions,
                                      ResultsReader::Reading &reading);
 
 } // namespace RowCheck
