@@ -9,6 +9,7 @@
 #include "report/resultsreader.h"
 #include "support/eventrows.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -64,6 +65,36 @@ QStringList messages(const ResultsReader::Reading &r, bool errors)
         if (n.error == errors)
             out.append(n.message());
     return out;
+}
+
+// What reading the file a few bytes at a time changes against reading it
+// at once, as "blocks of N: ..."; empty when nothing. Blocks of one byte cut
+// at every line where no quote is open.
+QString blocksDiffer(const QByteArray &bytes)
+{
+    const ResultsReader::Reading whole = readOne(bytes);
+    auto summary = [](const ResultsReader::Reading &r) {
+        QStringList out = messages(r, true) + messages(r, false);
+        for (const ResultsReader::Row &row : r.rows)
+            out.append(QStringLiteral("%1 %2 %3 %4 %5")
+                               .arg(row.line)
+                               .arg(row.cognome, row.nome, row.provenienza)
+                               .arg(row.answers.size()));
+        return out;
+    };
+    for (const qint64 block : {1, 7, 300}) {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        ResultsReader::Reading r;
+        ResultsReader::add(r, QStringLiteral("gara.csv"), buffer, block);
+        ResultsReader::finish(r);
+        if (summary(r) != summary(whole))
+            return QStringLiteral("blocks of %1:\n%2\nagainst\n%3")
+                    .arg(block)
+                    .arg(summary(r).join(u'\n'), summary(whole).join(u'\n'));
+    }
+    return {};
 }
 
 // The file's lines with `edit` applied to line `index` (0 the header).
@@ -206,6 +237,8 @@ void tst_ResultsReader::forms()
     QFETCH(QStringList, warnings);
     const ResultsReader::Reading r = readOne(bytes);
     QVERIFY2(messages(r, true).isEmpty(), qPrintable(messages(r, true).join(u"\n")));
+    const QString differ = blocksDiffer(bytes);
+    QVERIFY2(differ.isEmpty(), qPrintable(differ));
     const QStringList said = messages(r, false);
     QCOMPARE(said.size(), warnings.size());
     for (qsizetype i = 0; i < said.size(); ++i)
@@ -418,6 +451,8 @@ void tst_ResultsReader::broken()
             = int(std::count_if(r.notices.cbegin(), r.notices.cend(),
                                 [](const ResultsReader::Notice &n) { return n.error && n.line > 0; }));
     QCOMPARE(r.rowsLeftOut, rowErrors);
+    const QString differ = blocksDiffer(bytes);
+    QVERIFY2(differ.isEmpty(), qPrintable(differ));
 }
 
 namespace {

@@ -7,6 +7,9 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
+
+class QIODevice;
 
 // The records of a CSV file as this program writes it and as a spreadsheet
 // saves it back: UTF-8 with or without its byte-order mark, or
@@ -31,6 +34,35 @@ struct Text
 // Windows-1252 otherwise, which is what a spreadsheet on an Italian
 // Windows PC saves as "text CSV" unless told otherwise.
 Text decode(const QByteArray &bytes);
+
+// The text of a file a block at a time, so that a large file is held
+// neither as bytes nor as text all at once. Each block is whole lines
+// ending where no quote is open, so a record never straddles two; a quote
+// that never closes makes the rest of the file one block.
+class TextBlocks
+{
+public:
+    // Reads `device` (seekable, at its start) once to tell its encoding as
+    // decode() does, then from the start again.
+    explicit TextBlocks(QIODevice &device, qint64 blockBytes = 1 << 20);
+
+    bool windows1252() const { return m_windows1252; }
+    // Nothing but the byte-order mark and blanks.
+    bool blank() const { return m_blank; }
+    // The next block, none after the last; lines of a block count from 1.
+    std::optional<QString> next();
+    // The lines of the blocks before the one next() gave last.
+    int linesBefore() const { return m_linesBefore; }
+
+private:
+    QIODevice &m_device;
+    qint64 m_blockBytes;
+    bool m_windows1252 = false;
+    bool m_blank = true;
+    QByteArray m_pending;
+    int m_linesBefore = 0;
+    int m_linesOfLast = 0;
+};
 
 // The separator of the file: the one of ';', ',' and tab that splits
 // `firstLine` into the most fields, ';' when they tie.

@@ -7,6 +7,7 @@
 #include "report/csvrecords.h"
 #include "results/resultrow.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -309,25 +310,34 @@ QString Notice::message() const
     return QStringLiteral("%1, riga %2: %3").arg(shown(file)).arg(line).arg(text);
 }
 
-void add(Reading &into, const QString &path, QByteArray bytes)
+void add(Reading &into, const QString &path, const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    add(into, path, buffer);
+}
+
+void add(Reading &into, const QString &path, QIODevice &device, qint64 blockBytes)
 {
     auto notice = [&](int line, const QString &text, bool error) {
         into.notices.append({path, line, text, error});
     };
-    const CsvRecords::Text decoded = CsvRecords::decode(bytes);
-    // The text holds it all now; the bytes would only double the peak.
-    bytes = QByteArray();
+    CsvRecords::TextBlocks blocks(device, blockBytes);
     // Nothing, or only the byte-order mark and blanks.
-    if (decoded.text.trimmed().isEmpty()) {
+    if (blocks.blank()) {
         notice(0, QStringLiteral("il file è vuoto"), true);
         return;
     }
-    if (decoded.windows1252)
+    if (blocks.windows1252())
         notice(0,
                QStringLiteral("il file non è in UTF-8 (salvato da un foglio di calcolo?): letto come "
                               "Windows-1252"),
                false);
-    const QStringView text(decoded.text);
+    std::optional<QString> block = blocks.next();
+    if (!block)
+        return;
+    const QStringView text(*block);
     const QChar sep = CsvRecords::separator(text.left(text.indexOf(u'\n')));
     if (sep != u';')
         notice(0,
@@ -345,7 +355,8 @@ void add(Reading &into, const QString &path, QByteArray bytes)
     const auto whole = [&positions](const QStringList &f) {
         return ResultRow::Layout::of(positions, f.size()).has_value();
     };
-    CsvRecords::forEach(decoded.text, sep, whole, [&](CsvRecords::Record &&record) {
+    const auto each = [&](CsvRecords::Record &&record) {
+        record.line += blocks.linesBefore();
         if (refused)
             return;
         const bool wasFirst = std::exchange(first, false);
@@ -378,7 +389,9 @@ void add(Reading &into, const QString &path, QByteArray bytes)
         parsed.row->file = path;
         parsed.row->line = record.line;
         into.rows.append(*std::move(parsed.row));
-    });
+    };
+    for (; block; block = blocks.next())
+        CsvRecords::forEach(*block, sep, whole, each);
     if (!refused && !anyRow)
         notice(0, QStringLiteral("c'è solo l'intestazione, nessun test"), false);
 }
@@ -456,9 +469,7 @@ Reading read(const QStringList &paths)
                     {path, 0, QStringLiteral("troppo grande per un file dei risultati"), true});
             continue;
         }
-        QByteArray bytes = file.readAll();
-        file.close();
-        add(reading, path, std::move(bytes));
+        add(reading, path, file);
     }
     finish(reading);
     return reading;

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QIODevice>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -82,7 +83,10 @@ Reading read(const QStringList &paths);
 
 // The rows of one file's `bytes`, `path` naming it in the notices, added to
 // `into` (its rows keep their order until finish()).
-void add(Reading &into, const QString &path, QByteArray bytes);
+void add(Reading &into, const QString &path, const QByteArray &bytes);
+// The same from `device`, seekable and at its start, read `blockBytes` at a
+// time, so that neither the file's bytes nor its text are held whole.
+void add(Reading &into, const QString &path, QIODevice &device, qint64 blockBytes = 1 << 20);
 
 // Merges what add() gathered: order of time (rows without a readable time
 // last, in their files' order), copies counted once.
