@@ -3,7 +3,7 @@
 // window, whatever happened: the report command run for real (its files,
 // its PDF, the real xdg-open or none at all) and its outcome shown in the
 // real message boxes, which the test reads and answers.
-#include "app/reportcommand.h"
+#include "reportpdf/reportcommand.h"
 #include "platform/documentopener.h"
 #include "results/resultsfile.h"
 #include "support/eventrows.h"

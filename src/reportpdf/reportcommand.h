@@ -19,6 +19,7 @@ struct Request
     QStringList files; // absolute; empty for the default results file
     QString output; // absolute; empty for beside the first file
     QString questions; // --domande: the question file the rows name
+    bool windows = false; // the outcome in a window too, as tell() shows it: the menu's action
 };
 
 // How a report went, for the staff who asked from the menu and see no
@@ -46,6 +47,8 @@ QString defaultOutput(const QString &firstFile);
 // is then written all the same, saying why). Needs the application
 // object, with widgets.
 Outcome report(const Request &request, DocumentOpener &viewer, std::FILE *out, std::FILE *err);
+// report(), then tell() in the real boxes when the request asks for windows
+// (the folder opened by the desktop); the status.
 int run(const Request &request, DocumentOpener &viewer, std::FILE *out, std::FILE *err);
 
 // The outcome in a window: where the PDF is when nothing opened it (with

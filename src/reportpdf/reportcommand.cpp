@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/reportcommand.h"
+#include "reportpdf/reportcommand.h"
 
 #include "core/questionfile.h"
 #include "platform/documentopener.h"
@@ -62,7 +62,15 @@ Questions loadQuestions(const QString &path)
 // when it holds a blank, so that the hint works at a Windows prompt too.
 QString programCommand()
 {
-    const QString path = native(QCoreApplication::applicationFilePath());
+    // The report runs as an executable of its own, beside the program on
+    // Windows (and in the build), in the libraries' folder on Linux, where
+    // the program is a command on the path.
+    const QFileInfo self(QCoreApplication::applicationFilePath());
+    const QString suffix = self.suffix().isEmpty() ? QString() : u'.' + self.suffix();
+    const QString beside = self.dir().filePath(QStringLiteral("quiz-informatica") + suffix);
+    if (!QFileInfo(beside).isFile())
+        return QStringLiteral("quiz-informatica");
+    const QString path = native(beside);
     return path.contains(u' ') ? u'"' + path + u'"' : path;
 }
 
@@ -232,7 +240,13 @@ Outcome report(const Request &request, DocumentOpener &viewer, std::FILE *out, s
 
 int run(const Request &request, DocumentOpener &viewer, std::FILE *out, std::FILE *err)
 {
-    return report(request, viewer, out, err).status;
+    const Outcome outcome = report(request, viewer, out, err);
+    if (request.windows) {
+        QtMessageBoxes boxes;
+        DesktopDocumentOpener folders;
+        tell(outcome, boxes, folders);
+    }
+    return outcome.status;
 }
 
 void tell(const Outcome &outcome, MessageBoxes &boxes, DocumentOpener &folders)
