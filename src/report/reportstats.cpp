@@ -127,7 +127,7 @@ void figures(Event &e, const QList<Row> &rows)
 void rank(Event &e, QList<Row> &&rows)
 {
     e.ranking = std::move(rows);
-    std::stable_sort(e.ranking.begin(), e.ranking.end(), [](const Row &a, const Row &b) {
+    ResultsReader::sortRows(e.ranking, [](const Row &a, const Row &b) {
         if (a.punteggio != b.punteggio)
             return a.punteggio > b.punteggio;
         if (const int c = a.cognome.compare(b.cognome, Qt::CaseInsensitive))
@@ -189,6 +189,14 @@ Event compute(const QString &set, QList<Row> rows, const QuestionSet *questions,
 QList<std::pair<QString, QList<Row>>> bySet(QList<Row> rows)
 {
     QList<std::pair<QString, QList<Row>>> sets;
+    // Most events use one set: its rows move whole, with no second list.
+    if (!rows.isEmpty() && std::all_of(rows.cbegin(), rows.cend(), [&first = rows.first()](const Row &r) {
+            return r.set == first.set && r.positions == first.positions;
+        })) {
+        const QString set = rows.first().set;
+        sets.append({set, std::move(rows)});
+        return sets;
+    }
     QHash<QString, qsizetype> where;
     for (Row &r : rows) {
         const QString key = r.set + u'\x1f' + QString::number(r.positions);

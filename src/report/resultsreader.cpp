@@ -16,6 +16,8 @@
 #include <QMap>
 
 #include <algorithm>
+#include <limits>
+#include <numeric>
 #include <optional>
 #include <utility>
 
@@ -97,7 +99,7 @@ QString readPositions(const QStringList &fields, const Layout &layout, Row &row)
             return QStringLiteral("la domanda %1 segue una posizione vuota").arg(position);
         bool ok = false;
         const int question = number.toInt(&ok);
-        if (!ok || question < 1)
+        if (!ok || question < 1 || question > std::numeric_limits<qint16>::max())
             return QStringLiteral("Domanda %1: «%2» non è il numero di una domanda")
                     .arg(position)
                     .arg(number);
@@ -107,7 +109,7 @@ QString readPositions(const QStringList &fields, const Layout &layout, Row &row)
                     .arg(question)
                     .arg(position);
         Answer a;
-        a.question = question;
+        a.question = qint16(question);
         if (answer == u"saltata")
             a.letter = -1;
         else if (answer.size() == 1 && answer.front() >= u'A'
@@ -396,6 +398,30 @@ void add(Reading &into, const QString &path, QIODevice &device, qint64 blockByte
         notice(0, QStringLiteral("c'è solo l'intestazione, nessun test"), false);
 }
 
+void sortRows(QList<Row> &rows, const std::function<bool(const Row &, const Row &)> &before)
+{
+    QList<qsizetype> order(rows.size());
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    std::stable_sort(order.begin(), order.end(),
+                     [&](qsizetype a, qsizetype b) { return before(rows.at(a), rows.at(b)); });
+    // Position i takes the row at order[i]: each cycle of the permutation
+    // is walked once, a row moved at a time.
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (order[i] == i)
+            continue;
+        Row held = std::move(rows[i]);
+        qsizetype to = i;
+        while (order[to] != i) {
+            const qsizetype from = order[to];
+            rows[to] = std::move(rows[from]);
+            order[to] = to;
+            to = from;
+        }
+        rows[to] = std::move(held);
+        order[to] = to;
+    }
+}
+
 void finish(Reading &reading)
 {
     QHash<QByteArray, qsizetype> seen;
@@ -428,7 +454,7 @@ void finish(Reading &reading)
                           .arg(from);
         reading.notices.append({it.key().first, 0, text, false});
     }
-    std::stable_sort(once.begin(), once.end(), [](const Row &a, const Row &b) {
+    sortRows(once, [](const Row &a, const Row &b) {
         if (a.when.isValid() != b.when.isValid())
             return a.when.isValid();
         return a.when < b.when;

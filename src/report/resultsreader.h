@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <functional>
+
 // The results files read back for the staff's report: every form this
 // program has written (without the column of the questions used, without
 // the four that close the line, and with them; with as many positions as
@@ -20,9 +22,10 @@
 // Nothing is ever written to them.
 namespace ResultsReader {
 
+// Four bytes: a year of events holds millions of them.
 struct Answer
 {
-    int question = 0; // the question's number in its set
+    qint16 question = 0; // the question's number in its set (a set has at most 10,000)
     qint8 letter = -1; // 0..3 for A..D, -1 skipped
 };
 
@@ -87,6 +90,10 @@ void add(Reading &into, const QString &path, const QByteArray &bytes);
 // The same from `device`, seekable and at its start, read `blockBytes` at a
 // time, so that neither the file's bytes nor its text are held whole.
 void add(Reading &into, const QString &path, QIODevice &device, qint64 blockBytes = 1 << 20);
+
+// Puts `rows` in the order `before` gives, equal rows keeping theirs,
+// without a second list of rows: only their positions are sorted.
+void sortRows(QList<Row> &rows, const std::function<bool(const Row &, const Row &)> &before);
 
 // Merges what add() gathered: order of time (rows without a readable time
 // last, in their files' order), copies counted once.
