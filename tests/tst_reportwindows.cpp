@@ -3,8 +3,8 @@
 // window, whatever happened: the report command run for real (its files,
 // its PDF, the real xdg-open or none at all) and its outcome shown in the
 // real message boxes, which the test reads and answers.
-#include "reportpdf/reportcommand.h"
 #include "platform/documentopener.h"
+#include "reportpdf/reportcommand.h"
 #include "results/resultsfile.h"
 #include "support/eventrows.h"
 #include "support/fakeservices.h"
@@ -126,6 +126,9 @@ void tst_ReportWindows::outcome_data()
     QTest::addRow("a results file where the report goes")
             << QStringLiteral("refused") << QMessageBox::Ok << int(QMessageBox::Critical)
             << QStringLiteral("è un file dei risultati") << false;
+    QTest::addRow("no xdg-open, and a file not read")
+            << QStringLiteral("empty PATH, missing") << QMessageBox::No << int(QMessageBox::Warning)
+            << QStringLiteral("Non letti: %1 (il file non esiste)") << false;
     QTest::addRow("a file not read") << QStringLiteral("missing") << QMessageBox::Ok
                                      << int(QMessageBox::Warning)
                                      << QStringLiteral("non-esiste.csv (il file non esiste)") << false;
@@ -146,8 +149,10 @@ void tst_ReportWindows::outcome()
     QVERIFY(ReportRun::write(results, oneTest()));
     if (situation != u"fresh")
         request.files = {results};
-    if (situation == u"empty PATH") {
+    if (situation.startsWith(u"empty PATH")) {
         env.set("PATH", QByteArray());
+        if (situation.endsWith(u"missing"))
+            request.files.append(dir.filePath(QStringLiteral("non-esiste.csv")));
     } else if (situation == u"no handler") {
         for (const char *tool : {"run-mailcap", "www-browser", "links2", "elinks", "links", "lynx", "w3m"})
             if (!QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
@@ -175,10 +180,12 @@ void tst_ReportWindows::outcome()
     const QList<Shown> shown = answering({answer}, [&] { ReportCommand::tell(outcome, boxes, folders); });
     QVERIFY(!shown.isEmpty());
     QCOMPARE(int(shown.first().icon), icon);
+    says.replace(QStringLiteral("%1"),
+                 QDir::toNativeSeparators(dir.filePath(QStringLiteral("non-esiste.csv"))));
     QVERIFY2(shown.first().text.contains(says), qPrintable(shown.first().text));
     if (situation == u"fresh")
         QVERIFY(shown.first().text.contains(QDir::toNativeSeparators(ResultsFile::defaultPath())));
-    if (situation == u"empty PATH" || situation == u"no handler") {
+    if (situation.startsWith(u"empty PATH") || situation == u"no handler") {
         QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("gara-rapporto.pdf"))));
         QVERIFY(shown.first().text.contains(
                 QDir::toNativeSeparators(dir.filePath(QStringLiteral("gara-rapporto.pdf")))));

@@ -148,7 +148,7 @@ QList<ReportPdf::FileRead> filesRead(const QStringList &files, const ResultsRead
 ReportCommand::Outcome refused(const QString &text, std::FILE *err)
 {
     print(err, text + u'\n');
-    return {ReportCommand::Outcome::Kind::Refused, 1, {}, text};
+    return {ReportCommand::Outcome::Kind::Refused, 1, {}, text, {}};
 }
 } // namespace
 
@@ -172,7 +172,7 @@ Outcome report(const Request &request, DocumentOpener &viewer, std::FILE *out, s
                                  "che nasce con il primo test finito.")
                           .arg(native(files.first()));
         print(err, text + u'\n');
-        return {Outcome::Kind::NoResults, 1, {}, text};
+        return {Outcome::Kind::NoResults, 1, {}, text, {}};
     }
     ResultsReader::Reading reading = ResultsReader::read(files);
     const Questions given = loadQuestions(request.questions);
@@ -216,15 +216,17 @@ Outcome report(const Request &request, DocumentOpener &viewer, std::FILE *out, s
     for (const ReportPdf::FileRead &f : content.files)
         if (!f.problem.isEmpty())
             unread.append(QStringLiteral("%1 (%2)").arg(native(f.path), f.problem));
-    Outcome outcome{Outcome::Kind::Written, unread.isEmpty() && counted > 0 ? 0 : 1, pdf, {}};
+    Outcome outcome{Outcome::Kind::Written, unread.isEmpty() && counted > 0 ? 0 : 1, pdf, {}, {}};
     // With nothing to report the PDF still says why.
     if (counted == 0)
         outcome.text = QStringLiteral("Nessun test da riportare: il rapporto in %1 dice perché.").arg(pdf);
     else
         outcome.text = QStringLiteral("Rapporto di %1 test scritto in %2.").arg(counted).arg(pdf);
     if (!unread.isEmpty())
-        outcome.text += QStringLiteral(" Non letti: %1; la prima pagina del rapporto lo dice.")
-                                .arg(unread.join(QStringLiteral("; ")));
+        outcome.unread = QStringLiteral("Non letti: %1; la prima pagina del rapporto lo dice.")
+                                 .arg(unread.join(QStringLiteral("; ")));
+    if (!outcome.unread.isEmpty())
+        outcome.text += u' ' + outcome.unread;
     print(outcome.status == 0 ? out : err, outcome.text + u'\n');
     if (!request.output.isEmpty())
         return outcome;
@@ -274,7 +276,8 @@ void tell(const Outcome &outcome, MessageBoxes &boxes, DocumentOpener &folders)
             = QStringLiteral("Il rapporto è stato scritto, ma su questo computer nessun programma lo ha "
                              "aperto (manca un lettore di PDF?).\n\nIl rapporto è il file:\n%1\n\nAprire la "
                              "cartella che lo contiene?")
-                      .arg(outcome.pdf);
+                      .arg(outcome.pdf)
+            + (outcome.unread.isEmpty() ? QString() : QStringLiteral("\n\n") + outcome.unread);
     if (boxes.msgBox(nullptr, question, MessageBoxes::YesNo | MessageBoxes::Exclamation, title)
         != MessageBoxes::Yes)
         return;

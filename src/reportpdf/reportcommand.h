@@ -37,6 +37,7 @@ struct Outcome
     int status = 1; // the command's exit status
     QString pdf; // the report's path, native
     QString text; // what happened, in Italian, whole sentences
+    QString unread; // the files given that could not be read, and why, as a sentence; empty when none
 };
 
 // The PDF's path when none is given: "gara-rapporto.pdf" beside "gara.csv".
