@@ -210,9 +210,12 @@ Parsed parseRow(const CsvRecords::Record &record, int positions)
         out.warnings.append(QStringLiteral("data e ora «%1» non leggibili: la riga è contata, in fondo "
                                            "all'ordine di tempo")
                                     .arg(fields.at(whenColumn)));
+    // Kept for the whole report: without the room the reading gave them.
     row.cognome = typed(fields.at(surnameColumn));
     row.nome = typed(fields.at(nameColumn));
     row.provenienza = typed(fields.at(originColumn));
+    for (QString *text : {&row.cognome, &row.nome, &row.provenienza})
+        text->squeeze();
     const auto score = readNumber(fields.at(scoreColumn));
     const auto right = readNumber(fields.at(rightColumn));
     const auto wrong = readNumber(fields.at(wrongColumn));
@@ -357,6 +360,7 @@ void add(Reading &into, const QString &path, QIODevice &device, qint64 blockByte
     const auto whole = [&positions](const QStringList &f) {
         return ResultRow::Layout::of(positions, f.size()).has_value();
     };
+    QHash<QString, QString> sets;
     const auto each = [&](CsvRecords::Record &&record) {
         record.line += blocks.linesBefore();
         if (refused)
@@ -390,6 +394,11 @@ void add(Reading &into, const QString &path, QIODevice &device, qint64 blockByte
         }
         parsed.row->file = path;
         parsed.row->line = record.line;
+        // Every row of a set names it alike: one copy of the name serves all.
+        auto shared = sets.constFind(parsed.row->set);
+        if (shared == sets.cend())
+            shared = sets.insert(parsed.row->set, parsed.row->set);
+        parsed.row->set = *shared;
         into.rows.append(*std::move(parsed.row));
     };
     for (; block; block = blocks.next())
@@ -427,19 +436,24 @@ void finish(Reading &reading)
     QHash<QByteArray, qsizetype> seen;
     // Copies counted by the file they are in and the file first holding them.
     QMap<std::pair<QString, QString>, int> copiesOf;
-    QList<Row> once;
-    once.reserve(reading.rows.size());
-    for (Row &row : reading.rows) {
+    // The copies are marked first and then taken out where they stand, so
+    // that the rows are never held twice.
+    QList<bool> copy(reading.rows.size(), false);
+    for (qsizetype i = 0; i < reading.rows.size(); ++i) {
+        const Row &row = reading.rows.at(i);
         const QByteArray key = identity(row);
         const auto found = seen.constFind(key);
         if (found != seen.cend()) {
-            ++copiesOf[{row.file, once.at(*found).file}];
+            ++copiesOf[{row.file, reading.rows.at(*found).file}];
             ++reading.copies;
+            copy[i] = true;
             continue;
         }
-        seen.insert(key, once.size());
-        once.append(std::move(row));
+        seen.insert(key, i);
     }
+    seen = {};
+    qsizetype at = 0;
+    reading.rows.removeIf([&](const Row &) { return copy.at(at++); });
     for (auto it = copiesOf.cbegin(); it != copiesOf.cend(); ++it) {
         const QString from = shown(it.key().second);
         const bool same = it.key().first == it.key().second;
@@ -454,12 +468,11 @@ void finish(Reading &reading)
                           .arg(from);
         reading.notices.append({it.key().first, 0, text, false});
     }
-    sortRows(once, [](const Row &a, const Row &b) {
+    sortRows(reading.rows, [](const Row &a, const Row &b) {
         if (a.when.isValid() != b.when.isValid())
             return a.when.isValid();
         return a.when < b.when;
     });
-    reading.rows = std::move(once);
 }
 
 Reading read(const QStringList &paths)
