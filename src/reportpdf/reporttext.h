@@ -12,9 +12,9 @@ namespace ReportText {
 QString plain(const QString &caption);
 
 // Every hyphen-minus of a figure as the minus sign of print (U+2212), the
-// one sign the report uses: the report's face (Liberation Sans) has it,
-// as wide as a digit, so negative and positive figures line up in a
-// column, and it cannot be taken for a dash.
+// one sign the report uses for figures, axes and marks alike: the report's
+// face (Liberation Sans) has the glyph, so no other face is drawn for it,
+// and it cannot be taken for a dash or a hyphen in a name.
 QString minus(QString figure);
 
 } // namespace ReportText
