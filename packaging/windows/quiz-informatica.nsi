@@ -86,8 +86,9 @@ Section "${PRODUCT}"
     CreateShortCut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\quiz-informatica.exe" "" \
         "$INSTDIR\quiz-informatica.exe" 0 SW_SHOWNORMAL "" "${PRODUCT}"
     ; The staff's report of the default results file, for those who never
-    ; open a command prompt: written beside the file, then opened.
-    CreateShortCut "$SMPROGRAMS\${REPORT_SHORTCUT}.lnk" "$INSTDIR\quiz-informatica.exe" "--rapporto" \
+    ; open a command prompt: written beside the file, then opened, and
+    ; what went wrong said in a window.
+    CreateShortCut "$SMPROGRAMS\${REPORT_SHORTCUT}.lnk" "$INSTDIR\quiz-informatica.exe" "--rapporto --finestra" \
         "$INSTDIR\quiz-informatica.exe" 0 SW_SHOWNORMAL "" "${REPORT_SHORTCUT}"
 
     ; The staff's own guide to the program, opened in the browser.

@@ -119,6 +119,13 @@ const Entry entries[] = {
          Check::FileToWrite,
          [](Options &o, const QString &file) { o.reportOutput = file; },
          [](const Options &o) { return file(o.reportOutput); }},
+        {{QStringLiteral("finestra")},
+         "Con --rapporto: dice com'è andata anche in una finestra, come fa la voce \"Rapporto dei "
+         "risultati\" del menu.",
+         nullptr,
+         Check::None,
+         [](Options &o, const QString &) { o.reportWindow = true; },
+         [](const Options &o) { return flag(o.reportWindow); }},
 };
 
 // The toolkit's own options, which every Qt program takes and the
@@ -257,11 +264,13 @@ Options read(const QCommandLineParser &parser)
                                        "--verifica-domande FILE.");
     if (!options.report && !options.reportOutput.isEmpty())
         options.error = QStringLiteral("--uscita va con --rapporto.");
+    if (!options.report && options.reportWindow)
+        options.error = QStringLiteral("--finestra va con --rapporto.");
     if (options.report
         && (options.resultsOff || !options.resultsFile.isEmpty() || !q.verifica.isEmpty()
             || !q.esporta.isEmpty()))
         options.error
-                = QStringLiteral("--rapporto va soltanto con i file dei risultati, --uscita e --domande.");
+                = QStringLiteral("--rapporto va soltanto con i file dei risultati, --uscita, --finestra e --domande.");
     return options;
 }
 

@@ -30,9 +30,10 @@ struct Options
     bool report = false; // --rapporto: the staff's report, with no window
     QStringList reportFiles; // the results files after --rapporto, absolute; none for the default
     QString reportOutput; // --uscita FILE, absolute; empty: beside the first file, then opened
+    bool reportWindow = false; // --finestra: the report's outcome in a window too, as the menu asks
 
     // The command opens no window: it runs where there is no display.
-    bool opensNoWindow() const { return report || questions.opensNoWindow(); }
+    bool opensNoWindow() const { return (report && !reportWindow) || questions.opensNoWindow(); }
 };
 
 // Describes the options (with --help and --version) in Italian, and the

@@ -52,15 +52,20 @@ int Program::run(int argc, char *argv[], const CommandLine::Options &asked, Repo
 {
     if (asked.report && !report)
         return handOverReport(argc, argv);
-    const bool noWindows = asked.opensNoWindow();
+    // The report from the menu tells its outcome in a window, where there
+    // can be one.
+    const bool reportBoxes = asked.report && asked.reportWindow && WindowSystem::reportCanShowWindows();
+    const bool noWindows = asked.opensNoWindow() || (asked.report && !reportBoxes);
     WindowSystem::SessionPlatform session;
     if (noWindows)
         session = WindowSystem::chooseForNoWindow(asked.report);
+    else if (reportBoxes)
+        session = WindowSystem::chooseForReportWindows();
     const bool choseX11 = !noWindows && WindowSystem::preferX11();
     QApplication app(argc, argv);
     if (choseX11)
         WindowSystem::forgetChoice();
-    if (noWindows)
+    if (noWindows || reportBoxes)
         WindowSystem::restoreSession(session);
     // The program ends from the cover only, never because a window closed.
     QApplication::setQuitOnLastWindowClosed(false);
