@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/codecommand.h"
 #include "app/commandline.h"
+#include "app/kiosk.h"
 #include "app/program.h"
 #include "app/questionoptions.h"
 #include "app/reportcommand.h"
@@ -7,6 +9,7 @@
 #include "platform/documentopener.h"
 #include "platform/fonts.h"
 #include "platform/sessionend.h"
+#include "platform/staffcode.h"
 #include "platform/windowsystem.h"
 #include "results/resultsrecord.h"
 #include "screens/screenflow.h"
@@ -15,6 +18,7 @@
 #include "widgets/picture.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <cstdio>
 #include <memory>
@@ -49,6 +53,8 @@ int Program::run(int argc, char *argv[], const CommandLine::Options &asked)
         return ReportCommand::run({options.reportFiles, options.reportOutput, options.questions.domande},
                                   viewer, stdout, stderr);
     }
+    if (options.impostaCodice)
+        return CodeCommand::run(StaffCode::defaultPath(), stdout, stderr);
     if (!options.questions.verifica.isEmpty()) {
         prepareFaces();
         return QuestionOptions::verify(options.questions.verifica, stdout);
@@ -62,6 +68,19 @@ int Program::run(int argc, char *argv[], const CommandLine::Options &asked)
     prepareApplication();
 
     QtMessageBoxes messages;
+    // The kiosk is left only with the staff's code: without one it would
+    // be left only by a logout, so it does not start.
+    std::optional<StaffCode::Stored> staffCode;
+    if (options.chiosco) {
+        const StaffCode::Reading code = StaffCode::read(StaffCode::defaultPath());
+        if (code.status != StaffCode::Reading::Status::Set) {
+            const QString text = code.problem + u'\n' + CodeCommand::howToSet();
+            std::fprintf(stderr, "%s\n", qPrintable(text));
+            messages.msgBox(nullptr, text, MessageBoxes::OkOnly | MessageBoxes::Critical, Kiosk::title);
+            return 1;
+        }
+        staffCode = code.stored;
+    }
     // The staff's own questions are checked whole before the cover; a file
     // with any error is refused, never used in part nor swapped silently for
     // the built-in questions.
@@ -91,7 +110,16 @@ int Program::run(int argc, char *argv[], const CommandLine::Options &asked)
         program.state().banca = *std::move(questions);
     QObject::connect(&program.flow(), &ScreenFlow::programEnded, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
+    // Before the cover, so that the cover comes above the backdrops.
+    std::unique_ptr<Kiosk> kiosk;
+    if (staffCode) {
+        kiosk = std::make_unique<Kiosk>(program.flow(), messages, *staffCode);
+        kiosk->start();
+    }
     program.start();
+    if (kiosk)
+        QTimer::singleShot(0, kiosk.get(),
+                           [&] { kiosk->tellStaffAboutSession(program.screen(ScreenId::Copertina)); });
     // The window is on its way to the screen; its first paint comes from
     // the event loop, after this.
     Fonts::awaitConfiguration();
