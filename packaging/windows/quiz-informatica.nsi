@@ -27,6 +27,7 @@ ManifestDPIAware true
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\QuizInformatica"
 !define UNINSTALLER "Disinstalla Quiz Informatica.exe"
 !define REPORT_SHORTCUT "${PRODUCT} - Rapporto dei risultati"
+!define KIOSK_SHORTCUT "${PRODUCT} (chiosco)"
 ; The folder the program opens the guide from, "Guida all’uso del Test.pps".
 !define GUIDE_FOLDER "C:\GuidaAlQuellora"
 
@@ -85,6 +86,10 @@ Section "${PRODUCT}"
     ; open a command prompt: written beside the file, then opened.
     CreateShortCut "$SMPROGRAMS\${REPORT_SHORTCUT}.lnk" "$INSTDIR\quiz-informatica.exe" "--rapporto" \
         "$INSTDIR\quiz-informatica.exe" 0 SW_SHOWNORMAL "" "${REPORT_SHORTCUT}"
+    ; The kiosk, left only with the staff's code (quiz-informatica
+    ; --imposta-codice sets it).
+    CreateShortCut "$SMPROGRAMS\${KIOSK_SHORTCUT}.lnk" "$INSTDIR\quiz-informatica.exe" "--chiosco" \
+        "$INSTDIR\quiz-informatica.exe" 0 SW_SHOWNORMAL "" "${KIOSK_SHORTCUT}"
 
     ; The staff put the guide here; the installer ships none.
     CreateDirectory "${GUIDE_FOLDER}"
@@ -110,6 +115,7 @@ Section "Uninstall"
     SetRegView 64
     Delete "$SMPROGRAMS\${PRODUCT}.lnk"
     Delete "$SMPROGRAMS\${REPORT_SHORTCUT}.lnk"
+    Delete "$SMPROGRAMS\${KIOSK_SHORTCUT}.lnk"
 
     ; Only the files the installer put: the folder may hold other things.
     !include "${FILES}"

@@ -42,6 +42,7 @@ shortcut="$drive/ProgramData/Microsoft/Windows/Start Menu/Programs/Quiz Informat
 shortcut_windows='C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Quiz Informatica.lnk'
 report_shortcut="$drive/ProgramData/Microsoft/Windows/Start Menu/Programs/Quiz Informatica - Rapporto dei risultati.lnk"
 report_shortcut_windows='C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Quiz Informatica - Rapporto dei risultati.lnk'
+kiosk_shortcut="$drive/ProgramData/Microsoft/Windows/Start Menu/Programs/Quiz Informatica (chiosco).lnk"
 guide_folder=$drive/GuidaAlQuellora
 staff_guide="$guide_folder/Guida all’uso del Test.pps"
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\QuizInformatica'
@@ -103,6 +104,7 @@ done
 [ -f "$uninstaller" ] || fail "no uninstaller"
 [ -f "$shortcut" ] || fail "no Start-menu entry"
 [ -f "$report_shortcut" ] || fail "no Start-menu entry for the report"
+[ -f "$kiosk_shortcut" ] || fail "no Start-menu entry for the kiosk"
 [ -d "$guide_folder" ] || fail "no guide folder"
 run reg query "$key" /v DisplayName | grep -q 'Quiz Informatica' || fail "not in Apps and Features"
 run reg query "$key" /v UninstallString | grep -qF 'C:\Program Files\Quiz Informatica\Disinstalla Quiz Informatica.exe' \
@@ -170,6 +172,7 @@ echo "Uninstalling silently"
 uninstall
 [ ! -e "$shortcut" ] || fail "left behind: the Start-menu entry"
 [ ! -e "$report_shortcut" ] || fail "left behind: the report's Start-menu entry"
+[ ! -e "$kiosk_shortcut" ] || fail "left behind: the kiosk's Start-menu entry"
 if run reg query "$key" >/dev/null 2>&1; then
     fail "left behind: $key"
 fi
@@ -184,7 +187,8 @@ leftover=$(LC_ALL=C comm -13 <(printf '%s\n' "$before" | grep -Ev "$ours_to_keep
 [ -z "$leftover" ] || fail "left behind: $leftover"
 missing=$(LC_ALL=C comm -23 <(printf '%s\n' "$expected" | grep -v '^./Program Files/Quiz Informatica' \
     | grep -v 'Start Menu/Programs/Quiz Informatica.lnk' \
-    | grep -v 'Start Menu/Programs/Quiz Informatica - Rapporto dei risultati.lnk' || true) <(printf '%s\n' "$after"))
+    | grep -v 'Start Menu/Programs/Quiz Informatica - Rapporto dei risultati.lnk' \
+    | grep -v 'Start Menu/Programs/Quiz Informatica (chiosco).lnk' || true) <(printf '%s\n' "$after"))
 [ -z "$missing" ] || fail "removed what was not ours: $missing"
 
 # The guide's folder stays when the staff never put the guide in it.
