@@ -216,6 +216,12 @@ Parsed parseRow(const CsvRecords::Record &record)
         out.error = QStringLiteral("manca il nome delle domande usate; non contata");
         return out;
     }
+    if (n == ResultRow::columns) {
+        const auto switches = readNumber(fields.at(ResultRow::switchesColumn));
+        const auto seconds = readNumber(fields.at(ResultRow::secondsAwayColumn));
+        row.uscite = switches && *switches >= 0 ? *switches : -1;
+        row.secondifuori = seconds && *seconds >= 0 ? *seconds : -1;
+    }
     out.row = std::move(row);
     return out;
 }

@@ -38,6 +38,10 @@ struct Row
     int saltate = 0;
     QList<Answer> answers; // the positions reached, in order
     QString set; // "interne", or the question file's name and hash
+    // Times the candidate switched away from the test and whole seconds
+    // away; -1 where the row does not say (an empty cell, an older file).
+    int uscite = -1;
+    int secondifuori = -1;
 };
 
 // Something about a file or a line of it, in Italian. An error is a file
