@@ -43,7 +43,8 @@ void TestKioskKeys::key_eatenOnlyWhenItLeavesTheProgram_data()
     QTest::addRow("Alt itself") << leftAlt << true << false << true << false;
     QTest::addRow("Enter") << enter << false << false << true << false;
     QTest::addRow("Alt+Tab at another program") << quint32(Tab) << true << false << false << false;
-    QTest::addRow("Windows key at another program") << quint32(LeftWindows) << false << false << false << false;
+    QTest::addRow("Windows key at another program")
+            << quint32(LeftWindows) << false << false << false << false;
 }
 
 void TestKioskKeys::key_eatenOnlyWhenItLeavesTheProgram()

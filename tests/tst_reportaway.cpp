@@ -40,7 +40,8 @@ QString row(const QString &cognome, int switches, int seconds, int minute)
 QList<ResultsReader::Row> readBack(const QStringList &rows)
 {
     ResultsReader::Reading reading;
-    ResultsReader::add(reading, QStringLiteral("risultati.csv"), (ResultRow::header() + rows.join(QString())).toUtf8());
+    ResultsReader::add(reading, QStringLiteral("risultati.csv"),
+                       (ResultRow::header() + rows.join(QString())).toUtf8());
     ResultsReader::finish(reading);
     return reading.rows;
 }
@@ -69,18 +70,21 @@ void TestReportAway::rows_whoLeftAndHowMany_data()
     QTest::addRow("two, one of them for under a second")
             << QStringList{row(QStringLiteral("ROSSI"), 1, 0, 0), row(QStringLiteral("BIANCHI"), 3, 12, 1)}
             << QStringList{QStringLiteral("ROSSI 1 0"), QStringLiteral("BIANCHI 3 12")}
-            << QStringLiteral("2 candidati su 2 sono usciti dal test per un'altra finestra almeno una volta.");
+            << QStringLiteral(
+                       "2 candidati su 2 sono usciti dal test per un'altra finestra almeno una volta.");
     QTest::addRow("none") << QStringList{row(QStringLiteral("ROSSI"), 0, 0, 0)} << QStringList()
                           << QStringLiteral("Nessun candidato è uscito dal test per un'altra finestra.");
     QTest::addRow("a PC that could not tell")
             << QStringList{row(QStringLiteral("ROSSI"), -1, -1, 0), row(QStringLiteral("BIANCHI"), 1, 4, 1)}
             << QStringList{QStringLiteral("BIANCHI 1 4")}
-            << QStringLiteral("1 candidato su 1 è uscito dal test per un'altra finestra almeno una volta. Per 1 "
-                              "righe non si sa.");
+            << QStringLiteral(
+                       "1 candidato su 1 è uscito dal test per un'altra finestra almeno una volta. Per 1 "
+                       "righe non si sa.");
     QTest::addRow("no PC could tell")
             << QStringList{row(QStringLiteral("ROSSI"), -1, -1, 0)} << QStringList()
-            << QStringLiteral("Le righe non dicono se i candidati sono usciti dal test (sessione Wayland, o file "
-                              "di una versione precedente).");
+            << QStringLiteral(
+                       "Le righe non dicono se i candidati sono usciti dal test (sessione Wayland, o file "
+                       "di una versione precedente).");
 }
 
 void TestReportAway::rows_whoLeftAndHowMany()
@@ -106,12 +110,14 @@ void TestReportAway::report_listsBothFiguresOfWhoLeft()
     const QString csv = dir.filePath(QStringLiteral("risultati.csv"));
     QFile file(csv);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write((ResultRow::header() + row(QStringLiteral("ROSSI"), 0, 0, 0) + row(QStringLiteral("BIANCHI"), 4, 93, 1))
+    file.write((ResultRow::header() + row(QStringLiteral("ROSSI"), 0, 0, 0)
+                + row(QStringLiteral("BIANCHI"), 4, 93, 1))
                        .toUtf8());
     file.close();
     const QString pdf = dir.filePath(QStringLiteral("rapporto.pdf"));
     QProcess program;
-    program.start(QStringLiteral(QUIZ_PROGRAM), {QStringLiteral("--rapporto"), csv, QStringLiteral("--uscita"), pdf});
+    program.start(QStringLiteral(QUIZ_PROGRAM),
+                  {QStringLiteral("--rapporto"), csv, QStringLiteral("--uscita"), pdf});
     QVERIFY(program.waitForFinished(60000));
     QCOMPARE(program.exitCode(), 0);
     QProcess text;

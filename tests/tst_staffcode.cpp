@@ -35,11 +35,13 @@ void TestStaffCode::pbkdf2_publishedVectors_data()
     QTest::addColumn<int>("iterations");
     QTest::addColumn<QByteArray>("hex");
     QTest::addRow("one round") << QByteArray("passwd") << QByteArray("salt") << 1
-                               << QByteArray("55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc"
-                                             "49ca9cccf179b645991664b39d77ef317c71b845b1e30bd509112041d3a19783");
-    QTest::addRow("80000 rounds") << QByteArray("Password") << QByteArray("NaCl") << 80000
-                                  << QByteArray("4ddcd8f60b98be21830cee5ef22701f9641a4418d04c0414aeff08876b34ab56"
-                                                "a1d425a1225833549adb841b51c9b3176a272bdebba1d078478f62b397f33c8d");
+                               << QByteArray(
+                                          "55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc"
+                                          "49ca9cccf179b645991664b39d77ef317c71b845b1e30bd509112041d3a19783");
+    QTest::addRow("80000 rounds")
+            << QByteArray("Password") << QByteArray("NaCl") << 80000
+            << QByteArray("4ddcd8f60b98be21830cee5ef22701f9641a4418d04c0414aeff08876b34ab56"
+                          "a1d425a1225833549adb841b51c9b3176a272bdebba1d078478f62b397f33c8d");
 }
 
 void TestStaffCode::pbkdf2_publishedVectors()
@@ -84,8 +86,10 @@ void TestStaffCode::parse_refusesWhatIsNotAStoredCode_data()
     QTest::addRow("too few rounds") << "pbkdf2-sha256$1000$" + salt + '$' + hash << false;
     QTest::addRow("rounds not a number") << "pbkdf2-sha256$many$" + salt + '$' + hash << false;
     QTest::addRow("another scheme") << "md5$600000$" + salt + '$' + hash << false;
-    QTest::addRow("short salt") << "pbkdf2-sha256$600000$" + QByteArray(4, 's').toBase64() + '$' + hash << false;
-    QTest::addRow("short hash") << "pbkdf2-sha256$600000$" + salt + '$' + QByteArray(8, 'h').toBase64() << false;
+    QTest::addRow("short salt") << "pbkdf2-sha256$600000$" + QByteArray(4, 's').toBase64() + '$' + hash
+                                << false;
+    QTest::addRow("short hash") << "pbkdf2-sha256$600000$" + salt + '$' + QByteArray(8, 'h').toBase64()
+                                << false;
     QTest::addRow("not base64") << "pbkdf2-sha256$600000$" + salt + "$***" << false;
     QTest::addRow("a field more") << "pbkdf2-sha256$600000$" + salt + '$' + hash + "$x" << false;
     QTest::addRow("the code in the clear") << QByteArray("segreto\n") << false;
@@ -182,9 +186,9 @@ void TestStaffCode::read_badFiles()
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("codice-chiosco")));
     else if (kind == u"readable" || kind == u"groupwritable") {
         QCOMPARE(StaffCode::write(path, QStringLiteral("uno")), QString());
-        QVERIFY(QFile::setPermissions(path, owner
-                                                    | (kind == u"readable" ? QFile::ReadGroup | QFile::ReadOther
-                                                                           : QFile::WriteGroup)));
+        QVERIFY(QFile::setPermissions(
+                path,
+                owner | (kind == u"readable" ? QFile::ReadGroup | QFile::ReadOther : QFile::WriteGroup)));
     }
 
     const StaffCode::Reading reading = StaffCode::read(path);

@@ -29,7 +29,8 @@ const QColor desktop(0x20, 0x80, 0x20);
 
 bool near(const QColor &a, const QColor &b, int by = 3)
 {
-    return qAbs(a.red() - b.red()) <= by && qAbs(a.green() - b.green()) <= by && qAbs(a.blue() - b.blue()) <= by;
+    return qAbs(a.red() - b.red()) <= by && qAbs(a.green() - b.green()) <= by
+            && qAbs(a.blue() - b.blue()) <= by;
 }
 
 QColor pixelAt(QPoint global)
@@ -117,9 +118,9 @@ void TestX11Kiosk::backdrop_everyMonitorInTheCoversColours_underTheScreens()
 
     // A second monitor comes: it is covered too, the first still is.
     const int half = all.width() / 2;
-    QVERIFY(run(QStringLiteral("xrandr"), {QStringLiteral("--setmonitor"), QStringLiteral("sinistra"),
-                                           QStringLiteral("%1/170x%2/270+0+0").arg(half).arg(all.height()),
-                                           QStringLiteral("screen")}));
+    QVERIFY(run(QStringLiteral("xrandr"),
+                {QStringLiteral("--setmonitor"), QStringLiteral("sinistra"),
+                 QStringLiteral("%1/170x%2/270+0+0").arg(half).arg(all.height()), QStringLiteral("screen")}));
     QVERIFY(run(QStringLiteral("xrandr"),
                 {QStringLiteral("--setmonitor"), QStringLiteral("destra"),
                  QStringLiteral("%1/170x%2/270+%1+0").arg(half).arg(all.height()), QStringLiteral("none")}));
@@ -294,11 +295,12 @@ void TestX11Kiosk::esci_wrongCodeRefused_rightCodeEnds()
         if (attempt == 0)
             QVERIFY(!p.flow->hasEnded());
     }
-    QTRY_VERIFY2_WITH_TIMEOUT(p.flow->hasEnded(),
-                              qPrintable(QStringLiteral("%1 dialogs, boxes %2, %3")
-                                                 .arg(dialogs)
-                                                 .arg(boxes.join(u'|'), given.join(u'|') + p.seen().toString())),
-                              30000);
+    QTRY_VERIFY2_WITH_TIMEOUT(
+            p.flow->hasEnded(),
+            qPrintable(QStringLiteral("%1 dialogs, boxes %2, %3")
+                               .arg(dialogs)
+                               .arg(boxes.join(u'|'), given.join(u'|') + p.seen().toString())),
+            30000);
     QCOMPARE(dialogs, 2);
     QCOMPARE(boxes, QStringList{QStringLiteral("Codice errato.")});
 }
@@ -334,7 +336,8 @@ void TestX11Kiosk::esci_fiveWrongCodes_thenAPause()
     for (int i = 0; i < 4; ++i)
         QCOMPARE(boxes.at(i), QStringLiteral("Codice errato."));
     QVERIFY2(boxes.at(4).contains(QStringLiteral("un minuto")), qPrintable(boxes.at(4)));
-    QVERIFY2(boxes.at(5).startsWith(QStringLiteral("Troppi codici errati. Riprovate fra ")), qPrintable(boxes.at(5)));
+    QVERIFY2(boxes.at(5).startsWith(QStringLiteral("Troppi codici errati. Riprovate fra ")),
+             qPrintable(boxes.at(5)));
     // The right one is not looked at during the pause either.
     k.kiosk->setAsker([&](QWidget *) { return std::optional<QString>(code); });
     cover->cmdesci_Click();

@@ -47,7 +47,8 @@ Run setCodeFromInput(const QTemporaryDir &home, const QByteArray &input)
     if (!p.waitForFinished(60000))
         p.kill();
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromLocal8Bit(p.readAllStandardOutput()), QString::fromLocal8Bit(p.readAllStandardError())};
+            QString::fromLocal8Bit(p.readAllStandardOutput()),
+            QString::fromLocal8Bit(p.readAllStandardError())};
 }
 
 QString xdotool(const QStringList &arguments)
@@ -63,8 +64,8 @@ QString xdotool(const QStringList &arguments)
 // presses the keys there.
 bool pressIn(const QString &title, const QStringList &keys)
 {
-    const QString window = xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                                    QStringLiteral("--name"), title})
+    const QString window = xdotool({QStringLiteral("search"), QStringLiteral("--sync"),
+                                    QStringLiteral("--onlyvisible"), QStringLiteral("--name"), title})
                                    .section(u'\n', 0, 0);
     if (window.isEmpty())
         return false;
@@ -190,9 +191,12 @@ void TestX11KioskProgram::kiosk_withoutAUsableCode_doesNotStart_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("why");
-    QTest::addRow("missing") << "missing" << "non è impostato";
-    QTest::addRow("readable by all") << "readable" << "anche da altri utenti";
-    QTest::addRow("garbage") << "garbage" << "non contiene un codice valido";
+    QTest::addRow("missing") << "missing"
+                             << "non è impostato";
+    QTest::addRow("readable by all") << "readable"
+                                     << "anche da altri utenti";
+    QTest::addRow("garbage") << "garbage"
+                             << "non contiene un codice valido";
 }
 
 void TestX11KioskProgram::kiosk_withoutAUsableCode_doesNotStart()
@@ -203,8 +207,9 @@ void TestX11KioskProgram::kiosk_withoutAUsableCode_doesNotStart()
     if (file != u"missing") {
         QCOMPARE(setCodeFromInput(home, "segreto\n").status, 0);
         if (file == u"readable")
-            QVERIFY(QFile::setPermissions(codeFile(home), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
-                                                                  | QFile::ReadOther));
+            QVERIFY(QFile::setPermissions(codeFile(home),
+                                          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                                  | QFile::ReadOther));
         else {
             QFile f(codeFile(home));
             QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -230,9 +235,10 @@ void TestX11KioskProgram::kiosk_fromTheMenusAction_leftOnlyWithTheCode()
     QVERIFY(entry.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(entry.readAll());
     const QRegularExpressionMatch action
-            = QRegularExpression(QStringLiteral("^Actions=(?:[a-z]+;)*chiosco;(?:[a-z]+;)*$(?:.|\\n)*^\\[Desktop "
-                                                "Action chiosco\\]\\nName=Quiz Informatica \\(chiosco\\)\\nExec=(.*)$"),
-                                 QRegularExpression::MultilineOption)
+            = QRegularExpression(
+                      QStringLiteral("^Actions=(?:[a-z]+;)*chiosco;(?:[a-z]+;)*$(?:.|\\n)*^\\[Desktop "
+                                     "Action chiosco\\]\\nName=Quiz Informatica \\(chiosco\\)\\nExec=(.*)$"),
+                      QRegularExpression::MultilineOption)
                       .match(text);
     QVERIFY2(action.hasMatch(), qPrintable(text));
     const QStringList exec = action.captured(1).split(u' ');

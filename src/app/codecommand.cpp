@@ -20,7 +20,8 @@ int fail(std::FILE *err, const QString &why)
 // The code, asked twice at a terminal; nothing when the two differ.
 std::optional<QString> typed(std::FILE *err)
 {
-    const std::optional<QString> first = HiddenInput::askHidden(QStringLiteral("Nuovo codice del personale: "));
+    const std::optional<QString> first
+            = HiddenInput::askHidden(QStringLiteral("Nuovo codice del personale: "));
     if (!first)
         return std::nullopt;
     if (!StaffCode::problemWithCode(*first).isEmpty())
@@ -41,15 +42,19 @@ int run(const QString &path, std::FILE *out, std::FILE *err)
     const bool terminal = HiddenInput::fromTerminal();
     const std::optional<QString> code = terminal ? typed(err) : HiddenInput::readLine();
     if (!code)
-        return terminal ? 1 : fail(err, QStringLiteral("Nessun codice sull'ingresso standard: il codice non è cambiato."));
+        return terminal
+                ? 1
+                : fail(err,
+                       QStringLiteral("Nessun codice sull'ingresso standard: il codice non è cambiato."));
     if (const QString problem = StaffCode::problemWithCode(*code); !problem.isEmpty())
         return fail(err, problem + QStringLiteral(" Il codice non è cambiato."));
     if (const QString problem = StaffCode::write(path, *code); !problem.isEmpty())
         return fail(err, problem);
-    std::fprintf(out, "%s\n",
-                 qPrintable(QStringLiteral("Codice del personale impostato (%1). Serve per uscire dal chiosco "
-                                           "con «Esci».")
-                                    .arg(QDir::toNativeSeparators(path))));
+    std::fprintf(
+            out, "%s\n",
+            qPrintable(QStringLiteral("Codice del personale impostato (%1). Serve per uscire dal chiosco "
+                                      "con «Esci».")
+                               .arg(QDir::toNativeSeparators(path))));
     return 0;
 }
 

@@ -153,9 +153,10 @@ std::optional<QString> Kiosk::askInDialog(QWidget *parent)
 bool Kiosk::mayLeave(Screen &from)
 {
     if (const qint64 wait = m_attempts.waitMs(m_clock.elapsed()); wait > 0) {
-        m_boxes.msgBox(&from,
-                       QStringLiteral("Troppi codici errati. Riprovate fra %1 secondi.").arg((wait + 999) / 1000),
-                       MessageBoxes::OkOnly | MessageBoxes::Exclamation, title);
+        m_boxes.msgBox(
+                &from,
+                QStringLiteral("Troppi codici errati. Riprovate fra %1 secondi.").arg((wait + 999) / 1000),
+                MessageBoxes::OkOnly | MessageBoxes::Exclamation, title);
         backTo(from);
         return false;
     }

@@ -4,7 +4,7 @@
 #include "core/kioskkeys.h"
 
 #ifdef Q_OS_WIN
-#    include <windows.h>
+#include <windows.h>
 #endif
 
 namespace KeyboardHook {
@@ -28,7 +28,8 @@ LRESULT CALLBACK filter(int code, WPARAM message, LPARAM data)
     if (code == HC_ACTION) {
         const auto *key = reinterpret_cast<const KBDLLHOOKSTRUCT *>(data);
         const bool ctrl = (GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0;
-        if (KioskKeys::eats({quint32(key->vkCode), (key->flags & LLKHF_ALTDOWN) != 0, ctrl, programInFront()}))
+        if (KioskKeys::eats(
+                    {quint32(key->vkCode), (key->flags & LLKHF_ALTDOWN) != 0, ctrl, programInFront()}))
             return 1;
     }
     return CallNextHookEx(hook, code, message, data);

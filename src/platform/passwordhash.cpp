@@ -2,11 +2,14 @@
 #include "platform/passwordhash.h"
 
 #ifdef Q_OS_WIN
-#    include <windows.h>
-#    include <bcrypt.h>
+// bcrypt.h needs the types of windows.h before it.
+// clang-format off
+#include <windows.h>
+#include <bcrypt.h>
+// clang-format on
 #else
-#    include <QCryptographicHash>
-#    include <QPasswordDigestor>
+#include <QCryptographicHash>
+#include <QPasswordDigestor>
 #endif
 
 namespace PasswordHash {
@@ -21,8 +24,8 @@ QByteArray pbkdf2Sha256(QByteArrayView password, QByteArrayView salt, int iterat
     QByteArray key(length, '\0');
     const NTSTATUS status = BCryptDeriveKeyPBKDF2(
             algorithm, reinterpret_cast<PUCHAR>(const_cast<char *>(password.data())), ULONG(password.size()),
-            reinterpret_cast<PUCHAR>(const_cast<char *>(salt.data())), ULONG(salt.size()), ULONGLONG(iterations),
-            reinterpret_cast<PUCHAR>(key.data()), ULONG(key.size()), 0);
+            reinterpret_cast<PUCHAR>(const_cast<char *>(salt.data())), ULONG(salt.size()),
+            ULONGLONG(iterations), reinterpret_cast<PUCHAR>(key.data()), ULONG(key.size()), 0);
     BCryptCloseAlgorithmProvider(algorithm, 0);
     return status == 0 ? key : QByteArray();
 #else

@@ -92,10 +92,12 @@ Reading read(const QString &path)
 {
     const QFileInfo info(path);
     if (!info.exists())
-        return {Reading::Status::Missing, {},
+        return {Reading::Status::Missing,
+                {},
                 QStringLiteral("Il codice del personale non è impostato (manca %1).").arg(quoted(path))};
     if (!info.isFile())
-        return {Reading::Status::Refused, {},
+        return {Reading::Status::Refused,
+                {},
                 QStringLiteral("%1 non è un file: non vale come codice del personale.").arg(quoted(path))};
 #ifndef Q_OS_WIN
     // Windows keeps the user's profile to the user; on POSIX systems the
@@ -104,24 +106,30 @@ Reading read(const QString &path)
     const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther
             | QFile::WriteOther | QFile::ExeGroup | QFile::ExeOther;
     if (info.permissions() & others)
-        return {Reading::Status::Refused, {},
-                QStringLiteral("Il file del codice %1 può essere letto o modificato anche da altri utenti, "
-                               "che potrebbero indovinare o sostituire il codice: non viene usato. "
-                               "Rendetelo leggibile soltanto al proprietario (chmod 600) o impostate di nuovo "
-                               "il codice con: quiz-informatica --imposta-codice")
+        return {Reading::Status::Refused,
+                {},
+                QStringLiteral(
+                        "Il file del codice %1 può essere letto o modificato anche da altri utenti, "
+                        "che potrebbero indovinare o sostituire il codice: non viene usato. "
+                        "Rendetelo leggibile soltanto al proprietario (chmod 600) o impostate di nuovo "
+                        "il codice con: quiz-informatica --imposta-codice")
                         .arg(quoted(path))};
 #endif
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return {Reading::Status::Refused, {},
-                QStringLiteral("Il file del codice %1 non si può leggere: %2.").arg(quoted(path), file.errorString())};
+        return {Reading::Status::Refused,
+                {},
+                QStringLiteral("Il file del codice %1 non si può leggere: %2.")
+                        .arg(quoted(path), file.errorString())};
     const QByteArray text = file.read(longestFile + 1);
     if (text.trimmed().isEmpty())
-        return {Reading::Status::Refused, {},
+        return {Reading::Status::Refused,
+                {},
                 QStringLiteral("Il file del codice %1 è vuoto. %2").arg(quoted(path), setAgain())};
     Stored stored = text.size() > longestFile ? Stored() : parse(text);
     if (stored.salt.isEmpty())
-        return {Reading::Status::Refused, {},
+        return {Reading::Status::Refused,
+                {},
                 QStringLiteral("Il file del codice %1 non contiene un codice valido. %2")
                         .arg(quoted(path), setAgain())};
     return {Reading::Status::Set, stored, {}};

@@ -44,8 +44,8 @@ void section(ReportPages &pages, const QList<ResultsReader::Row> &rows)
     if (left.isEmpty())
         return;
     const QList<ReportPages::Column> columns{{0.25}, {0.25}, {0.2, true}, {0.3, true}};
-    const QStringList head{QStringLiteral("Cognome"), QStringLiteral("Nome"), QStringLiteral("Uscite dal test"),
-                           QStringLiteral("Secondi fuori dal test")};
+    const QStringList head{QStringLiteral("Cognome"), QStringLiteral("Nome"),
+                           QStringLiteral("Uscite dal test"), QStringLiteral("Secondi fuori dal test")};
     const QFont bold = pages.font(9, true);
     pages.row(columns, head, bold, true);
     for (const ResultsReader::Row &r : left) {

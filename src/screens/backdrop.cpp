@@ -13,8 +13,8 @@ const QColor Backdrop::top(0xd9, 0xdb, 0xda);
 const QColor Backdrop::bottom(0xe4, 0xe5, 0xd7);
 
 Backdrop::Backdrop(QScreen *screen)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
-                               | Qt::WindowDoesNotAcceptFocus)
+    : QWidget(nullptr,
+              Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
     , m_screen(screen)
 {
     setObjectName(QStringLiteral("Backdrop"));
