@@ -8,6 +8,7 @@
 #include "widgets/messagebox.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -66,6 +67,46 @@ void Kiosk::start()
     KeyboardHook::install();
 }
 
+namespace {
+// Runs `then` once the window has been exposed, and so painted.
+class AfterFirstPaint final : public QObject
+{
+public:
+    AfterFirstPaint(QWindow *window, std::function<void()> then)
+        : QObject(window)
+        , m_then(std::move(then))
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed()) {
+            watched->removeEventFilter(this);
+            // After the paint that the exposure brings, in this same turn.
+            QTimer::singleShot(0, parent(), m_then);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_then;
+};
+} // namespace
+
+// A backdrop on view before the cover has painted slows the cover down by
+// the X server's and the window manager's work on a window as large as the
+// screen: bench_table, 15 alternating starts, 1.25-1.26 times the start
+// without the kiosk (about 8 ms) when shown first, 0.99 when shown after.
+void Kiosk::startOnceShown(QWidget *first)
+{
+    if (QWindow *window = first ? first->windowHandle() : nullptr; window && !window->isExposed())
+        new AfterFirstPaint(window, [this] { start(); });
+    else
+        start();
+}
+
 void Kiosk::tellStaffAboutSession(QWidget *over)
 {
     if (!keepsKeyboard())
@@ -80,6 +121,8 @@ void Kiosk::addMonitor(QScreen *screen)
     connect(backdrop, &Backdrop::clicked, this, &Kiosk::reclaim);
     m_backdrops.append(backdrop);
     backdrop->show();
+    // Under the screens, which are above other windows too.
+    backdrop->lower();
 }
 
 // Whichever window of the program holds the activation holds the keyboard

@@ -39,8 +39,11 @@ public:
     static const QString title;
     static QString waylandNotice();
 
-    // The backdrops, before the cover is shown so that it comes above them.
+    // The backdrops on every monitor, below the program's screens, and the
+    // keyboard kept from now on.
     void start();
+    // The same once `first`, just shown, has painted.
+    void startOnceShown(QWidget *first);
     // Once the cover is on view: on Wayland, what the kiosk cannot do.
     void tellStaffAboutSession(QWidget *over);
 

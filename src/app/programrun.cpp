@@ -110,16 +110,16 @@ int Program::run(int argc, char *argv[], const CommandLine::Options &asked)
         program.state().banca = *std::move(questions);
     QObject::connect(&program.flow(), &ScreenFlow::programEnded, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
-    // Before the cover, so that the cover comes above the backdrops.
+    // Before the cover, so that the screens are made to stay above others.
     std::unique_ptr<Kiosk> kiosk;
-    if (staffCode) {
+    if (staffCode)
         kiosk = std::make_unique<Kiosk>(program.flow(), messages, *staffCode);
-        kiosk->start();
-    }
     program.start();
-    if (kiosk)
+    if (kiosk) {
+        kiosk->startOnceShown(program.screen(ScreenId::Copertina));
         QTimer::singleShot(0, kiosk.get(),
                            [&] { kiosk->tellStaffAboutSession(program.screen(ScreenId::Copertina)); });
+    }
     // The window is on its way to the screen; its first paint comes from
     // the event loop, after this.
     Fonts::awaitConfiguration();
