@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 
+#include <csignal>
 #include <cstdio>
 
 #ifdef Q_OS_WIN
@@ -100,22 +101,43 @@ bool fromTerminal()
     return isatty(STDIN_FILENO) == 1;
 }
 
+namespace {
+// The terminal as it was, for Ctrl+C in the middle of the code: the
+// person's shell must not be left without echo.
+termios shown{};
+
+extern "C" void restoreAndStop(int signal)
+{
+    tcsetattr(STDIN_FILENO, TCSANOW, &shown);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+} // namespace
+
 std::optional<QString> askHidden(const QString &prompt)
 {
-    std::fputs(prompt.toLocal8Bit().constData(), stderr);
-    std::fflush(stderr);
     termios saved{};
     const bool terminal = tcgetattr(STDIN_FILENO, &saved) == 0;
     if (terminal) {
+        shown = saved;
+        for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+            std::signal(signal, restoreAndStop);
         termios quiet = saved;
         quiet.c_lflag &= ~tcflag_t(ECHO);
         // Enter still shows as the end of the line.
         quiet.c_lflag |= tcflag_t(ECHONL);
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+        tcsetattr(STDIN_FILENO, TCSADRAIN, &quiet);
     }
+    // The prompt only once nothing typed shows any more; what was typed
+    // ahead is kept, not thrown away.
+    std::fputs(prompt.toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
     const std::optional<QByteArray> line = bytesOfLine(stdin);
-    if (terminal)
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+    if (terminal) {
+        tcsetattr(STDIN_FILENO, TCSADRAIN, &saved);
+        for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+            std::signal(signal, SIG_DFL);
+    }
     if (!line)
         return std::nullopt;
     return QString::fromLocal8Bit(*line);
