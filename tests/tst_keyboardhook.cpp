@@ -62,7 +62,8 @@ void TestKeyboardHook::windowsKey_eatenPlainKeyPassed()
     // Without the hook the Windows key reaches the window.
     send({{VK_LWIN, true}, {VK_LWIN, false}, {'A', true}, {'A', false}});
     QTRY_VERIFY(window.pressed.contains(Qt::Key_A));
-    const bool windowsKeyWithout = window.pressed.contains(Qt::Key_Meta);
+    // Else the check with the hook would prove nothing.
+    QVERIFY(window.pressed.contains(Qt::Key_Meta));
     window.pressed.clear();
 
     QVERIFY(KeyboardHook::install());
@@ -70,7 +71,6 @@ void TestKeyboardHook::windowsKey_eatenPlainKeyPassed()
     QTRY_VERIFY(window.pressed.contains(Qt::Key_A));
     QVERIFY2(!window.pressed.contains(Qt::Key_Meta), qPrintable(QString::number(window.pressed.size())));
     KeyboardHook::remove();
-    qInfo("the Windows key without the hook reached the window: %s", windowsKeyWithout ? "yes" : "no");
 #endif
 }
 
