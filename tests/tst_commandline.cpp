@@ -106,6 +106,13 @@ void addMistakes(const QString &folder, const QString &pipe)
             << QStringLiteral("--risultati vuole il nome di un file, e «--senza-risultati» è un'opzione; un "
                               "file con quel nome va scritto «%1».")
                        .arg(QDir::toNativeSeparators(QStringLiteral("./--senza-risultati")));
+    // The code is set on its own, never as a side effect of starting.
+    QTest::addRow("the code with the kiosk")
+            << QStringList{QStringLiteral("--imposta-codice"), QStringLiteral("--chiosco")}
+            << QStringLiteral("--imposta-codice va da solo.");
+    QTest::addRow("the report in the kiosk")
+            << QStringList{QStringLiteral("--rapporto"), QStringLiteral("--chiosco")}
+            << QStringLiteral("--rapporto va soltanto con i file dei risultati, --uscita e --domande.");
     QTest::addRow("--domande, then a toolkit's option")
             << QStringList{QStringLiteral("--domande"), QStringLiteral("-platform"), QStringLiteral("xcb")}
             << QStringLiteral("--domande vuole il nome di un file, e «-platform» è un'opzione; un file con "
@@ -206,6 +213,7 @@ void TestCommandLine::restartOptions_giveTheOptionsBackWithWholePaths_data()
     const QString gara = QDir::current().absoluteFilePath(QStringLiteral("gara.csv"));
     const QString domande = QDir::current().absoluteFilePath(QStringLiteral("domande.txt"));
     QTest::addRow("none") << QStringList() << QStringList();
+    QTest::addRow("the kiosk") << QStringList{QStringLiteral("--chiosco")} << QStringList{QStringLiteral("--chiosco")};
     QTest::addRow("a results file, given relative")
             << QStringList{QStringLiteral("--risultati"), QStringLiteral("gara.csv")}
             << QStringList{QStringLiteral("--risultati"), gara};

@@ -465,7 +465,7 @@ void tst_ReportPdf::desktopAction_reportsTheDefaultFile()
     QVERIFY(entry.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(entry.readAll());
     const QRegularExpressionMatch action
-            = QRegularExpression(QStringLiteral("^Actions=rapporto;$(?:.|\\n)*^\\[Desktop Action "
+            = QRegularExpression(QStringLiteral("^Actions=(?:[a-z]+;)*rapporto;(?:[a-z]+;)*$(?:.|\\n)*^\\[Desktop Action "
                                                 "rapporto\\]\\nName=Rapporto dei "
                                                 "risultati\\nExec=(.*)$"),
                                  QRegularExpression::MultilineOption)

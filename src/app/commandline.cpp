@@ -126,6 +126,20 @@ const Entry entries[] = {
          Check::None,
          [](Options &o, const QString &) { o.reportWindow = true; },
          [](const Options &o) { return flag(o.reportWindow); }},
+        {{QStringLiteral("chiosco")},
+         "Modalità chiosco: uno sfondo copre tutti gli schermi, la tastiera resta al programma e si esce "
+         "soltanto con «Esci» e il codice del personale.",
+         nullptr,
+         Check::None,
+         [](Options &o, const QString &) { o.chiosco = true; },
+         [](const Options &o) { return flag(o.chiosco); }},
+        {{QStringLiteral("imposta-codice")},
+         "Imposta o cambia il codice del personale per uscire dal chiosco: lo chiede due volte senza "
+         "mostrarlo, o lo legge dall'ingresso standard.",
+         nullptr,
+         Check::None,
+         [](Options &o, const QString &) { o.impostaCodice = true; },
+         [](const Options &o) { return flag(o.impostaCodice); }},
 };
 
 // The toolkit's own options, which every Qt program takes and the
@@ -266,8 +280,10 @@ Options read(const QCommandLineParser &parser)
         options.error = QStringLiteral("--uscita va con --rapporto.");
     if (!options.report && options.reportWindow)
         options.error = QStringLiteral("--finestra va con --rapporto.");
+    if (options.impostaCodice && given.count(QStringLiteral("imposta-codice")) != given.size())
+        options.error = QStringLiteral("--imposta-codice va da solo.");
     if (options.report
-        && (options.resultsOff || !options.resultsFile.isEmpty() || !q.verifica.isEmpty()
+        && (options.resultsOff || options.chiosco || !options.resultsFile.isEmpty() || !q.verifica.isEmpty()
             || !q.esporta.isEmpty()))
         options.error
                 = QStringLiteral("--rapporto va soltanto con i file dei risultati, --uscita, --finestra e --domande.");

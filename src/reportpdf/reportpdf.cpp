@@ -2,6 +2,7 @@
 #include "reportpdf/reportpdf.h"
 
 #include "core/punteggio.h"
+#include "reportpdf/reportaway.h"
 #include "reportpdf/reportcharts.h"
 #include "reportpdf/reportoutput.h"
 #include "reportpdf/reportpages.h"
@@ -220,6 +221,7 @@ void oneSet(ReportPages &pages, const ReportStats::Event &e, bool several)
     pages.block(95 * pages.millimetre(),
                 [&](const QRectF &r) { ReportCharts::histogram(pages.painter(), r, e); });
     ranking(pages, e);
+    ReportAway::section(pages, e.ranking);
     pages.newPage();
     if (e.questionsKnown)
         pages.block(110 * pages.millimetre(),
