@@ -112,7 +112,7 @@ void addMistakes(const QString &folder, const QString &pipe)
             << QStringLiteral("--imposta-codice va da solo.");
     QTest::addRow("the report in the kiosk")
             << QStringList{QStringLiteral("--rapporto"), QStringLiteral("--chiosco")}
-            << QStringLiteral("--rapporto va soltanto con i file dei risultati, --uscita e --domande.");
+            << QStringLiteral("--rapporto va soltanto con i file dei risultati, --uscita, --finestra e --domande.");
     QTest::addRow("--domande, then a toolkit's option")
             << QStringList{QStringLiteral("--domande"), QStringLiteral("-platform"), QStringLiteral("xcb")}
             << QStringLiteral("--domande vuole il nome di un file, e «-platform» è un'opzione; un file con "
