@@ -6,7 +6,8 @@
 # running 5 seconds later, then `make test`. With --source-package, a
 # packager's order instead: build-essential, dpkg-dev and lintian, the
 # Build-Depends (apt-get build-dep), then `dpkg-buildpackage -us -uc` in the
-# clone and lintian on what it made, which is left in
+# clone (against the upstream tarball scripts/dist.sh makes of COMMIT) and
+# lintian, pedantic tags included, on what it made, which is left in
 # ${QUIZ_SOURCE_PACKAGE_OUT:-build-source/clean-root}/ of this checkout;
 # DEB_BUILD_PROFILES=nocheck DEB_BUILD_OPTIONS=nocheck builds it without the
 # tests and what only they need.
@@ -202,6 +203,11 @@ cp -L /etc/resolv.conf "$root/etc/resolv.conf"
 chmod 0700 "$root/root"
 git clone --quiet --no-hardlinks --no-checkout "$source_repo" "$root/root/quiz-informatica"
 git -C "$root/root/quiz-informatica" checkout --quiet --detach "$source_commit"
+# The packager's upstream tarball, beside the clone where dpkg-source looks
+# for it, made here where git is (the base root has none).
+if [ "$task" = source-package ]; then
+    "$here/scripts/dist.sh" --repo "$source_repo" "$source_commit" "$root/root" >/dev/null
+fi
 say "testing ${source_commit:0:10} of $source_repo in $root"
 
 bind() { # type source target [options]
@@ -273,7 +279,9 @@ apt-get install -y -qq --no-install-recommends build-essential dpkg-dev lintian 
 cd /root/quiz-informatica
 apt-get build-dep -y -qq --no-install-recommends ${DEB_BUILD_PROFILES:+-P "$DEB_BUILD_PROFILES"} ./ >/dev/null
 dpkg-buildpackage -us -uc ${JOBS:+-j$JOBS}
-lintian --fail-on error,warning --display-info ../*.changes
+# The ITP bug that a first upload closes has a number only the upload has.
+lintian --fail-on error,warning --display-info --pedantic \
+    --suppress-tags initial-upload-closes-no-bugs ../*.changes
 echo "lintian: no error and no warning"
 EOF
 chmod 0755 "$root/root/source-package.sh"
