@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # make run            installs what building and running need, builds and starts the program
 # make test           also what the tests need; builds everything and runs every test
+# make test-desktop   the same tests, run as from a desktop session's terminal
 # make test-sanitize  the same tests, built with AddressSanitizer and UBSan
 # make bench          also what the benchmarks need; the benchmark table
 # make package        also the packaging tools; the Debian package in build-package/, checked by lintian
@@ -37,13 +38,13 @@ SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all deps configure build run test test-sanitize bench package dist source-package windows clean
+.PHONY: all deps configure build run test test-desktop test-sanitize bench package dist source-package windows clean
 
 all: build
 
 # What every target below installs.
 deps:
-	@$(DEPS) run test bench package
+	@$(DEPS) run test bench package desktop
 
 configure:
 	@$(DEPS) run
@@ -61,6 +62,17 @@ test:
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(CHECKED) -DBUILD_TESTING=ON
 	cmake --build $(BUILD_DIR) --parallel $(JOBS)
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel $(JOBS)
+
+# The same suite, run as from a terminal of a desktop session: DISPLAY,
+# SESSION_MANAGER, DBUS_SESSION_BUS_ADDRESS, XDG_RUNTIME_DIR and
+# WAYLAND_DISPLAY name a desktop of its own (scripts/ci/desktop-session.sh),
+# which fails the run if a test joined its session or left a window on it.
+test-desktop:
+	@$(DEPS) run test desktop
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(CHECKED) -DBUILD_TESTING=ON
+	cmake --build $(BUILD_DIR) --parallel $(JOBS)
+	cd $(BUILD_DIR) && $(CURDIR)/scripts/ci/desktop-session.sh -- \
+		env QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel $(JOBS)
 
 test-sanitize:
 	@$(DEPS) run test
