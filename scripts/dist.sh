@@ -40,7 +40,7 @@ mkdir -p "$out"
 tarball=$out/quiz-informatica_$version.orig.tar.gz
 # The commit, not the tag object: the tarball is the same for a tag and for
 # the commit it names.
-git -C "$repo" archive --format=tar --prefix="quiz-informatica-$version/" "$commit" -- . ':(exclude)debian' |
+git -C "$repo" -c tar.umask=0002 -c core.autocrlf=false -c core.eol=lf archive --format=tar --prefix="quiz-informatica-$version/" "$commit" -- . ':(exclude)debian' |
     gzip -9 -n >"$tarball.part"
 mv "$tarball.part" "$tarball"
 if [ -n "$unpack" ]; then
