@@ -11,7 +11,8 @@ void Language::install()
 #ifdef QUIZ_SYSTEM_QT_TRANSLATIONS
     // Built to use Qt's installed catalogue (QUIZ_EMBED_QT_TRANSLATIONS=OFF),
     // from the package that the program's package depends on.
-    const QString catalogue = QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_it.qm");
+    const QString catalogue
+            = QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_it.qm");
 #else
     // The catalogue is embedded, so no installed translation is needed.
     const QString catalogue = QStringLiteral(":/translations/qtbase_it.qm");
