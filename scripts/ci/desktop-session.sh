@@ -38,7 +38,7 @@ done
 work=$(mktemp -d "${TMPDIR:-/tmp}/desktop-session.XXXXXX") || fail "no temporary folder"
 pids=()
 stop_all() {
-    local pid i
+    local pid i n
     for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
         pid=${pids[i]}
         kill -TERM "$pid" 2>/dev/null
