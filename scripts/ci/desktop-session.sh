@@ -12,10 +12,11 @@
 #   scripts/ci/desktop-session.sh -- command [argument...]
 #
 # ends with the command's status. After the command, it checks that the
-# "user's" session is as it was: no client joined the session manager,
-# and no window is left on the user's display; either is the fault of a
-# test that reached for the user's desktop, and ends the run with status 1
-# even if the command passed. Every process started here is ended by its
+# "user's" session is as it was: no client joined the session manager, no
+# window is left on the user's display, and the runtime folder holds what it
+# held, its ICE keys unchanged; each is the fault of a test that reached for
+# the user's desktop, and ends the run with status 1 even if the command
+# passed. Every process started here is ended by its
 # id on the way out.
 set -u
 me=desktop-session
@@ -118,6 +119,12 @@ user_windows() {
     xdotool search --onlyvisible --name '.' 2>/dev/null | sort
 }
 windows_before=$(user_windows)
+# The runtime folder as the session left it: a test's own session manager
+# or compositor must keep its keys and sockets elsewhere.
+runtime_state() {
+    (cd "$XDG_RUNTIME_DIR" && find . -mindepth 1 -maxdepth 1 | sort && cksum ICEauthority)
+}
+runtime_before=$(runtime_state)
 
 echo "$me: DISPLAY=$DISPLAY SESSION_MANAGER=$SESSION_MANAGER" >&2
 echo "$me: DBUS_SESSION_BUS_ADDRESS=$DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR=$XDG_RUNTIME_DIR WAYLAND_DISPLAY=$WAYLAND_DISPLAY" >&2
@@ -137,6 +144,12 @@ if [ "$windows_after" != "$windows_before" ]; then
     comm -13 <(echo "$windows_before") <(echo "$windows_after") | while read -r w; do
         echo "    $w $(xdotool getwindowname "$w" 2>/dev/null)" >&2
     done
+    intruders=1
+fi
+runtime_after=$(runtime_state)
+if [ "$runtime_after" != "$runtime_before" ]; then
+    echo "$me: the user's runtime folder $XDG_RUNTIME_DIR changed:" >&2
+    diff <(echo "$runtime_before") <(echo "$runtime_after") | sed 's/^/    /' >&2
     intruders=1
 fi
 [ "$status" -eq 0 ] && [ "$intruders" -ne 0 ] && status=1
