@@ -73,7 +73,7 @@ VIAddVersionKey /LANG=1040 "LegalCopyright" "${PRODUCT}"
 !insertmacro MUI_UNPAGE_INSTFILES
 ; The uninstaller's own last page: what went, and what the school keeps.
 !define MUI_FINISHPAGE_TITLE "${PRODUCT} è stato disinstallato"
-!define MUI_FINISHPAGE_TEXT "${PRODUCT} è stato tolto da questo computer, con le sue voci nel menu Start e in App e funzionalità.$\r$\n$\r$\nRestano, perché sono della scuola, la cartella della guida ${GUIDE_FOLDER} e i file dei risultati: un’installazione nuova li ritrova dove sono."
+!define MUI_FINISHPAGE_TEXT "${PRODUCT} è stato tolto da questo computer, con le sue voci nel menu Start e in App e funzionalità.$\r$\n$\r$\nRestano, perché sono della scuola, i file dei risultati e la cartella della guida:$\r$\n$\r$\n${GUIDE_FOLDER}$\r$\n$\r$\nUn’installazione nuova li ritrova dove sono."
 !define MUI_FINISHPAGE_TEXT_LARGE
 !insertmacro MUI_UNPAGE_FINISH
 
