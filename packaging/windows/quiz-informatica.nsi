@@ -73,7 +73,14 @@ VIAddVersionKey /LANG=1040 "LegalCopyright" "${PRODUCT}"
 !insertmacro MUI_PAGE_FINISH
 
 !insertmacro MUI_UNPAGE_CONFIRM
+!define MUI_INSTFILESPAGE_FINISHHEADER_TEXT "Disinstallazione completata"
+!define MUI_INSTFILESPAGE_FINISHHEADER_SUBTEXT "${PRODUCT} è stato tolto da questo computer."
 !insertmacro MUI_UNPAGE_INSTFILES
+; The uninstaller's own last page: what went, and what the school keeps.
+!define MUI_FINISHPAGE_TITLE "${PRODUCT} è stato disinstallato"
+!define MUI_FINISHPAGE_TEXT "${PRODUCT} è stato tolto da questo computer, con le sue voci nel menu Start e in App e funzionalità.$\r$\n$\r$\nRestano, perché sono della scuola, i file dei risultati e la cartella della guida:$\r$\n$\r$\n${GUIDE_FOLDER}$\r$\n$\r$\nUn’installazione nuova li ritrova dove sono."
+!define MUI_FINISHPAGE_TEXT_LARGE
+!insertmacro MUI_UNPAGE_FINISH
 
 !insertmacro MUI_LANGUAGE "Italian"
 

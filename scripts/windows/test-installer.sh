@@ -128,6 +128,13 @@ shown_size=$(entry_value EstimatedSize)
 [ -n "$shown_size" ] && [ "$((shown_size))" -eq "$size_kib" ] \
     || fail "Apps and Features shows size '$shown_size' KiB, the folder holds $size_kib KiB"
 echo "Apps and Features: version $version, publisher ${maintainer%% <*}, $size_kib KiB"
+# The figure the documentation gives for the install: this build's, as
+# Windows shows it (MB of 1024 KiB, one decimal, a comma), never one typed
+# in by hand.
+size_mb=$(awk -v k="$size_kib" 'BEGIN { v = sprintf("%.1f", k / 1024); sub(/\./, ",", v); print v }')
+printf 'Spazio occupato dopo l%sinstallazione: %s MB (%s KiB, come in App e funzionalità)\n' \
+    "’" "$size_mb" "$size_kib" >"$build/install-size.txt"
+echo "The install's size, for the documentation: $(cat "$build/install-size.txt") (in $build/install-size.txt)"
 
 echo "Starting the installed program from its Start-menu entry"
 QUIZ_SHORTCUT=$shortcut_windows test_program || fail "the installed program did not start and end as it should"
