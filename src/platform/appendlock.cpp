@@ -218,7 +218,10 @@ AppendLock::Made AppendLock::make()
     DWORD written = 0;
     const bool ok = WriteFile(h, text.constData(), DWORD(text.size()), &written, nullptr)
             && written == DWORD(text.size()) && FlushFileBuffers(h);
+    const DWORD code = ok ? 0 : GetLastError();
     CloseHandle(h);
+    const QString why = qt_error_string(int(code));
+    m_fault = code == ERROR_UNEXP_NET_ERR || code == ERROR_NOT_SUPPORTED || code == ERROR_INVALID_FUNCTION;
 #else
     const int fd = ::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
@@ -233,14 +236,22 @@ AppendLock::Made AppendLock::make()
     }
     ::flock(fd, LOCK_EX | LOCK_NB);
     const bool ok = ::write(fd, text.constData(), size_t(text.size())) == ssize_t(text.size()) && ::fsync(fd) == 0;
+    const int code = ok ? 0 : errno;
     ::close(fd);
+    const QString why = qt_error_string(code);
+    m_fault = code == EIO || code == EOPNOTSUPP || code == ENOSYS;
 #endif
+    if (!ok) {
+        // Made but not written: the file system takes no bytes.
+        removeRetried(m_path);
+        m_problem = QStringLiteral("impossibile scrivere il file di blocco %1: %2")
+                            .arg(QDir::toNativeSeparators(m_path), why);
+        return Made::Failed;
+    }
     // Read back: a share that made the file twice over, for two PCs at
     // once, shows only one of them its own text.
-    if (ok && readHolder(m_path).bytes == text)
+    if (readHolder(m_path).bytes == text)
         return Made::Yes;
-    if (!ok)
-        removeRetried(m_path);
     return Made::Exists;
 }
 

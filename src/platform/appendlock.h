@@ -31,6 +31,9 @@ public:
     // lock file, the PC that holds it and how long it has.
     const QString &problem() const { return m_problem; }
     bool holdsFile() const { return m_held; }
+    // The lock file could not be written for a fault of the file system
+    // (an input/output error), not a refusal.
+    bool fileSystemFault() const { return m_fault; }
 
     // A lock older than this by the share's clock was left by a crash: an
     // append holds it for milliseconds, a slow share for a second or two.
@@ -64,6 +67,7 @@ private:
 
     QString m_path;
     bool m_held = false;
+    bool m_fault = false;
     QString m_problem;
     // The share's clock less this PC's, once measured.
     bool m_offsetKnown = false;

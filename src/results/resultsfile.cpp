@@ -211,13 +211,17 @@ QString ResultsFile::unreachable()
 // Where the file was when the program started: a share that went away
 // leaves its bare mount point on this PC's disk (another device), or an
 // empty folder where the file was; a file made there would be lost from
-// sight when the share comes back. Empty when the folder is still the one
-// it was.
-QString ResultsFile::placeProblem(const QString &folder, bool exists) const
+// sight when the share comes back. A share mounted again is another device
+// too, but the file is there again: the rows go to it. Empty when the
+// folder is still the one it was.
+QString ResultsFile::placeProblem(const QString &folder, bool exists)
 {
     const SharedFile::Place here = SharedFile::placeOf(folder);
-    if (m_placeKnown && here.known && here.device != m_device)
-        return unreachable();
+    if (m_placeKnown && here.known && here.device != m_device) {
+        if (!exists || !m_existed)
+            return unreachable();
+        m_device = here.device;
+    }
     if (!exists && m_existed && !m_makeFolder && ResultsBytes::folderLooksEmpty(folder))
         return unreachable();
     return QString();
@@ -242,11 +246,11 @@ QString ResultsFile::appendBytes(const QByteArray &bytes)
         out.open(m_path, false);
         return out.problem();
     }
-    if (const QString problem = placeProblem(folder, true); !problem.isEmpty())
+    if (const QString problem = placeProblem(folder, QFileInfo::exists(m_path)); !problem.isEmpty())
         return problem;
     const AppendLock lock(m_path + QStringLiteral(".lock"), lockWaitMs);
     if (!lock.problem().isEmpty())
-        return lock.problem();
+        return lock.fileSystemFault() ? unsafe(lock.problem()) : lock.problem();
     const bool exists = QFileInfo::exists(m_path);
     if (const QString problem = placeProblem(folder, exists); !problem.isEmpty())
         return problem;

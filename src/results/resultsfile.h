@@ -56,7 +56,7 @@ private:
     struct Taken;
     QString appendBytes(const QByteArray &bytes);
     QString writeVerified(SharedFile::Writer &out, const QByteArray &data, qint64 before);
-    QString placeProblem(const QString &folder, bool exists) const;
+    QString placeProblem(const QString &folder, bool exists);
     QString refused(const SharedFile::Writer &out);
     QString unsafe(const QString &why);
     void notePlace(const QString &folder);
