@@ -11,8 +11,10 @@
 #include "results/resultrow.h"
 #include "results/resultsfile.h"
 #include "results/resultsnotices.h"
+#include "results/waitingrows.h"
 #include "support/csvreader.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -123,6 +125,8 @@ private Q_SLOTS:
     void unsafeFileSystem_rowsWaitAndTheStaffAreToldOnce_data();
     void unsafeFileSystem_rowsWaitAndTheStaffAreToldOnce();
     void sharePulledFromItsMountPoint_noFileWhereItWas();
+    void moveCutShort_rowsFoundByTheirBytes_data();
+    void moveCutShort_rowsFoundByTheirBytes();
 
 private:
     // Mounts `mode` over the test's mount point; otherwise why it cannot
@@ -302,6 +306,60 @@ void TestResultsShare::sharePulledFromItsMountPoint_noFileWhereItWas()
         names.append(row.value(1) + row.value(2));
     QCOMPARE(names, (QStringList{QStringLiteral("CognomeNome"), QStringLiteral("PRIMA'1"), QStringLiteral("FUORI'2"),
                                  QStringLiteral("FUORI'3"), QStringLiteral("DOPO'4")}));
+}
+
+void TestResultsShare::moveCutShort_rowsFoundByTheirBytes_data()
+{
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<int>("shift");
+    QTest::addColumn<bool>("sameRows");
+    QTest::addRow("written, where the note says") << true << 0 << true;
+    QTest::addRow("written, the end seen short by a cache") << true << -40 << true;
+    QTest::addRow("written, the end seen long by a cache") << true << 300 << true;
+    QTest::addRow("never written") << false << 0 << true;
+    QTest::addRow("written, but the waiting rows are not those moved") << true << 0 << false;
+}
+
+// A kill just past a move, on a share whose cache told the end wrong: the
+// note's offset is not where the rows went. The next start finds them by
+// their bytes and takes them out, or writes them when they are not there;
+// rows that are not the ones the note's fingerprint names are never taken
+// out for them.
+void TestResultsShare::moveCutShort_rowsFoundByTheirBytes()
+{
+    QFETCH(bool, written);
+    QFETCH(int, shift);
+    QFETCH(bool, sameRows);
+    const QString path = behind();
+    const QString waiting = m_folder->filePath(QStringLiteral("pc/risultati in attesa.json"));
+    QStringList rows;
+    for (int n = 1; n <= 3; ++n)
+        rows.append(rowFor(QStringLiteral("MOSSA"), n));
+    const QByteArray head = bom + ResultRow::header().toUtf8();
+    QByteArray moved;
+    for (const QString &row : rows)
+        moved += ResultRow::guarded(row).toUtf8();
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(head + (written ? moved : QByteArray()));
+    }
+    WaitingRows::Contents kept;
+    for (const QString &row : rows)
+        kept.rows.append({path, row});
+    const QString fingerprint = QString::fromLatin1(
+            QCryptographicHash::hash(sameRows ? moved : moved + "x", QCryptographicHash::Sha256).toHex());
+    kept.setMove({path, head.size() + shift, 3, fingerprint});
+    QString problem;
+    QVERIFY2(WaitingRows::save(waiting, kept, problem), qPrintable(problem));
+
+    ResultsFile file(path, ResultRow::header(), waiting);
+    QVERIFY2(file.check(), qPrintable(file.problem()));
+    QCOMPARE(file.unwritten(), 0);
+    const QByteArray after = contents(path);
+    const qsizetype times = after.count(ResultRow::guarded(rows.first()).toUtf8());
+    QCOMPARE(times, written && !sameRows ? 2 : 1);
+    QCOMPARE(after.count(moved), written && !sameRows ? 2 : 1);
 }
 
 QTEST_GUILESS_MAIN(TestResultsShare)
