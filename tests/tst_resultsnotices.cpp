@@ -31,7 +31,8 @@ void TestResultsNotices::candidate(const QString &cognome)
     auto *test = static_cast<frmtest *>(screen(ScreenId::Test));
     QVERIFY(test);
     Answering::answer(
-            *test, TestRules::questionsPerTest, [&](int position) { return Answering::right(state(), position); },
+            *test, TestRules::questionsPerTest,
+            [&](int position) { return Answering::right(state(), position); },
             [&] { fakes().messages.answerNext(MessageBoxes::Yes); });
     QVERIFY(screen(ScreenId::Risultato) && screen(ScreenId::Risultato)->isVisible());
     control<QPushButton>(ScreenId::Risultato, QStringLiteral("cmdritorna"))->click();

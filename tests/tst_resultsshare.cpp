@@ -57,7 +57,9 @@ QByteArray contents(const QString &path)
 quint64 deviceOf(const QString &path)
 {
 #ifdef Q_OS_LINUX
-    struct stat info{};
+    struct stat info
+    {
+    };
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? quint64(info.st_dev) : 0;
 #else
     Q_UNUSED(path);
@@ -98,7 +100,8 @@ public:
     {
         if (m_daemon.state() == QProcess::NotRunning)
             return;
-        QProcess::execute(QStringLiteral("fusermount3"), {QStringLiteral("-u"), QStringLiteral("-z"), m_point});
+        QProcess::execute(QStringLiteral("fusermount3"),
+                          {QStringLiteral("-u"), QStringLiteral("-z"), m_point});
         if (!m_daemon.waitForFinished(10000)) {
             m_daemon.kill();
             m_daemon.waitForFinished();
@@ -304,8 +307,9 @@ void TestResultsShare::sharePulledFromItsMountPoint_noFileWhereItWas()
     QStringList names;
     for (const QStringList &row : t.rows)
         names.append(row.value(1) + row.value(2));
-    QCOMPARE(names, (QStringList{QStringLiteral("CognomeNome"), QStringLiteral("PRIMA'1"), QStringLiteral("FUORI'2"),
-                                 QStringLiteral("FUORI'3"), QStringLiteral("DOPO'4")}));
+    QCOMPARE(names,
+             (QStringList{QStringLiteral("CognomeNome"), QStringLiteral("PRIMA'1"), QStringLiteral("FUORI'2"),
+                          QStringLiteral("FUORI'3"), QStringLiteral("DOPO'4")}));
 }
 
 void TestResultsShare::moveCutShort_rowsFoundByTheirBytes_data()

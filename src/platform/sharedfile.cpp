@@ -52,8 +52,8 @@ Place placeOf(const QString &folder)
 {
     Place place;
     const HANDLE h = CreateFileW(reinterpret_cast<const wchar_t *>(folder.utf16()), 0,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                 FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return place;
     BY_HANDLE_FILE_INFORMATION info{};
@@ -87,8 +87,8 @@ bool Writer::lock(int waitMs)
     const QDeadlineTimer deadline(qMax(waitMs, 0));
     for (;;) {
         OVERLAPPED where = farRange();
-        m_locked = LockFileEx(handleOf(m_handle), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
-                              &where);
+        m_locked = LockFileEx(handleOf(m_handle), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1,
+                              0, &where);
         if (m_locked)
             return true;
         if (GetLastError() != ERROR_LOCK_VIOLATION)
@@ -155,7 +155,9 @@ void Writer::close()
 Place placeOf(const QString &folder)
 {
     Place place;
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (::stat(QFile::encodeName(folder).constData(), &info) == 0 && S_ISDIR(info.st_mode)) {
         place.known = true;
         place.device = quint64(info.st_dev);
@@ -205,7 +207,8 @@ bool Writer::writeAt(qint64 offset, const QByteArray &data)
 {
     qint64 done = 0;
     while (done < data.size()) {
-        const ssize_t n = ::pwrite(m_fd, data.constData() + done, size_t(data.size() - done), off_t(offset + done));
+        const ssize_t n
+                = ::pwrite(m_fd, data.constData() + done, size_t(data.size() - done), off_t(offset + done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {

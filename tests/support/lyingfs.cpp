@@ -56,7 +56,8 @@ int lfs_getattr(const char *path, struct stat *st, fuse_file_info *)
     return ::lstat(real(path).c_str(), st) == 0 ? 0 : fail();
 }
 
-int lfs_readdir(const char *path, void *buf, fuse_fill_dir_t fill, off_t, fuse_file_info *, fuse_readdir_flags)
+int lfs_readdir(const char *path, void *buf, fuse_fill_dir_t fill, off_t, fuse_file_info *,
+                fuse_readdir_flags)
 {
     DIR *dir = ::opendir(real(path).c_str());
     if (!dir)
@@ -71,7 +72,9 @@ int keep(int fd, fuse_file_info *fi)
 {
     if (fd < 0)
         return fail();
-    struct stat st{};
+    struct stat st
+    {
+    };
     ::fstat(fd, &st);
     const uint64_t h = nextHandle++;
     opened[h] = Open{fd, st.st_size};
