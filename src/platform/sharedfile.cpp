@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include <cerrno>
+#include <cstdlib>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -22,6 +23,50 @@ QString lastError()
 {
     return qt_error_string(-1);
 }
+
+#ifdef Q_OS_LINUX
+bool readUncached(const QString &path, qint64 offset, qint64 most, QByteArray &bytes)
+{
+    bytes.clear();
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECT | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    // Direct reads want the buffer, the offset and the length aligned to
+    // the disk's blocks on a local file system.
+    constexpr qint64 block = 4096;
+    constexpr qint64 chunk = 64 * 1024;
+    void *buffer = std::aligned_alloc(std::size_t(block), std::size_t(chunk));
+    bool ok = buffer != nullptr;
+    qint64 at = (offset / block) * block;
+    const qint64 skip = offset - at;
+    QByteArray all;
+    while (ok && (most < 0 || all.size() < skip + most)) {
+        const ssize_t n = ::pread(fd, buffer, std::size_t(chunk), off_t(at));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ok = false;
+            break;
+        }
+        all.append(static_cast<const char *>(buffer), qsizetype(n));
+        at += n;
+        if (n < chunk)
+            break;
+    }
+    std::free(buffer);
+    ::close(fd);
+    if (!ok)
+        return false;
+    bytes = all.mid(skip, most < 0 ? -1 : most);
+    return true;
+}
+#else
+bool readUncached(const QString &, qint64, qint64, QByteArray &bytes)
+{
+    bytes.clear();
+    return false;
+}
+#endif
 
 #ifdef Q_OS_WIN
 namespace {
@@ -98,6 +143,9 @@ bool Writer::lock(int waitMs)
         QThread::msleep(5);
     }
 }
+
+// The redirector asks the server each time it opens a file.
+void Writer::forgetCachedSize() { }
 
 bool Writer::writeAt(qint64 offset, const QByteArray &data)
 {
@@ -201,6 +249,13 @@ bool Writer::lock(int waitMs)
             return false;
         QThread::msleep(5);
     }
+}
+
+void Writer::forgetCachedSize()
+{
+    // Failing (a file of another user's, on a share), it leaves the cache
+    // as it was: the read-back still catches what that costs.
+    ::futimens(m_fd, nullptr);
 }
 
 bool Writer::writeAt(qint64 offset, const QByteArray &data)

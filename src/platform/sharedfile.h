@@ -26,6 +26,14 @@ Place placeOf(const QString &folder);
 // The system's name for the last failure, as Qt's own files put it.
 QString lastError();
 
+// The bytes of `path` from `offset` to its end (at most `most` of them, -1
+// for all), read past any cache: a FUSE mount (sshfs) tells the size it
+// saw last, and reads through the kernel's cache stop there, while a file
+// another PC wrote since is longer. On Linux the file is read with
+// O_DIRECT, which FUSE passes on to the file system as it is asked. False
+// where it cannot be read so; then only a plain read is left.
+bool readUncached(const QString &path, qint64 offset, qint64 most, QByteArray &bytes);
+
 class Writer
 {
 public:
@@ -40,6 +48,11 @@ public:
     // file systems that pass it on) respect: false when another holds it
     // for `waitMs`. A file system without such locks counts as locked.
     bool lock(int waitMs);
+    // Makes the file system forget what it keeps of the file's size: a
+    // FUSE mount (sshfs) keeps it for seconds, and knows nothing of what
+    // other PCs wrote meanwhile. Setting the file's time to now, as the
+    // write will anyway, makes it ask the server again.
+    void forgetCachedSize();
     // All of `data` at `offset`, or false.
     bool writeAt(qint64 offset, const QByteArray &data);
     // To the disk; false when the system could not.

@@ -260,6 +260,7 @@ QString ResultsFile::appendBytes(const QByteArray &bytes)
     if (!lock.holdsFile() && !out.lock(lockWaitMs))
         return QStringLiteral("il file è occupato da un'altra copia del programma (%1)")
                 .arg(QDir::toNativeSeparators(m_path));
+    out.forgetCachedSize();
     const ResultsBytes::Ends found = ResultsBytes::ends(m_path);
     if (!found.problem.isEmpty())
         return found.problem;
