@@ -225,6 +225,13 @@ bool Writer::open(const QString &path, bool create)
     do {
         m_fd = ::open(QFile::encodeName(path).constData(), flags, 0666);
     } while (m_fd < 0 && errno == EINTR);
+    // gvfs opens an existing file for writing only to append to it, at the
+    // end it finds as it opens it: with the lock held that is the end the
+    // caller finds too, and the read-back tells whether it was.
+    if (m_fd < 0 && errno == EOPNOTSUPP) {
+        m_fd = ::open(QFile::encodeName(path).constData(), flags | O_APPEND, 0666);
+        m_appending = m_fd >= 0;
+    }
     if (m_fd < 0) {
         fail();
         return false;

@@ -41,8 +41,10 @@ public:
     ~Writer();
     Q_DISABLE_COPY_MOVE(Writer)
 
-    // Opens `path` for writing, neither truncated nor appending; `create`:
-    // makes it when it is missing. False with problem() set.
+    // Opens `path` for writing, neither truncated nor appending (unless
+    // the file system opens files for nothing else, as gvfs does: its
+    // writes then go where it found the end); `create`: makes it when it
+    // is missing. False with problem() set.
     bool open(const QString &path, bool create);
     // The system's own lock on the open file, which copies on this PC (and
     // file systems that pass it on) respect: false when another holds it
@@ -76,6 +78,7 @@ private:
     int m_fd = -1;
 #endif
     bool m_locked = false;
+    bool m_appending = false; // the file system writes only at the end
     bool m_fault = false;
     QString m_problem;
 };

@@ -6,8 +6,10 @@
 //
 //   honest      passes everything on (a share that works)
 //   noappend    an open for appending fails with EIO, as smbnetfs's does
-//   openend     writes go where the file ended when it was opened, whatever
-//               offset was asked, as gvfs's FUSE mount of an SMB share does
+//   openend     as gvfs's FUSE mount of an SMB share: an existing file opens
+//               for writing only to append (or to be emptied), and writes go
+//               where the file ended when it was opened, whatever offset
+//               was asked
 //   garble      reads give back every ';' as ',': what was written does not
 //               come back
 //   eio         every write fails with EIO
@@ -115,6 +117,8 @@ int lfs_open(const char *path, fuse_file_info *fi)
 {
     if (mode == "noappend" && (fi->flags & O_APPEND))
         return -EIO;
+    if (mode == "openend" && (fi->flags & O_ACCMODE) != O_RDONLY && !(fi->flags & (O_APPEND | O_TRUNC)))
+        return -EOPNOTSUPP;
     pathOf[nextHandle] = path;
     return keep(::open(real(path).c_str(), fi->flags & ~O_APPEND), fi);
 }
