@@ -8,6 +8,7 @@
 // named to the staff.
 #include "core/module1.h"
 #include "core/punteggio.h"
+#include "platform/appendlock.h"
 #include "platform/sharedfile.h"
 #include "results/resultrow.h"
 #include "results/resultsfile.h"
@@ -132,6 +133,7 @@ private Q_SLOTS:
     void sharePulledFromItsMountPoint_noFileWhereItWas();
     void shareInTheTableOfMounts_notMountedIsNoPlaceForAFile_data();
     void shareInTheTableOfMounts_notMountedIsNoPlaceForAFile();
+    void emptyLockOnAShare_isOldByTheStaleTimeOnly();
     void moveCutShort_rowsFoundByTheirBytes_data();
     void moveCutShort_rowsFoundByTheirBytes();
 
@@ -375,6 +377,33 @@ void TestResultsShare::shareInTheTableOfMounts_notMountedIsNoPlaceForAFile()
         MOUNT_OR_SKIP(QStringLiteral("honest"));
     QCOMPARE(SharedFile::shareNotMounted(where + inside, fstab), bare);
     QVERIFY(!SharedFile::shareNotMounted(m_behind, fstab));
+}
+
+// A lock file that reads empty: on this PC's disk a crash between making
+// and writing it, taken after a second; on a share it may be another PC's
+// whose bytes this PC's mount does not show yet (sshfs keeps the size it
+// saw), so only the time that makes any lock old makes it old.
+void TestResultsShare::emptyLockOnAShare_isOldByTheStaleTimeOnly()
+{
+    MOUNT_OR_SKIP(QStringLiteral("honest"));
+    const QString lock = shared() + QStringLiteral(".lock");
+    auto emptyLock = [&lock](int age) {
+        QFile file(lock);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-age),
+                                 QFileDevice::FileModificationTime));
+    };
+    emptyLock(10);
+    {
+        ResultsFile file(shared(), ResultRow::header());
+        QVERIFY(!file.check());
+        QVERIFY2(file.problem().contains(QStringLiteral("occupato da un'altra copia")),
+                 qPrintable(file.problem()));
+    }
+    emptyLock(AppendLock::staleAfterSeconds + 30);
+    ResultsFile file(shared(), ResultRow::header());
+    QVERIFY2(file.check(), qPrintable(file.problem()));
+    QVERIFY(!QFile::exists(lock));
 }
 
 void TestResultsShare::moveCutShort_rowsFoundByTheirBytes_data()

@@ -17,6 +17,9 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#ifdef Q_OS_LINUX
+#include <sys/vfs.h>
+#endif
 #include <unistd.h>
 #endif
 
@@ -62,6 +65,23 @@ quint64 deviceOf(const QString &path)
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? quint64(info.st_dev) : 0;
 }
 } // namespace
+
+bool onNetwork(const QString &folder)
+{
+    struct statfs info
+    {
+    };
+    if (::statfs(QFile::encodeName(folder).constData(), &info) != 0)
+        return false;
+    // FUSE, NFS, CIFS (SMB 1 and 2/3), 9p, Coda, AFS.
+    constexpr unsigned long network[] = {0x65735546UL, 0x6969UL,     0xFF534D42UL, 0xFE534D42UL,
+                                         0x517BUL,     0x01021997UL, 0x73757245UL, 0x5346414FUL};
+    for (const unsigned long type : network) {
+        if ((unsigned long)(info.f_type) == type)
+            return true;
+    }
+    return false;
+}
 
 bool shareNotMounted(const QString &folder, const QString &fstab)
 {
@@ -120,6 +140,20 @@ bool readUncached(const QString &path, qint64 offset, qint64 most, QByteArray &b
     return true;
 }
 #else
+bool onNetwork(const QString &folder)
+{
+#ifdef Q_OS_WIN
+    const QString native = QDir::toNativeSeparators(QFileInfo(folder).absoluteFilePath());
+    if (native.startsWith(QStringLiteral("\\\\")))
+        return true;
+    const QString root = native.left(3);
+    return GetDriveTypeW(reinterpret_cast<const wchar_t *>(root.utf16())) == DRIVE_REMOTE;
+#else
+    Q_UNUSED(folder);
+    return false;
+#endif
+}
+
 bool shareNotMounted(const QString &, const QString &)
 {
     return false;
