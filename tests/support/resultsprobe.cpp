@@ -17,6 +17,9 @@
 //                                                    risultato, or esci: the cover with the
 //                                                    real box of its "Esci" open) for a
 //                                                    session to end
+//   resultsprobe seed COUNT TAG --risultati FILE     COUNT rows left waiting for FILE, unwritten
+//   resultsprobe tally FILE SPEC...                  how FILE and waiting files hold the rows of
+//                                                    the writers named (see resultstally.h)
 #include "app/commandline.h"
 #include "app/program.h"
 #include "core/module1.h"
@@ -32,6 +35,8 @@
 #include "screens/screenflow.h"
 #include "screens/services.h"
 #include "support/answering.h"
+#include "support/proberow.h"
+#include "support/resultstally.h"
 #include "widgets/captionlabel.h"
 #include "widgets/messagebox.h"
 
@@ -72,24 +77,6 @@ void say(const QString &line)
 {
     std::fputs(qPrintable(line + u'\n'), stdout);
     std::fflush(stdout);
-}
-
-// A test scored as the result screen would: `n` right answers first.
-QString line(const QString &cognome, const QString &nome, int n)
-{
-    Module1 quiz;
-    for (int q = 1; q <= quiz.numeroDomande(); ++q)
-        quiz.esatte[q] = qint16(q % TestRules::answersPerQuestion);
-    for (int i = 1; i <= TestRules::questionsPerTest; ++i) {
-        quiz.estratte[i] = qint16(i * 4);
-        quiz.rispostedate[i] = i <= n % 26 ? qint16(0) : qint16((i % 5) - 1);
-    }
-    quiz.minutirimasti = 2;
-    quiz.cognome = cognome;
-    quiz.nome = nome;
-    // Quotes, separators and a line break, so that a torn line shows.
-    quiz.provenienza = QStringLiteral("=1+1;\"Liceo\"\r\nVarnelo");
-    return ResultRow::row(quiz, Punteggio::calcola(quiz), QDateTime::currentDateTime());
 }
 
 // Rows still waiting at the end get more chances, as at the end of an
@@ -328,9 +315,11 @@ int main(int argc, char *argv[])
     parser.process(app);
     const CommandLine::Options options = CommandLine::read(parser);
     const QStringList words = parser.positionalArguments();
+    if (!words.isEmpty() && words.first() == u"tally")
+        return ResultsTally::tally(words.mid(1));
     if (!options.error.isEmpty() || options.resultsFile.isEmpty() || words.isEmpty()) {
-        say(QStringLiteral("usage: resultsprobe append|candidate|check|full|session|deliver|ending ... "
-                           "--risultati FILE"));
+        say(QStringLiteral("usage: resultsprobe append|candidate|check|full|session|deliver|ending|seed ... "
+                           "--risultati FILE, or tally FILE SPEC..."));
         return 2;
     }
     const std::unique_ptr<ResultsRecord> results = CommandLine::resultsRecord(options);
@@ -343,6 +332,8 @@ int main(int argc, char *argv[])
         return check(*results);
     if (mode == u"session" && words.size() == 2)
         return session(app, *results, words.at(1).toInt());
+    if (mode == u"seed" && words.size() == 3)
+        return ResultsTally::seed(options.resultsFile, words.at(1).toInt(), words.at(2));
     if (mode == u"deliver")
         return deliver(*results);
     if (mode == u"ending" && words.size() == 3)
