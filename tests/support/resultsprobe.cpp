@@ -4,7 +4,11 @@
 // once, a program killed with its result on view, a disk that fills up, a
 // folder the user may not write in.
 //
-//   resultsprobe append COUNT TAG --risultati FILE   COUNT lines, then retries
+//   resultsprobe append COUNT TAG [PAUSE [PATIENCE]] --risultati FILE
+//                                                    COUNT lines, PAUSE ms apart, then retries
+//                                                    for PATIENCE ms (a minute unless given)
+//   resultsprobe start COUNT TAG [PAUSE [PATIENCE]] --risultati FILE
+//                                                    the same after the start-up check
 //   resultsprobe candidate --risultati FILE          one whole candidate, then waits
 //   resultsprobe check --risultati FILE              opens the file, appends a line
 //   resultsprobe full --risultati FILE               a line against a size limit (POSIX)
@@ -81,11 +85,11 @@ void say(const QString &line)
 
 // Rows still waiting at the end get more chances, as at the end of an
 // afternoon; a copy that cannot get them out says so.
-int finish(ResultsRecord &results)
+int finish(ResultsRecord &results, int patienceMs = 60000)
 {
     QElapsedTimer patience;
     patience.start();
-    while (!results.retry() && !patience.hasExpired(60000))
+    while (!results.retry() && !patience.hasExpired(patienceMs))
         QThread::msleep(20);
     if (results.unwritten() != 0) {
         say(QStringLiteral("unwritten %1: %2").arg(results.unwritten()).arg(results.problem()));
@@ -95,11 +99,16 @@ int finish(ResultsRecord &results)
     return 0;
 }
 
-int append(ResultsRecord &results, int count, const QString &tag)
+// `pauseMs` between rows keeps a writer at work while something happens to
+// the share; `patienceMs` is how long the rows still waiting are retried.
+int append(ResultsRecord &results, int count, const QString &tag, int pauseMs, int patienceMs)
 {
-    for (int i = 1; i <= count; ++i)
+    for (int i = 1; i <= count; ++i) {
+        if (i > 1 && pauseMs > 0)
+            QThread::msleep(pauseMs);
         results.append(line(tag, QString::number(i), i));
-    return finish(results);
+    }
+    return finish(results, patienceMs);
 }
 
 int check(ResultsRecord &results)
@@ -324,8 +333,13 @@ int main(int argc, char *argv[])
     }
     const std::unique_ptr<ResultsRecord> results = CommandLine::resultsRecord(options);
     const QString mode = words.first();
-    if (mode == u"append" && words.size() == 3)
-        return append(*results, words.at(1).toInt(), words.at(2));
+    // A later start of the program: the start-up check first, which sends
+    // out what an earlier session left waiting, then rows as above.
+    if (mode == u"start" && words.size() >= 3 && words.size() <= 5)
+        results->check();
+    if ((mode == u"append" || mode == u"start") && words.size() >= 3 && words.size() <= 5)
+        return append(*results, words.at(1).toInt(), words.at(2), words.value(3).toInt(),
+                      words.size() == 5 ? words.at(4).toInt() : 60000);
     if (mode == u"candidate")
         return candidate(app, *results);
     if (mode == u"check")

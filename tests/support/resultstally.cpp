@@ -161,10 +161,12 @@ int tally(const QStringList &specs)
                 missing += int(f + w == 0);
                 twice += int(f + w > 1);
             }
-            say(QStringLiteral("tag %1 file %2 waiting %3 missing %4 twice %5")
+            // Rows a killed writer never had safe are not missing: unsaved.
+            say(QStringLiteral("tag %1 file %2 waiting %3 %4 %5 twice %6")
                         .arg(tag.key())
                         .arg(inFile)
                         .arg(inWaiting)
+                        .arg(strict ? QStringLiteral("missing") : QStringLiteral("unsaved"))
                         .arg(missing)
                         .arg(twice));
             if (twice != 0 || (strict && missing != 0))
