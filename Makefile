@@ -42,7 +42,7 @@ all: build
 
 # What every target below installs.
 deps:
-	@$(DEPS) run test bench package
+	@$(DEPS) run test share bench package
 
 configure:
 	@$(DEPS) run
@@ -56,7 +56,7 @@ run: configure
 	./$(BUILD_DIR)/quiz-informatica
 
 test:
-	@$(DEPS) run test
+	@$(DEPS) run test share
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(CHECKED) -DBUILD_TESTING=ON
 	cmake --build $(BUILD_DIR) --parallel $(JOBS)
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel $(JOBS)
