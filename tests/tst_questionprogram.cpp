@@ -262,7 +262,7 @@ void TestQuestionProgram::eventOnThirtyQuestions_runsToItsResultAndNamesTheFile(
     QCOMPARE(row.at(ResultRow::fixedColumns), QStringLiteral("30"));
     const QString hash = QString::fromLatin1(
             QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().left(12));
-    QCOMPARE(row.last(), QStringLiteral("domande classe 3B.txt ") + hash);
+    QCOMPARE(row.at(ResultRow::setColumn), QStringLiteral("domande classe 3B.txt ") + hash);
 }
 
 QTEST_MAIN(TestQuestionProgram)

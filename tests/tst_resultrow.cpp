@@ -62,8 +62,10 @@ private Q_SLOTS:
     void figures_asTheResultScreenShowsThem_data();
     void figures_asTheResultScreenShowsThem();
     void positions_questionAndAnswerUpToWhereTheTestGot();
-    void questionSet_namedInTheLastColumn_data();
-    void questionSet_namedInTheLastColumn();
+    void questionSet_namedInItsColumn_data();
+    void questionSet_namedInItsColumn();
+    void closingColumns_minutesInterruptionsAndSwitches_data();
+    void closingColumns_minutesInterruptionsAndSwitches();
     void percentage_italianWhateverThePcSettings();
     void timestamp_localTimeWithItsOffset_data();
     void timestamp_localTimeWithItsOffset();
@@ -85,10 +87,14 @@ void TestResultRow::header_namesEveryColumnInItalian()
                          QStringLiteral("Minuti usati")};
     for (int i = 1; i <= 25; ++i)
         expected << QStringLiteral("Domanda %1").arg(i) << QStringLiteral("Risposta %1").arg(i);
-    expected << QStringLiteral("Domande usate");
+    expected << QStringLiteral("Domande usate") << QStringLiteral("Minuti del test")
+             << QStringLiteral("Interruzioni") << QStringLiteral("Uscite dal test")
+             << QStringLiteral("Secondi fuori dal test");
     QCOMPARE(cells(ResultRow::header()), expected);
     QCOMPARE(expected.size(), ResultRow::columns);
-    QVERIFY(ResultRow::header().endsWith(QStringLiteral("Risposta 25;Domande usate\r\n")));
+    QVERIFY(ResultRow::header().endsWith(
+            QStringLiteral("Risposta 25;Domande usate;Minuti del test;Interruzioni;Uscite dal test;"
+                           "Secondi fuori dal test\r\n")));
 }
 
 void TestResultRow::field_guardsAndQuotes_data()
@@ -175,7 +181,7 @@ void TestResultRow::hostileText_staysInItsCellAndRunsNothing_data()
 }
 
 // The same text as surname, name and origin: each comes back in its own
-// cell, guarded, and the line still has its 62 cells.
+// cell, guarded, and the line keeps its width.
 void TestResultRow::hostileText_staysInItsCellAndRunsNothing()
 {
     QFETCH(QString, typed);
@@ -191,8 +197,8 @@ void TestResultRow::hostileText_staysInItsCellAndRunsNothing()
     QCOMPARE(read.at(2), cell);
     QCOMPARE(read.at(3), originCell);
     QCOMPARE(read.at(4), QStringLiteral("superato"));
-    QCOMPARE(read.at(ResultRow::columns - 2), QStringLiteral("saltata"));
-    QCOMPARE(read.last(), QStringLiteral("interne"));
+    QCOMPARE(read.at(ResultRow::setColumn - 1), QStringLiteral("saltata"));
+    QCOMPARE(read.at(ResultRow::setColumn), QStringLiteral("interne"));
 }
 
 void TestResultRow::guarded_leavesARowAsWrittenByteForByte_data()
@@ -230,7 +236,7 @@ void TestResultRow::guarded_guardsARowEditedByHand_data()
     QTest::addRow("@ in a figure") << 5 << QStringLiteral("@A1") << QStringLiteral("'@A1");
     QTest::addRow("a negative score stays a number") << 5 << QStringLiteral("-125") << QStringLiteral("-125");
     QTest::addRow("a formula as the question set")
-            << ResultRow::columns - 1 << QStringLiteral("+1") << QStringLiteral("'+1");
+            << ResultRow::setColumn << QStringLiteral("+1") << QStringLiteral("'+1");
 }
 
 // A field of a row edited by hand in the waiting file: the row gets the
@@ -353,12 +359,12 @@ void TestResultRow::positions_questionAndAnswerUpToWhereTheTestGot()
     // Ended in time, all 25 positions count.
     quiz->minutirimasti = 1;
     const QStringList all = cells(ResultRow::row(*quiz, Punteggio::calcola(*quiz), when));
-    QCOMPARE(all.at(ResultRow::columns - 3), QString::number(quiz->estratte[25]));
-    QCOMPARE(all.at(ResultRow::columns - 2), QStringLiteral("saltata"));
-    QCOMPARE(all.at(ResultRow::columns - 1), QStringLiteral("interne"));
+    QCOMPARE(all.at(ResultRow::setColumn - 2), QString::number(quiz->estratte[25]));
+    QCOMPARE(all.at(ResultRow::setColumn - 1), QStringLiteral("saltata"));
+    QCOMPARE(all.at(ResultRow::setColumn), QStringLiteral("interne"));
 }
 
-void TestResultRow::questionSet_namedInTheLastColumn_data()
+void TestResultRow::questionSet_namedInItsColumn_data()
 {
     QTest::addColumn<QString>("nome");
     QTest::addColumn<QString>("cell");
@@ -371,7 +377,7 @@ void TestResultRow::questionSet_namedInTheLastColumn_data()
             << QStringLiteral("=1+1;x.txt 0123456789ab") << QStringLiteral("'=1+1;x.txt 0123456789ab");
 }
 
-void TestResultRow::questionSet_namedInTheLastColumn()
+void TestResultRow::questionSet_namedInItsColumn()
 {
     QFETCH(QString, nome);
     QFETCH(QString, cell);
@@ -379,8 +385,45 @@ void TestResultRow::questionSet_namedInTheLastColumn()
     quiz->banca.nome = nome;
     const QStringList read = cells(ResultRow::row(*quiz, Punteggio::calcola(*quiz), when));
     QCOMPARE(read.size(), ResultRow::columns);
-    QCOMPARE(read.last(), cell);
-    QCOMPARE(cells(ResultRow::header()).last(), QStringLiteral("Domande usate"));
+    QCOMPARE(read.at(ResultRow::setColumn), cell);
+    QCOMPARE(cells(ResultRow::header()).at(ResultRow::setColumn), QStringLiteral("Domande usate"));
+}
+
+// The four closing columns: the minutes given and the interruptions always
+// filled; the switches away empty where they cannot be seen, which is not
+// the same as none.
+void TestResultRow::closingColumns_minutesInterruptionsAndSwitches_data()
+{
+    QTest::addColumn<int>("minutes");
+    QTest::addColumn<int>("interruptions");
+    QTest::addColumn<int>("switches");
+    QTest::addColumn<int>("secondsAway");
+    QTest::addColumn<QStringList>("closing");
+    QTest::addRow("unseen") << 15 << 0 << -1 << -1 << QStringList{"15", "0", "", ""};
+    QTest::addRow("seen, none") << 15 << 0 << 0 << 0 << QStringList{"15", "0", "0", "0"};
+    QTest::addRow("more time, cut twice, away three times")
+            << 20 << 2 << 3 << 47 << QStringList{"20", "2", "3", "47"};
+}
+
+void TestResultRow::closingColumns_minutesInterruptionsAndSwitches()
+{
+    QFETCH(int, minutes);
+    QFETCH(int, interruptions);
+    QFETCH(int, switches);
+    QFETCH(int, secondsAway);
+    QFETCH(QStringList, closing);
+    auto quiz = test(20, 3, 2);
+    quiz->minutitest = qint16(minutes);
+    quiz->minutirimasti = qint16(minutes - 4);
+    quiz->interruzioni = qint16(interruptions);
+    quiz->uscite = switches;
+    quiz->secondifuori = secondsAway;
+    const QStringList read = cells(ResultRow::row(*quiz, Punteggio::calcola(*quiz), when));
+    QCOMPARE(read.mid(ResultRow::minutesColumn), closing);
+    // "Minuti usati" counts from the minutes this test was given.
+    QCOMPARE(read.at(ResultRow::fixedColumns - 1), QStringLiteral("4"));
+    QCOMPARE(cells(ResultRow::header()).mid(ResultRow::minutesColumn),
+             (QStringList{"Minuti del test", "Interruzioni", "Uscite dal test", "Secondi fuori dal test"}));
 }
 
 // The screen follows the PC's settings; the file is for an Italian

@@ -176,9 +176,9 @@ void TestResultsProgram::finishedTests_eachLeavesOneLineBeforeItsResultAppears()
     const QStringList &late = rows.at(2);
     QCOMPARE(late.at(ResultRow::fixedColumns + 4), QString::number(state().estratte[3]));
     QVERIFY(!late.at(ResultRow::fixedColumns + 5).isEmpty());
-    for (int c = ResultRow::fixedColumns + 6; c < ResultRow::columns - 1; ++c)
+    for (int c = ResultRow::fixedColumns + 6; c < ResultRow::setColumn; ++c)
         QCOMPARE(late.at(c), QString());
-    QCOMPARE(late.last(), QStringLiteral("interne"));
+    QCOMPARE(late.at(ResultRow::setColumn), QStringLiteral("interne"));
     for (const QStringList &row : rows)
         QCOMPARE(row.size(), ResultRow::columns);
 }

@@ -137,12 +137,22 @@ QString resaved(const QString &text, QChar sep, bool quoteAll = false)
     return lines.join(u'\n') + u'\n';
 }
 
-QString withoutLastColumn(const QString &text)
+// A line of today as an earlier release wrote it, `width` columns wide:
+// the columns at the end taken away, which hold no separator of their own.
+QString cutTo(const QString &line, int width)
+{
+    qsizetype at = line.size();
+    for (int extra = ResultRow::columns - width; extra > 0; --extra)
+        at = line.lastIndexOf(u';', at - 1);
+    return line.left(at);
+}
+
+QString cutTo(const QString &text, int width, qsizetype fromLine)
 {
     QStringList lines = text.split(QStringLiteral("\r\n"));
-    for (QString &l : lines)
-        if (!l.isEmpty())
-            l.truncate(l.lastIndexOf(u';'));
+    for (qsizetype i = fromLine; i < lines.size(); ++i)
+        if (!lines[i].isEmpty())
+            lines[i] = cutTo(lines[i], width);
     return lines.join(QStringLiteral("\r\n"));
 }
 } // namespace
@@ -155,10 +165,20 @@ void tst_ResultsReader::forms_data()
     QTest::addRow("as written, with the mark") << (bom() + file.toUtf8()) << QStringList{};
     QTest::addRow("no mark, LF")
             << QString(file).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).toUtf8() << QStringList{};
-    QTest::addRow("62 columns of the release before")
-            << (bom() + withoutLastColumn(file).toUtf8()) << QStringList{};
+    QTest::addRow("62 columns, before the questions used")
+            << (bom() + cutTo(file, ResultRow::columnsWithoutSet, 0).toUtf8()) << QStringList{};
+    QTest::addRow("63 columns, before the closing four")
+            << (bom() + cutTo(file, ResultRow::columnsWithoutTail, 0).toUtf8()) << QStringList{};
     QTest::addRow("header of 62, rows of 63")
-            << (bom() + editLine(file, 0, [](QString l) { return l.left(l.lastIndexOf(u';')); }).toUtf8())
+            << (bom()
+                + editLine(cutTo(file, ResultRow::columnsWithoutTail, 1), 0,
+                           [](const QString &l) { return cutTo(l, ResultRow::columnsWithoutSet); })
+                          .toUtf8())
+            << QStringList{};
+    QTest::addRow("header of 63, rows of today")
+            << (bom()
+                + editLine(file, 0, [](const QString &l) { return cutTo(l, ResultRow::columnsWithoutTail); })
+                          .toUtf8())
             << QStringList{};
     QString pointed = file;
     pointed.replace(QRegularExpression(QStringLiteral(";\"(\\d+),(\\d\\d)\";")), QStringLiteral(";\\1.\\2;"));
@@ -183,7 +203,7 @@ void tst_ResultsReader::forms()
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, warnings);
     const ResultsReader::Reading r = readOne(bytes);
-    QCOMPARE(messages(r, true), QStringList{});
+    QVERIFY2(messages(r, true).isEmpty(), qPrintable(messages(r, true).join(u"\n")));
     const QStringList said = messages(r, false);
     QCOMPARE(said.size(), warnings.size());
     for (qsizetype i = 0; i < said.size(); ++i)
@@ -226,7 +246,8 @@ void tst_ResultsReader::broken_data()
             << QStringList{QStringLiteral("gara.csv, riga 4: riga incompleta (")} << QStringList{};
     QTest::addRow("more columns")
             << editLine(file, 2, [](const QString &l) { return l + QStringLiteral(";x"); }).toUtf8() << 2
-            << QStringList{QStringLiteral("gara.csv, riga 3: riga con 64 campi")} << QStringList{};
+            << QStringList{QStringLiteral("gara.csv, riga 3: riga con %1 campi").arg(ResultRow::columns + 1)}
+            << QStringList{};
     QTest::addRow("more columns, empty ones")
             << editLine(file, 2, [](const QString &l) { return l + QStringLiteral(";;"); }).toUtf8() << 3
             << QStringList{} << QStringList{};

@@ -254,8 +254,8 @@ void TestResultsSpreadsheet::calc_readsEveryCellRight()
     QCOMPARE(sheet.size(), 1 + m_candidates.size());
     QCOMPARE(sheet.first().value(6).text, QStringLiteral("Percentuale (%)"));
 
-    const QStringList cognomi{QStringLiteral("' =1+1"), QStringLiteral("ROSSI,\tBIANCHI"),
-                              QStringLiteral("D'ARCO"), QStringLiteral("'\t@SUM(A1)"),
+    const QStringList cognomi{QStringLiteral("'=1+1"), QStringLiteral("ROSSI,\tBIANCHI"),
+                              QStringLiteral("D'ARCO"), QStringLiteral("'@SUM(A1)"),
                               QStringLiteral("'FALSO")};
     const QStringList nomi{QStringLiteral("MARIA"), QStringLiteral("'VERO"), QStringLiteral("'1/2"),
                            QStringLiteral("'007"), QStringLiteral("'12:30")};

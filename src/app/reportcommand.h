@@ -15,12 +15,17 @@ namespace ReportCommand {
 
 struct Request
 {
-    QStringList files; // absolute; empty for the default results file
+    QStringList files; // absolute, files or folders; empty for the default results file
     QString output; // absolute; empty for beside the first file
     QString questions; // --domande: the question file the rows name
 };
 
-// The PDF's path when none is given: "gara-rapporto.pdf" beside "gara.csv".
+// The files to read: each file given, and for a folder (a lab's, one file
+// per PC) every .csv file in it, in the order of their names.
+QStringList resultsFilesOf(const QStringList &given);
+
+// The PDF's path when none is given: "gara-rapporto.pdf" beside "gara.csv",
+// "rapporto.pdf" inside a folder.
 QString defaultOutput(const QString &firstFile);
 
 // 0 when the report is written; 1 when it cannot be, or when no row could

@@ -60,4 +60,13 @@ struct Module1
     // The questions of this event, chosen at start: the built-in bank or the
     // staff's own file. The loaders copy it into the arrays above.
     QuestionSet banca = QuestionSet::interne();
+    // The minutes this test was given, and how many times it was cut (the
+    // program or the PC stopped) and taken up again.
+    qint16 minutitest = TestRules::minutes;
+    qint16 interruzioni = 0;
+    // How many times the candidate left the test screen for another
+    // program's window, and the whole seconds spent there; -1 where the
+    // window system does not let the program see it.
+    int uscite = -1;
+    int secondifuori = -1;
 };

@@ -20,7 +20,13 @@ namespace ResultsReader {
 
 namespace {
 // The columns of a row before the column of the questions used existed.
-constexpr int oldColumns = ResultRow::columns - 1;
+constexpr int oldColumns = ResultRow::columnsWithoutSet;
+
+// Whether a line has the width of a row of this or an earlier release.
+bool rowWidth(qsizetype n)
+{
+    return n == oldColumns || n == ResultRow::columnsWithoutTail || n == ResultRow::columns;
+}
 // A year of events on every PC of a school is a few MB; more is not ours.
 constexpr qint64 bytesAtMost = 256 * 1024 * 1024;
 
@@ -144,7 +150,7 @@ Parsed parseRow(const CsvRecords::Record &record)
     Parsed out;
     QStringList fields = record.fields;
     const qsizetype n = fields.size();
-    if (record.cut || n < oldColumns) {
+    if (record.cut || (n < ResultRow::columns && !rowWidth(n))) {
         out.error = QStringLiteral("riga incompleta (%1 campi invece di %2%3): forse interrotta durante la "
                                    "scrittura; non contata")
                             .arg(n)
@@ -205,7 +211,7 @@ Parsed parseRow(const CsvRecords::Record &record)
         out.warnings.append(QStringLiteral("l'esito «%1» non corrisponde al punteggio %2: vale il punteggio")
                                     .arg(esito)
                                     .arg(row.punteggio));
-    row.set = n == oldColumns ? builtIn : typed(fields.at(ResultRow::columns - 1).trimmed());
+    row.set = n == oldColumns ? builtIn : typed(fields.at(ResultRow::setColumn).trimmed());
     if (row.set.isEmpty()) {
         out.error = QStringLiteral("manca il nome delle domande usate; non contata");
         return out;
@@ -266,7 +272,7 @@ void add(Reading &into, const QString &path, const QByteArray &bytes)
     // A name or an origin with a line break in it is a row of this program's
     // only when its fields come out right.
     const QList<CsvRecords::Record> records = CsvRecords::split(decoded.text, sep, [](const QStringList &f) {
-        return f.size() == oldColumns || f.size() == ResultRow::columns;
+        return rowWidth(f.size());
     });
     qsizetype first = 0;
     if (!records.isEmpty() && isHeader(records.first().fields)) {

@@ -10,7 +10,8 @@
 
 // The results files read back for the staff's report: every form this
 // program has written (62 columns before the column of the questions used,
-// 63 since) and what a spreadsheet's save makes of them. Several files are
+// 63 before the four that close the line, 67 since) and what a
+// spreadsheet's save makes of them. Several files are
 // merged in order of time, a row present in more than one counted once.
 // Nothing is ever written to them.
 namespace ResultsReader {

@@ -54,6 +54,10 @@ QString header()
         fields.append(QStringLiteral("Risposta %1").arg(i));
     }
     fields.append(QStringLiteral("Domande usate"));
+    fields.append(QStringLiteral("Minuti del test"));
+    fields.append(QStringLiteral("Interruzioni"));
+    fields.append(QStringLiteral("Uscite dal test"));
+    fields.append(QStringLiteral("Secondi fuori dal test"));
     return joined(fields);
 }
 
@@ -149,7 +153,7 @@ bool split(const QString &line, QStringList &fields)
 bool typedColumn(qsizetype column)
 {
     // Cognome, Nome, Provenienza; the question file's name, last.
-    return (column >= 1 && column <= 3) || column == columns - 1;
+    return (column >= 1 && column <= 3) || column == setColumn;
 }
 
 // What a spreadsheet runs as a formula; a negative number stays a number.
@@ -244,7 +248,7 @@ QString row(const Module1 &quiz, const Punteggio::Esito &esito, const QDateTime 
                        QString::number(errate),
                        QString::number(passate - esatte - errate),
                        scaduto ? endByClock() : endAnswered(),
-                       QString::number(TestRules::minutes - quiz.minutirimasti)};
+                       QString::number(quiz.minutitest - quiz.minutirimasti)};
     for (int i = 1; i <= TestRules::questionsPerTest; ++i) {
         if (i > passate) {
             // Not reached before 0:00.
@@ -257,6 +261,13 @@ QString row(const Module1 &quiz, const Punteggio::Esito &esito, const QDateTime 
     }
     // "interne", or the staff's file by name and the start of its SHA-256.
     fields.append(field(quiz.banca.nome));
+    fields.append(QString::number(quiz.minutitest));
+    fields.append(QString::number(quiz.interruzioni));
+    // Unknown, not none, where the window system does not say when the
+    // candidate leaves.
+    const auto seen = [](int count) { return count < 0 ? QString() : QString::number(count); };
+    fields.append(seen(quiz.uscite));
+    fields.append(seen(quiz.secondifuori));
     return joined(fields);
 }
 

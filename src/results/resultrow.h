@@ -18,11 +18,23 @@ struct Esito;
 namespace ResultRow {
 
 // Columns before the test's positions; each position then has two, the bank's
-// question number and the answer given; the last column names the questions
-// the numbers refer to. A file begun before that column existed keeps its
-// header: its new lines only have one field more.
+// question number and the answer given; the next column names the questions
+// the numbers refer to. Four close the line: the minutes the test was
+// given, how many times it was cut and resumed, how many times the
+// candidate switched away from it and the whole seconds spent away (the
+// last two empty where switching away cannot be seen). A file begun before
+// a column existed keeps its header: its new lines only have more fields.
 inline constexpr int fixedColumns = 12;
-inline constexpr int columns = fixedColumns + 2 * TestRules::questionsPerTest + 1;
+inline constexpr int setColumn = fixedColumns + 2 * TestRules::questionsPerTest;
+inline constexpr int minutesColumn = setColumn + 1;
+inline constexpr int interruptionsColumn = setColumn + 2;
+inline constexpr int switchesColumn = setColumn + 3;
+inline constexpr int secondsAwayColumn = setColumn + 4;
+inline constexpr int columns = secondsAwayColumn + 1;
+// The widths of the lines of earlier releases: without the column of the
+// questions used, and without the four after it.
+inline constexpr int columnsWithoutSet = setColumn;
+inline constexpr int columnsWithoutTail = setColumn + 1;
 
 // The header line of a new file, CRLF included.
 QString header();

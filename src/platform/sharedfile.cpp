@@ -1,0 +1,264 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/sharedfile.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QThread>
+
+#include <cerrno>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace SharedFile {
+
+QString lastError()
+{
+    return qt_error_string(-1);
+}
+
+#ifdef Q_OS_WIN
+namespace {
+HANDLE handleOf(void *h)
+{
+    return static_cast<HANDLE>(h);
+}
+
+// Windows locks byte ranges and keeps others from writing into a locked
+// one: the range locked lies far beyond any results file's end.
+OVERLAPPED farRange()
+{
+    OVERLAPPED where{};
+    where.OffsetHigh = 0x7FFFFFFF;
+    return where;
+}
+
+OVERLAPPED at(qint64 offset)
+{
+    OVERLAPPED where{};
+    where.Offset = DWORD(quint64(offset) & 0xFFFFFFFFu);
+    where.OffsetHigh = DWORD(quint64(offset) >> 32);
+    return where;
+}
+} // namespace
+
+Place placeOf(const QString &folder)
+{
+    Place place;
+    const HANDLE h = CreateFileW(reinterpret_cast<const wchar_t *>(folder.utf16()), 0,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                 FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return place;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileInformationByHandle(h, &info)) {
+        place.known = true;
+        place.device = info.dwVolumeSerialNumber;
+        place.node = (quint64(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    }
+    CloseHandle(h);
+    return place;
+}
+
+bool Writer::open(const QString &path, bool create)
+{
+    close();
+    // Others read and write the file meanwhile: a spreadsheet's copy, the
+    // other copies of the program.
+    const HANDLE h = CreateFileW(reinterpret_cast<const wchar_t *>(path.utf16()), GENERIC_WRITE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 create ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        fail();
+        return false;
+    }
+    m_handle = h;
+    return true;
+}
+
+bool Writer::lock(int waitMs)
+{
+    const QDeadlineTimer deadline(qMax(waitMs, 0));
+    for (;;) {
+        OVERLAPPED where = farRange();
+        m_locked = LockFileEx(handleOf(m_handle), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                              &where);
+        if (m_locked)
+            return true;
+        if (GetLastError() != ERROR_LOCK_VIOLATION)
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(5);
+    }
+}
+
+bool Writer::writeAt(qint64 offset, const QByteArray &data)
+{
+    qint64 done = 0;
+    while (done < data.size()) {
+        OVERLAPPED where = at(offset + done);
+        DWORD n = 0;
+        const DWORD chunk = DWORD(qMin<qint64>(data.size() - done, 1 << 20));
+        if (!WriteFile(handleOf(m_handle), data.constData() + done, chunk, &n, &where) || n == 0) {
+            fail();
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
+bool Writer::reachDisk()
+{
+    if (FlushFileBuffers(handleOf(m_handle)))
+        return true;
+    fail();
+    return false;
+}
+
+bool Writer::resize(qint64 size)
+{
+    LARGE_INTEGER to{};
+    to.QuadPart = size;
+    return SetFilePointerEx(handleOf(m_handle), to, nullptr, FILE_BEGIN) && SetEndOfFile(handleOf(m_handle));
+}
+
+void Writer::fail()
+{
+    const DWORD code = GetLastError();
+    m_problem = qt_error_string(int(code));
+    // The redirector's own failures, not the disk's or the rights'.
+    m_fault = code == ERROR_UNEXP_NET_ERR || code == ERROR_NETNAME_DELETED || code == ERROR_NOT_SUPPORTED
+            || code == ERROR_INVALID_FUNCTION;
+}
+
+void Writer::close()
+{
+    if (!m_handle)
+        return;
+    if (m_locked) {
+        OVERLAPPED where = farRange();
+        UnlockFileEx(handleOf(m_handle), 0, 1, 0, &where);
+        m_locked = false;
+    }
+    CloseHandle(handleOf(m_handle));
+    m_handle = nullptr;
+}
+#else
+Place placeOf(const QString &folder)
+{
+    Place place;
+    struct stat info{};
+    if (::stat(QFile::encodeName(folder).constData(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        place.known = true;
+        place.device = quint64(info.st_dev);
+        place.node = quint64(info.st_ino);
+    }
+    return place;
+}
+
+bool Writer::open(const QString &path, bool create)
+{
+    close();
+    // No O_APPEND: network file systems append where they last saw the end
+    // (or refuse it outright), so the caller writes at the end it found.
+    int flags = O_WRONLY | O_CLOEXEC;
+    if (create)
+        flags |= O_CREAT;
+    do {
+        m_fd = ::open(QFile::encodeName(path).constData(), flags, 0666);
+    } while (m_fd < 0 && errno == EINTR);
+    if (m_fd < 0) {
+        fail();
+        return false;
+    }
+    return true;
+}
+
+// flock() rather than fcntl(): its lock belongs to this open file, so the
+// file opened again for reading and closed under it leaves it in place.
+bool Writer::lock(int waitMs)
+{
+    const QDeadlineTimer deadline(qMax(waitMs, 0));
+    for (;;) {
+        m_locked = ::flock(m_fd, LOCK_EX | LOCK_NB) == 0;
+        if (m_locked)
+            return true;
+        // A file system that knows no such locks leaves the lock file alone
+        // to keep the copies apart.
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(5);
+    }
+}
+
+bool Writer::writeAt(qint64 offset, const QByteArray &data)
+{
+    qint64 done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::pwrite(m_fd, data.constData() + done, size_t(data.size() - done), off_t(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            // A write the system took none of, with no reason given, is a
+            // full disk.
+            if (n == 0)
+                errno = ENOSPC;
+            fail();
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
+bool Writer::reachDisk()
+{
+    if (::fsync(m_fd) == 0)
+        return true;
+    fail();
+    return false;
+}
+
+bool Writer::resize(qint64 size)
+{
+    return ::ftruncate(m_fd, off_t(size)) == 0;
+}
+
+void Writer::fail()
+{
+    const int code = errno;
+    m_problem = qt_error_string(code);
+    // smbnetfs answers EIO where it cannot do what was asked; EOPNOTSUPP
+    // (ENOTSUP) and ENOSYS come from file systems without the call at all.
+    m_fault = code == EIO || code == EOPNOTSUPP || code == ENOSYS;
+}
+
+void Writer::close()
+{
+    if (m_fd < 0)
+        return;
+    if (m_locked) {
+        ::flock(m_fd, LOCK_UN);
+        m_locked = false;
+    }
+    ::close(m_fd);
+    m_fd = -1;
+}
+#endif
+
+Writer::~Writer()
+{
+    close();
+}
+
+} // namespace SharedFile

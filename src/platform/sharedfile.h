@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+// A file that other PCs may write too, through a network file system that
+// may keep a stale idea of its end: every write goes to an offset the
+// caller found and chose, never to "the end" as the system believes it
+// (O_APPEND on POSIX, the position at open time on Windows), and is
+// flushed to the disk before it counts.
+namespace SharedFile {
+
+// Where a folder lives: its file system (the device) and the folder itself
+// on it. A share pulled from its mount point leaves the bare mount point
+// behind, on the PC's own disk: another device.
+struct Place
+{
+    bool known = false;
+    quint64 device = 0;
+    quint64 node = 0;
+};
+Place placeOf(const QString &folder);
+
+// The system's name for the last failure, as Qt's own files put it.
+QString lastError();
+
+class Writer
+{
+public:
+    Writer() = default;
+    ~Writer();
+    Q_DISABLE_COPY_MOVE(Writer)
+
+    // Opens `path` for writing, neither truncated nor appending; `create`:
+    // makes it when it is missing. False with problem() set.
+    bool open(const QString &path, bool create);
+    // The system's own lock on the open file, which copies on this PC (and
+    // file systems that pass it on) respect: false when another holds it
+    // for `waitMs`. A file system without such locks counts as locked.
+    bool lock(int waitMs);
+    // All of `data` at `offset`, or false.
+    bool writeAt(qint64 offset, const QByteArray &data);
+    // To the disk; false when the system could not.
+    bool reachDisk();
+    // Cuts the file back to `size` bytes.
+    bool resize(qint64 size);
+
+    const QString &problem() const { return m_problem; }
+    // The last failure was the file system's own (an input/output error,
+    // an operation it does not support), not a full disk or a refusal: it
+    // cannot be written safely.
+    bool fileSystemFault() const { return m_fault; }
+
+private:
+    void fail();
+    void close();
+
+#ifdef Q_OS_WIN
+    void *m_handle = nullptr;
+#else
+    int m_fd = -1;
+#endif
+    bool m_locked = false;
+    bool m_fault = false;
+    QString m_problem;
+};
+
+} // namespace SharedFile
