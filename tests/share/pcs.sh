@@ -91,11 +91,6 @@ verdict() {
     return $ok
 }
 
-# The reasons the writers of a row gave, once each: what the staff read.
-reasons() {
-    cat "$1"/*.out 2>/dev/null | sed -n 's/^unwritten [0-9]*: //p' | sort | uniq -c | sort -rn | head -n3
-}
-
 # nothing_under PC...: no file was made in a bare mount point of these PCs.
 nothing_under() {
     local pc left ok=0

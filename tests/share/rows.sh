@@ -92,13 +92,14 @@ row_cloned_ids() {
 
 # A PC that crashed while it held the lock, an hour ago: its lock file
 # stays on the share. No copy of the program runs any more, so the lock
-# must be taken over and every row written, none left waiting.
+# must be taken over: no row may wait because of it.
 stale_lock() {
     local row=$1 crashed=$2 rowdir=$RIG/rows/$1 ok=0
     shift 2
     mkdir -p "$rowdir"
-    TRACE=(strace -f -qq -o /dev/null -e trace=write -e inject=write:signal=KILL:when=1
-        -P "${MNT[$crashed]}/$row.csv")
+    # Killed at its first write into the file, whichever call writes.
+    TRACE=(strace -f -qq -o /dev/null -e trace=write,pwrite64,writev,pwritev,pwritev2
+        -e inject=write,pwrite64,writev,pwritev,pwritev2:signal=KILL:when=1 -P "${MNT[$crashed]}/$row.csv")
     { pc_run "$RIG/pcs/$crashed" "$rowdir/crashed" "$rowdir/crashed.said" \
         append 1 CRASHED 0 0 --risultati "${MNT[$crashed]}/$row.csv"; } 2>/dev/null
     TRACE=()
@@ -110,9 +111,10 @@ stale_lock() {
     COUNT=10 start_writers "$row" 0 "$PATIENCE" "$@"
     wait "${WRITERS[@]}" || true
     verdict "$rowdir" "$(server_file "$row")" "${SPECS[@]}" CRASHED~1 || ok=1
-    if grep -E '^tag [A-Z0-9]+ .* waiting [1-9]' "$rowdir/tally"; then
-        echo "rows wait behind a lock that no running copy holds:"
-        reasons "$rowdir"
+    # Rows may wait for another reason the staff are told (a file system
+    # that cannot be written safely), but not for the lock.
+    if grep -h '^unwritten' "$rowdir"/*.out | grep -F "$row.csv.lock"; then
+        echo "rows wait behind a lock that no running copy holds"
         ok=1
     fi
     return $ok
