@@ -152,3 +152,28 @@ row_smbd_stop() {
     wait "${WRITERS[@]}" || true
     verdict "$rowdir" "$(server_file smbd-stop)" "${SPECS[@]}"
 }
+
+# The way a lab should share one folder: --cartella-risultati, each PC its
+# own file in it (risultati-<PC's name>.csv), so that no two PCs ever
+# write one file. PCs on sshfs and on gvfs at once, as a lab's PCs mount
+# the same share in different ways. Each PC's file holds its rows once,
+# or they wait on the PC, named; no other file appears in the folder.
+row_lab_folder() {
+    local rowdir=$RIG/rows/lab-folder ok=0 pc pids=() name
+    mkdir -p "$SHARE/lab-folder"
+    for pc in s1 s2 s3 g1 g2; do
+        name=${pc^^}
+        pc_run "$RIG/pcs/$pc" "$rowdir/$name/data/$name" "$rowdir/$name/$name.out" \
+            append "$COUNT" "$name" 0 "$PATIENCE" --cartella-risultati "${MNT[$pc]}/lab-folder" &
+        pids+=($!)
+    done
+    wait "${pids[@]}" || true
+    for pc in s1 s2 s3 g1 g2; do
+        verdict "$rowdir/${pc^^}" "$SHARE/lab-folder/risultati-$(cat "$RIG/pcs/$pc/hostname").csv" \
+            "${pc^^}=$COUNT" | sed "s/^/${pc^^}: /" || ok=1
+    done
+    local others
+    others=$(find "$SHARE/lab-folder" -type f ! -name 'risultati-aula-*.csv' ! -name '*.lock*')
+    [ -z "$others" ] || { echo "other files in the folder: $others"; ok=1; }
+    return $ok
+}

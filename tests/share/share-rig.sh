@@ -23,7 +23,7 @@
 set -uo pipefail
 
 ALL_ROWS=(local sshfs gvfs smbnetfs cifs stale-lock-sshfs stale-lock-gvfs clock-fast cloned-ids
-    sshfs-unmount sshfs-kill-append sshfs-kill-move smbd-stop)
+    sshfs-unmount sshfs-kill-append sshfs-kill-move smbd-stop lab-folder)
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 skip() {

@@ -326,9 +326,10 @@ int main(int argc, char *argv[])
     const QStringList words = parser.positionalArguments();
     if (!words.isEmpty() && words.first() == u"tally")
         return ResultsTally::tally(words.mid(1));
-    if (!options.error.isEmpty() || options.resultsFile.isEmpty() || words.isEmpty()) {
+    if (!options.error.isEmpty() || (options.resultsFile.isEmpty() && options.resultsFolder.isEmpty())
+        || words.isEmpty()) {
         say(QStringLiteral("usage: resultsprobe append|candidate|check|full|session|deliver|ending|seed ... "
-                           "--risultati FILE, or tally FILE SPEC..."));
+                           "--risultati FILE (or --cartella-risultati DIR), or tally FILE SPEC..."));
         return 2;
     }
     const std::unique_ptr<ResultsRecord> results = CommandLine::resultsRecord(options);
