@@ -98,12 +98,14 @@ void addMistakes(const QString &folder, const QString &pipe)
     const QString aFile = QCoreApplication::applicationFilePath();
     QTest::addRow("a lab's folder that is a file")
             << QStringList{QStringLiteral("--cartella-risultati"), aFile}
-            << QStringLiteral("--cartella-risultati: «%1» non è una cartella.").arg(QDir::toNativeSeparators(aFile));
+            << QStringLiteral("--cartella-risultati: «%1» non è una cartella.")
+                       .arg(QDir::toNativeSeparators(aFile));
     QTest::addRow("a lab's folder and a results file")
             << QStringList{QStringLiteral("--cartella-risultati"), folder, risultati, QStringLiteral("r.csv")}
             << QStringLiteral("--cartella-risultati non va insieme a --risultati né a --senza-risultati.");
     QTest::addRow("a lab's folder and no results")
-            << QStringList{QStringLiteral("--senza-risultati"), QStringLiteral("--cartella-risultati"), folder}
+            << QStringList{QStringLiteral("--senza-risultati"), QStringLiteral("--cartella-risultati"),
+                           folder}
             << QStringLiteral("--cartella-risultati non va insieme a --risultati né a --senza-risultati.");
     QTest::addRow("an option of no one")
             << QStringList{QStringLiteral("--domani")} << QStringLiteral("Opzione sconosciuta 'domani'.");
@@ -219,7 +221,8 @@ void TestCommandLine::restartOptions_giveTheOptionsBackWithWholePaths_data()
             << QStringList{QStringLiteral("--senza-risultati"), QStringLiteral("--domande"), domande};
     QTest::addRow("a lab's folder, given relative")
             << QStringList{QStringLiteral("--cartella-risultati"), QStringLiteral("lab")}
-            << QStringList{QStringLiteral("--cartella-risultati"), QDir::current().absoluteFilePath(QStringLiteral("lab"))};
+            << QStringList{QStringLiteral("--cartella-risultati"),
+                           QDir::current().absoluteFilePath(QStringLiteral("lab"))};
     QTest::addRow("both files, a toolkit's option left out")
             << QStringList{QStringLiteral("-platform"),   QStringLiteral("xcb"),
                            QStringLiteral("--domande"),   QStringLiteral("domande.txt"),
@@ -252,8 +255,8 @@ void TestCommandLine::labFolder_eachPcItsOwnFile_data()
     QTest::addColumn<QString>("computer");
     QTest::addColumn<QString>("file");
     QTest::addRow("a plain name") << QStringLiteral("LAB-PC07") << QStringLiteral("risultati-LAB-PC07.csv");
-    QTest::addRow("a name with its domain") << QStringLiteral("pc1.scuola.lan")
-                                            << QStringLiteral("risultati-pc1_scuola_lan.csv");
+    QTest::addRow("a name with its domain")
+            << QStringLiteral("pc1.scuola.lan") << QStringLiteral("risultati-pc1_scuola_lan.csv");
     QTest::addRow("what no share takes in a name")
             << QStringLiteral("aula/3:b\\è*") << QStringLiteral("risultati-aula_3_b___.csv");
     QTest::addRow("no name at all") << QString() << QStringLiteral("risultati-computer.csv");
@@ -268,8 +271,9 @@ void TestCommandLine::labFolder_eachPcItsOwnFile()
     QFETCH(QString, file);
     const QString lab = QDir::current().absoluteFilePath(QStringLiteral("lab"));
     QCOMPARE(CommandLine::resultsFileIn(lab, computer), lab + u'/' + file);
-    const CommandLine::Options options = CommandLine::parse(
-            {QStringLiteral("quiz-informatica"), QStringLiteral("--cartella-risultati"), QStringLiteral("lab")});
+    const CommandLine::Options options
+            = CommandLine::parse({QStringLiteral("quiz-informatica"), QStringLiteral("--cartella-risultati"),
+                                  QStringLiteral("lab")});
     QCOMPARE(options.error, QString());
     QCOMPARE(options.resultsFolder, lab);
     const std::unique_ptr<ResultsRecord> record = CommandLine::resultsRecord(options);

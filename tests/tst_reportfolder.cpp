@@ -31,7 +31,8 @@ void TestReportFolder::labFolder_readsEveryPcsFileOnce()
     int n = 0;
     QString copied;
     // Written as the program writes them, each PC's file by its own name.
-    for (const QString &pc : {QStringLiteral("LAB-PC03"), QStringLiteral("LAB-PC01"), QStringLiteral("LAB-PC02")}) {
+    for (const QString &pc :
+         {QStringLiteral("LAB-PC03"), QStringLiteral("LAB-PC01"), QStringLiteral("LAB-PC02")}) {
         ResultsFile file(CommandLine::resultsFileIn(lab.path(), pc), ResultRow::header());
         QVERIFY(file.check());
         for (int i = 0; i < 4; ++i) {
@@ -49,7 +50,8 @@ void TestReportFolder::labFolder_readsEveryPcsFileOnce()
     }
     const QStringList files = ReportCommand::resultsFilesOf({lab.path()});
     QCOMPARE(files,
-             (QStringList{lab.filePath(QStringLiteral("copia.csv")), lab.filePath(QStringLiteral("risultati-LAB-PC01.csv")),
+             (QStringList{lab.filePath(QStringLiteral("copia.csv")),
+                          lab.filePath(QStringLiteral("risultati-LAB-PC01.csv")),
                           lab.filePath(QStringLiteral("risultati-LAB-PC02.csv")),
                           lab.filePath(QStringLiteral("risultati-LAB-PC03.csv"))}));
     QCOMPARE(ReportCommand::defaultOutput(lab.path()), lab.filePath(QStringLiteral("rapporto.pdf")));
@@ -60,7 +62,8 @@ void TestReportFolder::labFolder_readsEveryPcsFileOnce()
         env.remove(QString::fromLatin1(name));
     program.setProcessEnvironment(env);
     const QString pdf = lab.filePath(QStringLiteral("rapporto.pdf"));
-    program.start(QStringLiteral(QUIZ_PROGRAM), {QStringLiteral("--rapporto"), lab.path(), QStringLiteral("--uscita"), pdf});
+    program.start(QStringLiteral(QUIZ_PROGRAM),
+                  {QStringLiteral("--rapporto"), lab.path(), QStringLiteral("--uscita"), pdf});
     QVERIFY(program.waitForFinished(60000));
     QCOMPARE(program.exitCode(), 0);
     QCOMPARE(QString::fromUtf8(program.readAllStandardOutput()).trimmed(),

@@ -31,11 +31,14 @@ void lockOfAnotherPc(const QString &path, int age)
 {
     QFile lock(path);
     QVERIFY(lock.open(QIODevice::WriteOnly | QIODevice::NewOnly));
-    lock.write("Quiz Informatica\ncomputer=LAB-PC07\nprocesso=4242\navvio=altro\nsegno=1f2e\nora=2027-01-04T09:00:00Z\n");
+    lock.write("Quiz "
+               "Informatica\ncomputer=LAB-PC07\nprocesso=4242\navvio=altro\nsegno=1f2e\nora=2027-01-04T09:00:"
+               "00Z\n");
     lock.close();
     if (age > 0) {
         QVERIFY(lock.open(QIODevice::ReadOnly));
-        QVERIFY(lock.setFileTime(QFileInfo(path).lastModified().addSecs(-age), QFileDevice::FileModificationTime));
+        QVERIFY(lock.setFileTime(QFileInfo(path).lastModified().addSecs(-age),
+                                 QFileDevice::FileModificationTime));
     }
 }
 } // namespace
@@ -139,10 +142,11 @@ void TestResultsLock::staleLock_isRemovedWithoutOpeningItForWriting()
     const QString log = m_f->folder.filePath(QStringLiteral("trace"));
     QProcess traced;
     traced.setProcessEnvironment(m_f->environment());
-    traced.start(strace, {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-e"),
-                          QStringLiteral("trace=open,openat,creat"), QStringLiteral("-o"), log,
-                          QStringLiteral(RESULTS_PROBE), QStringLiteral("append"), QStringLiteral("3"),
-                          QStringLiteral("VECCHIO"), QStringLiteral("--risultati"), m_f->target()});
+    traced.start(strace,
+                 {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-e"),
+                  QStringLiteral("trace=open,openat,creat"), QStringLiteral("-o"), log,
+                  QStringLiteral(RESULTS_PROBE), QStringLiteral("append"), QStringLiteral("3"),
+                  QStringLiteral("VECCHIO"), QStringLiteral("--risultati"), m_f->target()});
     QVERIFY(traced.waitForFinished(60000));
     QCOMPARE(QString::fromUtf8(traced.readAllStandardOutput()).trimmed(), QStringLiteral("all written"));
     QCOMPARE(column(rowsOf(m_f->target()), 1), QStringList(3, QStringLiteral("VECCHIO")));

@@ -26,6 +26,7 @@
 #include <QThread>
 
 #include <memory>
+#include <vector>
 
 #ifdef Q_OS_LINUX
 #include <sys/stat.h>
@@ -57,7 +58,9 @@ QByteArray contents(const QString &path)
 quint64 deviceOf(const QString &path)
 {
 #ifdef Q_OS_LINUX
-    struct stat info{};
+    struct stat info
+    {
+    };
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? quint64(info.st_dev) : 0;
 #else
     Q_UNUSED(path);
@@ -98,7 +101,8 @@ public:
     {
         if (m_daemon.state() == QProcess::NotRunning)
             return;
-        QProcess::execute(QStringLiteral("fusermount3"), {QStringLiteral("-u"), QStringLiteral("-z"), m_point});
+        QProcess::execute(QStringLiteral("fusermount3"),
+                          {QStringLiteral("-u"), QStringLiteral("-z"), m_point});
         if (!m_daemon.waitForFinished(10000)) {
             m_daemon.kill();
             m_daemon.waitForFinished();
@@ -178,18 +182,31 @@ QString TestResultsShare::mount(const QString &mode)
 void TestResultsShare::copiesAtOnceThroughAShare_eachRowOnceAndOneHeader_data()
 {
     QTest::addColumn<QString>("mode");
-    QTest::addRow("a share that works") << QStringLiteral("honest");
-    QTest::addRow("appending opens refused with EIO (smbnetfs)") << QStringLiteral("noappend");
-    QTest::addRow("writes where the file ended at open time (gvfs)") << QStringLiteral("openend");
+    QTest::addColumn<bool>("mountEach");
+    QTest::addRow("a share that works") << QStringLiteral("honest") << false;
+    QTest::addRow("appending opens refused with EIO (smbnetfs)") << QStringLiteral("noappend") << false;
+    QTest::addRow("writes where the file ended at open time (gvfs)") << QStringLiteral("openend") << false;
+    QTest::addRow("each PC its own mount that keeps an old size (sshfs)")
+            << QStringLiteral("oldsize") << true;
 }
 
 // Three PCs, each with its own data folder, append at once to one file on
-// the share. The file behind the share, as the server has it, holds the
-// header once and every row once, each PC's in its order.
+// the share (through one mount, or each through its own). The file behind
+// the share, as the server has it, holds the header once and every row
+// once, each PC's in its order.
 void TestResultsShare::copiesAtOnceThroughAShare_eachRowOnceAndOneHeader()
 {
     QFETCH(QString, mode);
+    QFETCH(bool, mountEach);
     MOUNT_OR_SKIP(mode);
+    QStringList points{m_point, m_point, m_point};
+    std::vector<std::unique_ptr<Mount>> others;
+    for (int c = 2; mountEach && c <= 3; ++c) {
+        points[c - 1] = m_folder->filePath(QStringLiteral("condivisa%1").arg(c));
+        QVERIFY(QDir().mkpath(points[c - 1]));
+        others.push_back(std::make_unique<Mount>(mode, m_behind, points[c - 1]));
+        QCOMPARE(others.back()->up(), QString());
+    }
     constexpr int copies = 3;
     constexpr int rows = 40;
     QList<QProcess *> probes;
@@ -200,7 +217,7 @@ void TestResultsShare::copiesAtOnceThroughAShare_eachRowOnceAndOneHeader()
         probe->setProcessEnvironment(pc);
         probe->start(QStringLiteral(RESULTS_PROBE),
                      {QStringLiteral("append"), QString::number(rows), QStringLiteral("COPIA%1").arg(c),
-                      QStringLiteral("--risultati"), shared()});
+                      QStringLiteral("--risultati"), points[c - 1] + QStringLiteral("/risultati.csv")});
         probes.append(probe);
     }
     for (QProcess *probe : probes) {
@@ -304,8 +321,9 @@ void TestResultsShare::sharePulledFromItsMountPoint_noFileWhereItWas()
     QStringList names;
     for (const QStringList &row : t.rows)
         names.append(row.value(1) + row.value(2));
-    QCOMPARE(names, (QStringList{QStringLiteral("CognomeNome"), QStringLiteral("PRIMA'1"), QStringLiteral("FUORI'2"),
-                                 QStringLiteral("FUORI'3"), QStringLiteral("DOPO'4")}));
+    QCOMPARE(names,
+             (QStringList{QStringLiteral("CognomeNome"), QStringLiteral("PRIMA'1"), QStringLiteral("FUORI'2"),
+                          QStringLiteral("FUORI'3"), QStringLiteral("DOPO'4")}));
 }
 
 void TestResultsShare::moveCutShort_rowsFoundByTheirBytes_data()

@@ -163,7 +163,8 @@ QString fileProblem(const QString &name, const QString &value, Check check)
     if (check == Check::FileToRead || !info.exists())
         return {};
     if (check == Check::Folder)
-        return info.isDir() ? QString() : QStringLiteral("%1: %2 non è una cartella.").arg(name, quoted(value));
+        return info.isDir() ? QString()
+                            : QStringLiteral("%1: %2 non è una cartella.").arg(name, quoted(value));
     if (info.isDir())
         return QStringLiteral("%1: %2 è una cartella, non un file.").arg(name, quoted(value));
     if (!info.isFile())
@@ -249,7 +250,8 @@ Options read(const QCommandLineParser &parser)
         options.error = QStringLiteral("--risultati e --senza-risultati non vanno insieme.");
     }
     if (!options.resultsFolder.isEmpty() && (options.resultsOff || !options.resultsFile.isEmpty())) {
-        options.error = QStringLiteral("--cartella-risultati non va insieme a --risultati né a --senza-risultati.");
+        options.error
+                = QStringLiteral("--cartella-risultati non va insieme a --risultati né a --senza-risultati.");
         options.resultsFolder.clear();
         options.resultsFile.clear();
     }
@@ -264,8 +266,7 @@ Options read(const QCommandLineParser &parser)
         options.error = QStringLiteral("--uscita va con --rapporto.");
     if (options.report
         && (options.resultsOff || !options.resultsFile.isEmpty() || !options.resultsFolder.isEmpty()
-            || !q.verifica.isEmpty()
-            || !q.esporta.isEmpty()))
+            || !q.verifica.isEmpty() || !q.esporta.isEmpty()))
         options.error
                 = QStringLiteral("--rapporto va soltanto con i file dei risultati, --uscita e --domande.");
     return options;
@@ -350,8 +351,9 @@ std::unique_ptr<ResultsRecord> resultsRecord(const Options &options)
     // which is made again whenever it is missing; a file or a folder the
     // staff chose is never given a folder behind their back.
     if (!options.resultsFolder.isEmpty())
-        return std::make_unique<ResultsFile>(resultsFileIn(options.resultsFolder, QSysInfo::machineHostName()),
-                                             ResultRow::header(), WaitingRows::defaultPath(), false);
+        return std::make_unique<ResultsFile>(
+                resultsFileIn(options.resultsFolder, QSysInfo::machineHostName()), ResultRow::header(),
+                WaitingRows::defaultPath(), false);
     const bool chosen = !options.resultsFile.isEmpty();
     return std::make_unique<ResultsFile>(chosen ? options.resultsFile : ResultsFile::defaultPath(),
                                          ResultRow::header(), WaitingRows::defaultPath(), !chosen);

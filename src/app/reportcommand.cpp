@@ -132,8 +132,9 @@ int run(const Request &request, DocumentOpener &viewer, std::FILE *out, std::FIL
     const QStringList files = resultsFilesOf(named);
     for (const QString &f : named) {
         if (QFileInfo(f).isDir() && resultsFilesOf({f}).isEmpty())
-            print(err, QStringLiteral("Avviso. La cartella %1 non contiene file dei risultati (.csv).\n")
-                               .arg(native(f)));
+            print(err,
+                  QStringLiteral("Avviso. La cartella %1 non contiene file dei risultati (.csv).\n")
+                          .arg(native(f)));
     }
     for (const QString &f : files) {
         if (QFileInfo(f).absoluteFilePath() == QFileInfo(output).absoluteFilePath()) {

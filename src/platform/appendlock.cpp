@@ -174,7 +174,8 @@ AppendLock::AppendLock(const QString &lockPath, int waitMs)
     }
     const QString where = QDir::toNativeSeparators(lockPath);
     const qint64 held = m_offsetKnown && last.written.isValid()
-            ? qMax<qint64>(0, last.written.msecsTo(QDateTime::currentDateTimeUtc().addMSecs(m_offsetMs)) / 1000)
+            ? qMax<qint64>(0,
+                           last.written.msecsTo(QDateTime::currentDateTimeUtc().addMSecs(m_offsetMs)) / 1000)
             : 0;
     if (!last.computer.isEmpty())
         m_problem = QStringLiteral("il file è occupato da un'altra copia del programma: il file di blocco %1 "
@@ -203,8 +204,8 @@ AppendLock::Made AppendLock::make()
     const QByteArray text = ownText();
 #ifdef Q_OS_WIN
     const HANDLE h = CreateFileW(reinterpret_cast<const wchar_t *>(m_path.utf16()), GENERIC_WRITE,
-                                 FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                                 nullptr);
+                                 FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         const DWORD code = GetLastError();
         if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS || QFileInfo::exists(m_path))
@@ -223,7 +224,8 @@ AppendLock::Made AppendLock::make()
     const QString why = qt_error_string(int(code));
     m_fault = code == ERROR_UNEXP_NET_ERR || code == ERROR_NOT_SUPPORTED || code == ERROR_INVALID_FUNCTION;
 #else
-    const int fd = ::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd
+            = ::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
         const int code = errno;
         if (code == EEXIST)
@@ -235,7 +237,8 @@ AppendLock::Made AppendLock::make()
         return Made::Failed;
     }
     ::flock(fd, LOCK_EX | LOCK_NB);
-    const bool ok = ::write(fd, text.constData(), size_t(text.size())) == ssize_t(text.size()) && ::fsync(fd) == 0;
+    const bool ok
+            = ::write(fd, text.constData(), size_t(text.size())) == ssize_t(text.size()) && ::fsync(fd) == 0;
     const int code = ok ? 0 : errno;
     ::close(fd);
     const QString why = qt_error_string(code);

@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include <cerrno>
+#include <cstdlib>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -22,6 +23,50 @@ QString lastError()
 {
     return qt_error_string(-1);
 }
+
+#ifdef Q_OS_LINUX
+bool readUncached(const QString &path, qint64 offset, qint64 most, QByteArray &bytes)
+{
+    bytes.clear();
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECT | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    // Direct reads want the buffer, the offset and the length aligned to
+    // the disk's blocks on a local file system.
+    constexpr qint64 block = 4096;
+    constexpr qint64 chunk = 64 * 1024;
+    void *buffer = std::aligned_alloc(std::size_t(block), std::size_t(chunk));
+    bool ok = buffer != nullptr;
+    qint64 at = (offset / block) * block;
+    const qint64 skip = offset - at;
+    QByteArray all;
+    while (ok && (most < 0 || all.size() < skip + most)) {
+        const ssize_t n = ::pread(fd, buffer, std::size_t(chunk), off_t(at));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ok = false;
+            break;
+        }
+        all.append(static_cast<const char *>(buffer), qsizetype(n));
+        at += n;
+        if (n < chunk)
+            break;
+    }
+    std::free(buffer);
+    ::close(fd);
+    if (!ok)
+        return false;
+    bytes = all.mid(skip, most < 0 ? -1 : most);
+    return true;
+}
+#else
+bool readUncached(const QString &, qint64, qint64, QByteArray &bytes)
+{
+    bytes.clear();
+    return false;
+}
+#endif
 
 #ifdef Q_OS_WIN
 namespace {
@@ -52,8 +97,8 @@ Place placeOf(const QString &folder)
 {
     Place place;
     const HANDLE h = CreateFileW(reinterpret_cast<const wchar_t *>(folder.utf16()), 0,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                 FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return place;
     BY_HANDLE_FILE_INFORMATION info{};
@@ -87,8 +132,8 @@ bool Writer::lock(int waitMs)
     const QDeadlineTimer deadline(qMax(waitMs, 0));
     for (;;) {
         OVERLAPPED where = farRange();
-        m_locked = LockFileEx(handleOf(m_handle), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
-                              &where);
+        m_locked = LockFileEx(handleOf(m_handle), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1,
+                              0, &where);
         if (m_locked)
             return true;
         if (GetLastError() != ERROR_LOCK_VIOLATION)
@@ -98,6 +143,9 @@ bool Writer::lock(int waitMs)
         QThread::msleep(5);
     }
 }
+
+// The redirector asks the server each time it opens a file.
+void Writer::forgetCachedSize() { }
 
 bool Writer::writeAt(qint64 offset, const QByteArray &data)
 {
@@ -155,7 +203,9 @@ void Writer::close()
 Place placeOf(const QString &folder)
 {
     Place place;
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (::stat(QFile::encodeName(folder).constData(), &info) == 0 && S_ISDIR(info.st_mode)) {
         place.known = true;
         place.device = quint64(info.st_dev);
@@ -175,6 +225,13 @@ bool Writer::open(const QString &path, bool create)
     do {
         m_fd = ::open(QFile::encodeName(path).constData(), flags, 0666);
     } while (m_fd < 0 && errno == EINTR);
+    // gvfs opens an existing file for writing only to append to it, at the
+    // end it finds as it opens it: with the lock held that is the end the
+    // caller finds too, and the read-back tells whether it was.
+    if (m_fd < 0 && errno == EOPNOTSUPP) {
+        m_fd = ::open(QFile::encodeName(path).constData(), flags | O_APPEND, 0666);
+        m_appending = m_fd >= 0;
+    }
     if (m_fd < 0) {
         fail();
         return false;
@@ -201,11 +258,19 @@ bool Writer::lock(int waitMs)
     }
 }
 
+void Writer::forgetCachedSize()
+{
+    // Failing (a file of another user's, on a share), it leaves the cache
+    // as it was: the read-back still catches what that costs.
+    ::futimens(m_fd, nullptr);
+}
+
 bool Writer::writeAt(qint64 offset, const QByteArray &data)
 {
     qint64 done = 0;
     while (done < data.size()) {
-        const ssize_t n = ::pwrite(m_fd, data.constData() + done, size_t(data.size() - done), off_t(offset + done));
+        const ssize_t n
+                = ::pwrite(m_fd, data.constData() + done, size_t(data.size() - done), off_t(offset + done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {

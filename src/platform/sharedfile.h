@@ -26,6 +26,14 @@ Place placeOf(const QString &folder);
 // The system's name for the last failure, as Qt's own files put it.
 QString lastError();
 
+// The bytes of `path` from `offset` to its end (at most `most` of them, -1
+// for all), read past any cache: a FUSE mount (sshfs) tells the size it
+// saw last, and reads through the kernel's cache stop there, while a file
+// another PC wrote since is longer. On Linux the file is read with
+// O_DIRECT, which FUSE passes on to the file system as it is asked. False
+// where it cannot be read so; then only a plain read is left.
+bool readUncached(const QString &path, qint64 offset, qint64 most, QByteArray &bytes);
+
 class Writer
 {
 public:
@@ -33,13 +41,20 @@ public:
     ~Writer();
     Q_DISABLE_COPY_MOVE(Writer)
 
-    // Opens `path` for writing, neither truncated nor appending; `create`:
-    // makes it when it is missing. False with problem() set.
+    // Opens `path` for writing, neither truncated nor appending (unless
+    // the file system opens files for nothing else, as gvfs does: its
+    // writes then go where it found the end); `create`: makes it when it
+    // is missing. False with problem() set.
     bool open(const QString &path, bool create);
     // The system's own lock on the open file, which copies on this PC (and
     // file systems that pass it on) respect: false when another holds it
     // for `waitMs`. A file system without such locks counts as locked.
     bool lock(int waitMs);
+    // Makes the file system forget what it keeps of the file's size: a
+    // FUSE mount (sshfs) keeps it for seconds, and knows nothing of what
+    // other PCs wrote meanwhile. Setting the file's time to now, as the
+    // write will anyway, makes it ask the server again.
+    void forgetCachedSize();
     // All of `data` at `offset`, or false.
     bool writeAt(qint64 offset, const QByteArray &data);
     // To the disk; false when the system could not.
@@ -63,6 +78,7 @@ private:
     int m_fd = -1;
 #endif
     bool m_locked = false;
+    bool m_appending = false; // the file system writes only at the end
     bool m_fault = false;
     QString m_problem;
 };

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "results/resultsbytes.h"
 
+#include "platform/sharedfile.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 namespace ResultsBytes {
@@ -26,6 +29,20 @@ qint64 readToEnd(QFile &file, char &last)
 Ends ends(const QString &path)
 {
     Ends found;
+    QByteArray tail;
+    const qint64 seen = QFileInfo(path).size();
+    // Past the size told, as far as the file goes; from its start when the
+    // size told is longer than the file.
+    if (SharedFile::readUncached(path, qMax<qint64>(0, seen - 1), -1, tail)) {
+        qint64 from = qMax<qint64>(0, seen - 1);
+        if (tail.isEmpty() && seen > 0 && SharedFile::readUncached(path, 0, -1, tail))
+            from = 0;
+        if (SharedFile::readUncached(path, 0, byteOrderMark.size(), found.head)) {
+            found.end = from + tail.size();
+            found.last = tail.isEmpty() ? char(0) : tail.back();
+            return found;
+        }
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         found.problem = file.errorString();
@@ -50,6 +67,9 @@ Ends ends(const QString &path)
 
 QByteArray readAt(const QString &path, qint64 offset, qint64 n)
 {
+    QByteArray uncached;
+    if (SharedFile::readUncached(path, offset, n, uncached))
+        return uncached;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || !file.seek(offset))
         return QByteArray();
@@ -70,6 +90,9 @@ bool holdsAt(const QString &path, qint64 offset, const QByteArray &bytes)
 
 bool holdsAnywhere(const QString &path, const QByteArray &bytes)
 {
+    QByteArray uncached;
+    if (SharedFile::readUncached(path, 0, -1, uncached))
+        return uncached.contains(bytes);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return false;

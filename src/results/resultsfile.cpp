@@ -189,7 +189,8 @@ bool ResultsFile::settleMove(WaitingRows::Contents &waiting) const
         const QByteArray bytes = joined(rows, moved);
         const bool same = move->check.isEmpty() || move->check == fingerprint(bytes);
         if (same
-            && (ResultsBytes::holdsAt(m_path, move->start, bytes) || ResultsBytes::holdsAnywhere(m_path, bytes)))
+            && (ResultsBytes::holdsAt(m_path, move->start, bytes)
+                || ResultsBytes::holdsAnywhere(m_path, bytes)))
             waiting.takeOut(m_path, moved);
     }
     waiting.forgetMove(m_path);
@@ -259,6 +260,7 @@ QString ResultsFile::appendBytes(const QByteArray &bytes)
     if (!lock.holdsFile() && !out.lock(lockWaitMs))
         return QStringLiteral("il file è occupato da un'altra copia del programma (%1)")
                 .arg(QDir::toNativeSeparators(m_path));
+    out.forgetCachedSize();
     const ResultsBytes::Ends found = ResultsBytes::ends(m_path);
     if (!found.problem.isEmpty())
         return found.problem;
@@ -278,7 +280,8 @@ QString ResultsFile::appendBytes(const QByteArray &bytes)
     const QByteArray rows = moving + bytes;
     const QByteArray front = prefix(holds(found), before, rows.isEmpty(), m_header);
     if (!kept.isEmpty()) {
-        if (const QString problem = noteMove(taken, before + front.size(), int(kept.size()), fingerprint(moving));
+        if (const QString problem
+            = noteMove(taken, before + front.size(), int(kept.size()), fingerprint(moving));
             !problem.isEmpty())
             return problem;
     }
@@ -317,7 +320,8 @@ QString ResultsFile::writeVerified(SharedFile::Writer &out, const QByteArray &da
         DiskFiles::folderReachesDisk(m_path);
     if (ResultsBytes::readAt(m_path, before, data.size()) != data) {
         m_unsafeStays = true;
-        return unsafe(QStringLiteral("riletto subito dopo, il file non contiene quello che vi è stato scritto"));
+        return unsafe(
+                QStringLiteral("riletto subito dopo, il file non contiene quello che vi è stato scritto"));
     }
     return QString();
 }

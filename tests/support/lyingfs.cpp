@@ -6,21 +6,29 @@
 //
 //   honest      passes everything on (a share that works)
 //   noappend    an open for appending fails with EIO, as smbnetfs's does
-//   openend     writes go where the file ended when it was opened, whatever
-//               offset was asked, as gvfs's FUSE mount of an SMB share does
+//   openend     as gvfs's FUSE mount of an SMB share: an existing file opens
+//               for writing only to append (or to be emptied), and writes go
+//               where the file ended when it was opened, whatever offset
+//               was asked
 //   garble      reads give back every ';' as ',': what was written does not
 //               come back
 //   eio         every write fails with EIO
+//   oldsize     tells a file's size as it first saw it, for 5 seconds,
+//               unless it wrote the file or set its time itself, as sshfs
+//               does; two mounts of one folder are then two PCs that
+//               each keep their own idea of the size
 //
 // It runs in the foreground, single-threaded, until fusermount3 -u.
 // Every file is opened with direct I/O, so that the kernel's cache never
-// hides what the file system does.
+// hides what the file system does, except in "oldsize", where the kernel's
+// cache stops at the size told, as over sshfs.
 #define FUSE_USE_VERSION 31
 #include <fuse.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <map>
@@ -41,6 +49,19 @@ struct Open
 std::map<uint64_t, Open> opened;
 uint64_t nextHandle = 1;
 
+struct Seen
+{
+    off_t size;
+    time_t when;
+};
+std::map<std::string, Seen> sizes; // "oldsize": what it tells
+std::map<uint64_t, std::string> pathOf;
+
+void forget(const std::string &path)
+{
+    sizes.erase(path);
+}
+
 std::string real(const char *path)
 {
     return folder + path;
@@ -53,10 +74,20 @@ int fail()
 
 int lfs_getattr(const char *path, struct stat *st, fuse_file_info *)
 {
-    return ::lstat(real(path).c_str(), st) == 0 ? 0 : fail();
+    if (::lstat(real(path).c_str(), st) != 0)
+        return fail();
+    if (mode == "oldsize" && S_ISREG(st->st_mode)) {
+        const time_t now = ::time(nullptr);
+        auto seen = sizes.find(path);
+        if (seen == sizes.end() || now - seen->second.when >= 5)
+            seen = sizes.insert_or_assign(path, Seen{st->st_size, now}).first;
+        st->st_size = seen->second.size;
+    }
+    return 0;
 }
 
-int lfs_readdir(const char *path, void *buf, fuse_fill_dir_t fill, off_t, fuse_file_info *, fuse_readdir_flags)
+int lfs_readdir(const char *path, void *buf, fuse_fill_dir_t fill, off_t, fuse_file_info *,
+                fuse_readdir_flags)
 {
     DIR *dir = ::opendir(real(path).c_str());
     if (!dir)
@@ -71,12 +102,14 @@ int keep(int fd, fuse_file_info *fi)
 {
     if (fd < 0)
         return fail();
-    struct stat st{};
+    struct stat st
+    {
+    };
     ::fstat(fd, &st);
     const uint64_t h = nextHandle++;
     opened[h] = Open{fd, st.st_size};
     fi->fh = h;
-    fi->direct_io = 1;
+    fi->direct_io = mode == "oldsize" ? 0 : 1;
     return 0;
 }
 
@@ -84,6 +117,9 @@ int lfs_open(const char *path, fuse_file_info *fi)
 {
     if (mode == "noappend" && (fi->flags & O_APPEND))
         return -EIO;
+    if (mode == "openend" && (fi->flags & O_ACCMODE) != O_RDONLY && !(fi->flags & (O_APPEND | O_TRUNC)))
+        return -EOPNOTSUPP;
+    pathOf[nextHandle] = path;
     return keep(::open(real(path).c_str(), fi->flags & ~O_APPEND), fi);
 }
 
@@ -91,6 +127,8 @@ int lfs_create(const char *path, mode_t m, fuse_file_info *fi)
 {
     if (mode == "noappend" && (fi->flags & O_APPEND))
         return -EIO;
+    forget(path);
+    pathOf[nextHandle] = path;
     return keep(::open(real(path).c_str(), (fi->flags & ~O_APPEND) | O_CREAT, m), fi);
 }
 
@@ -117,6 +155,7 @@ int lfs_write(const char *, const char *buf, size_t size, off_t offset, fuse_fil
     if (n < 0)
         return fail();
     file.at = where + n;
+    forget(pathOf[fi->fh]);
     return int(n);
 }
 
@@ -124,6 +163,7 @@ int lfs_release(const char *, fuse_file_info *fi)
 {
     ::close(opened[fi->fh].fd);
     opened.erase(fi->fh);
+    pathOf.erase(fi->fh);
     return 0;
 }
 
@@ -134,12 +174,14 @@ int lfs_fsync(const char *, int, fuse_file_info *fi)
 
 int lfs_truncate(const char *path, off_t size, fuse_file_info *fi)
 {
+    forget(path);
     const int r = fi ? ::ftruncate(opened[fi->fh].fd, size) : ::truncate(real(path).c_str(), size);
     return r == 0 ? 0 : fail();
 }
 
 int lfs_unlink(const char *path)
 {
+    forget(path);
     return ::unlink(real(path).c_str()) == 0 ? 0 : fail();
 }
 
@@ -157,11 +199,14 @@ int lfs_rename(const char *from, const char *to, unsigned int flags)
 {
     if (flags)
         return -EINVAL;
+    forget(from);
+    forget(to);
     return ::rename(real(from).c_str(), real(to).c_str()) == 0 ? 0 : fail();
 }
 
 int lfs_utimens(const char *path, const timespec tv[2], fuse_file_info *)
 {
+    forget(path);
     return ::utimensat(AT_FDCWD, real(path).c_str(), tv, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : fail();
 }
 
@@ -184,7 +229,7 @@ void *lfs_init(fuse_conn_info *, fuse_config *config)
 int main(int argc, char *argv[])
 {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: lyingfs honest|noappend|openend|garble|eio FOLDER MOUNTPOINT\n");
+        std::fprintf(stderr, "usage: lyingfs honest|noappend|openend|garble|eio|oldsize FOLDER MOUNTPOINT\n");
         return 2;
     }
     mode = argv[1];
