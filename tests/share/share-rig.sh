@@ -58,9 +58,19 @@ if [ "${1:-}" != --inside ]; then
     unshare --net --mount --pid --fork true 2>/dev/null ||
         skip "this machine refuses new network, mount and process namespaces (a container without CAP_SYS_ADMIN?)"
     rig=$(mktemp -d /tmp/share-rig.XXXXXX)
-    unshare --net --mount --pid --fork --mount-proc --propagation private -- \
-        "$0" --inside "$rig" "$PROBE" "${rows[@]}"
+    # --kill-child: should the rig be stopped from outside (a timeout), its
+    # namespaces end with it, and every server and mount in them.
+    unshare --net --mount --pid --fork --kill-child --mount-proc --propagation private -- \
+        "$0" --inside "$rig" "$PROBE" "${rows[@]}" &
+    child=$!
+    trap 'kill -KILL "$child"' TERM INT
+    wait "$child"
     status=$?
+    # A signal ends the wait at once; the rig itself ends a moment later.
+    while kill -0 "$child" 2>/dev/null; do
+        wait "$child"
+        status=$?
+    done
     # Outside the rig's namespaces its mounts do not exist: what is left
     # is the rig's own files only.
     if [ "$keep" -eq 1 ]; then
