@@ -374,6 +374,9 @@ void TestResultsShare::moveCutShort_rowsFoundByTheirBytes()
     ResultsFile file(path, ResultRow::header(), waiting);
     QVERIFY2(file.check(), qPrintable(file.problem()));
     QCOMPARE(file.unwritten(), 0);
+    // What the staff are told: all three are in the file now.
+    QCOMPARE(file.earlier().found, 3);
+    QCOMPARE(file.earlier().written, 3);
     const QByteArray after = contents(path);
     const qsizetype times = after.count(ResultRow::guarded(rows.first()).toUtf8());
     QCOMPARE(times, written && !sameRows ? 2 : 1);

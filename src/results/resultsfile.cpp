@@ -140,7 +140,9 @@ QString ResultsFile::open()
     }
     m_moved = 0;
     const QString problem = appendBytes(QByteArray());
-    m_earlier.written = m_moved;
+    // Rows a move cut short had already put in the file, and that are only
+    // taken out of the waiting file now, were written too.
+    m_earlier.written = m_waitingPath.isEmpty() ? m_moved : qMax<qsizetype>(m_moved, m_earlier.found - m_kept);
     return problem;
 }
 
