@@ -128,7 +128,7 @@ row_stale_lock_gvfs() { stale_lock stale-lock-gvfs g3 g1 g2; }
 row_sshfs_unmount() {
     local rowdir=$RIG/rows/sshfs-unmount ok=0
     mkdir -p "$rowdir"
-    start_writers sshfs-unmount 100 25000 s1 s2
+    start_writers sshfs-unmount 300 25000 s1 s2
     wait_for_rows "$(server_file sshfs-unmount)"
     fusermount -u -z "${MNT[s1]}"
     sleep 10
@@ -144,7 +144,7 @@ row_sshfs_unmount() {
 row_smbd_stop() {
     local rowdir=$RIG/rows/smbd-stop
     mkdir -p "$rowdir"
-    start_writers smbd-stop 100 25000 g1 g2 n1
+    start_writers smbd-stop 300 25000 g1 g2 n1
     wait_for_rows "$(server_file smbd-stop)"
     smbd_stop
     sleep 10
