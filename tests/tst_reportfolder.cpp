@@ -4,7 +4,7 @@
 // their names, a row copied into two files counted once, through the real
 // program with no display.
 #include "app/commandline.h"
-#include "app/reportcommand.h"
+#include "reportpdf/reportcommand.h"
 #include "results/resultrow.h"
 #include "results/resultsfile.h"
 #include "support/eventrows.h"
