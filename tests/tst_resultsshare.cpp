@@ -8,6 +8,8 @@
 // named to the staff.
 #include "core/module1.h"
 #include "core/punteggio.h"
+#include "platform/appendlock.h"
+#include "platform/sharedfile.h"
 #include "results/resultrow.h"
 #include "results/resultsfile.h"
 #include "results/resultsnotices.h"
@@ -129,6 +131,9 @@ private Q_SLOTS:
     void unsafeFileSystem_rowsWaitAndTheStaffAreToldOnce_data();
     void unsafeFileSystem_rowsWaitAndTheStaffAreToldOnce();
     void sharePulledFromItsMountPoint_noFileWhereItWas();
+    void shareInTheTableOfMounts_notMountedIsNoPlaceForAFile_data();
+    void shareInTheTableOfMounts_notMountedIsNoPlaceForAFile();
+    void emptyLockOnAShare_isOldByTheStaleTimeOnly();
     void moveCutShort_rowsFoundByTheirBytes_data();
     void moveCutShort_rowsFoundByTheirBytes();
 
@@ -324,6 +329,81 @@ void TestResultsShare::sharePulledFromItsMountPoint_noFileWhereItWas()
     QCOMPARE(names,
              (QStringList{QStringLiteral("CognomeNome"), QStringLiteral("PRIMA'1"), QStringLiteral("FUORI'2"),
                           QStringLiteral("FUORI'3"), QStringLiteral("DOPO'4")}));
+}
+
+void TestResultsShare::shareInTheTableOfMounts_notMountedIsNoPlaceForAFile_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("point");
+    QTest::addColumn<QString>("inside");
+    QTest::addColumn<bool>("mounted");
+    QTest::addColumn<bool>("bare");
+    QTest::addRow("a CIFS share, not mounted")
+            << QStringLiteral("cifs") << QStringLiteral("condivisa") << QString() << false << true;
+    QTest::addRow("a CIFS share, mounted")
+            << QStringLiteral("cifs") << QStringLiteral("condivisa") << QString() << true << false;
+    QTest::addRow("a folder inside a share, not mounted")
+            << QStringLiteral("cifs") << QStringLiteral("condivisa") << QStringLiteral("/lab") << false
+            << true;
+    QTest::addRow("a mount point with a blank, written \\040")
+            << QStringLiteral("nfs4") << QStringLiteral("con divisa") << QString() << false << true;
+    QTest::addRow("an sshfs mount, not mounted")
+            << QStringLiteral("fuse.sshfs") << QStringLiteral("condivisa") << QString() << false << true;
+    QTest::addRow("a disk of this PC, not mounted")
+            << QStringLiteral("ext4") << QStringLiteral("condivisa") << QString() << false << false;
+}
+
+// The server away when the PC started (a share in /etc/fstab with
+// "nofail"): the folder is the bare mount point even at start-up, and is
+// told so; mounted, it is the share.
+void TestResultsShare::shareInTheTableOfMounts_notMountedIsNoPlaceForAFile()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, point);
+    QFETCH(QString, inside);
+    QFETCH(bool, mounted);
+    QFETCH(bool, bare);
+    const QString where = m_folder->filePath(point);
+    QVERIFY(QDir().mkpath(where + inside));
+    const QString fstab = m_folder->filePath(QStringLiteral("fstab"));
+    {
+        QFile table(fstab);
+        QVERIFY(table.open(QIODevice::WriteOnly));
+        table.write("# the school's server\nUUID=1234 / ext4 defaults 0 1\n//server/risultati "
+                    + QFile::encodeName(where).replace(" ", "\\040") + "  " + type.toUtf8()
+                    + " credentials=/etc/quiz-credenziali,nofail 0 0\n");
+    }
+    if (mounted)
+        MOUNT_OR_SKIP(QStringLiteral("honest"));
+    QCOMPARE(SharedFile::shareNotMounted(where + inside, fstab), bare);
+    QVERIFY(!SharedFile::shareNotMounted(m_behind, fstab));
+}
+
+// A lock file that reads empty: on this PC's disk a crash between making
+// and writing it, taken after a second; on a share it may be another PC's
+// whose bytes this PC's mount does not show yet (sshfs keeps the size it
+// saw), so only the time that makes any lock old makes it old.
+void TestResultsShare::emptyLockOnAShare_isOldByTheStaleTimeOnly()
+{
+    MOUNT_OR_SKIP(QStringLiteral("honest"));
+    const QString lock = shared() + QStringLiteral(".lock");
+    auto emptyLock = [&lock](int age) {
+        QFile file(lock);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-age),
+                                 QFileDevice::FileModificationTime));
+    };
+    emptyLock(10);
+    {
+        ResultsFile file(shared(), ResultRow::header());
+        QVERIFY(!file.check());
+        QVERIFY2(file.problem().contains(QStringLiteral("occupato da un'altra copia")),
+                 qPrintable(file.problem()));
+    }
+    emptyLock(AppendLock::staleAfterSeconds + 30);
+    ResultsFile file(shared(), ResultRow::header());
+    QVERIFY2(file.check(), qPrintable(file.problem()));
+    QVERIFY(!QFile::exists(lock));
 }
 
 void TestResultsShare::moveCutShort_rowsFoundByTheirBytes_data()

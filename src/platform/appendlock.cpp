@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/appendlock.h"
 
+#include "platform/sharedfile.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -296,6 +298,10 @@ bool AppendLock::stale(const Holder &holder)
         if (heldBySystem(m_path))
             return false;
 #endif
+        // On a share, another PC's lock may look empty for a while, its
+        // size seen from a cache: only the share's time tells it is old.
+        if (SharedFile::onNetwork(QFileInfo(m_path).absolutePath()))
+            return ageMs >= qint64(staleAfterSeconds) * 1000;
         return ageMs >= 1000;
     }
     return ageMs >= qint64(staleAfterSeconds) * 1000;

@@ -2,7 +2,10 @@
 #include "platform/sharedfile.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QList>
 #include <QThread>
 
 #include <cerrno>
@@ -14,6 +17,9 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#ifdef Q_OS_LINUX
+#include <sys/vfs.h>
+#endif
 #include <unistd.h>
 #endif
 
@@ -25,6 +31,79 @@ QString lastError()
 }
 
 #ifdef Q_OS_LINUX
+namespace {
+// fstab writes blanks and backslashes in octal.
+QString unescaped(const QByteArray &field)
+{
+    QByteArray out;
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        if (field.at(i) == '\\' && i + 3 < field.size()) {
+            bool ok = false;
+            const int code = field.mid(i + 1, 3).toInt(&ok, 8);
+            if (ok) {
+                out += char(code);
+                i += 3;
+                continue;
+            }
+        }
+        out += field.at(i);
+    }
+    return QFile::decodeName(out);
+}
+
+bool networkType(const QByteArray &type)
+{
+    static const QList<QByteArray> network{"cifs", "smb3", "smbfs", "nfs", "nfs4", "sshfs", "davfs", "9p"};
+    return network.contains(type) || type.startsWith("fuse");
+}
+
+quint64 deviceOf(const QString &path)
+{
+    struct stat info
+    {
+    };
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? quint64(info.st_dev) : 0;
+}
+} // namespace
+
+bool onNetwork(const QString &folder)
+{
+    struct statfs info
+    {
+    };
+    if (::statfs(QFile::encodeName(folder).constData(), &info) != 0)
+        return false;
+    // FUSE, NFS, CIFS (SMB 1 and 2/3), 9p, Coda, AFS.
+    constexpr unsigned long network[] = {0x65735546UL, 0x6969UL,     0xFF534D42UL, 0xFE534D42UL,
+                                         0x517BUL,     0x01021997UL, 0x73757245UL, 0x5346414FUL};
+    for (const unsigned long type : network) {
+        if ((unsigned long)(info.f_type) == type)
+            return true;
+    }
+    return false;
+}
+
+bool shareNotMounted(const QString &folder, const QString &fstab)
+{
+    QFile table(fstab);
+    if (!table.open(QIODevice::ReadOnly))
+        return false;
+    const QString inside = QDir::cleanPath(folder);
+    for (const QByteArray &line : table.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 3 || fields.first().startsWith('#') || !networkType(fields.at(2)))
+            continue;
+        const QString point = QDir::cleanPath(unescaped(fields.at(1)));
+        if (point == u'/' || (inside != point && !inside.startsWith(point + u'/')))
+            continue;
+        // Mounted, the point is another device than the folder it is in.
+        const quint64 here = deviceOf(point);
+        if (here != 0 && here == deviceOf(QFileInfo(point).absolutePath()))
+            return true;
+    }
+    return false;
+}
+
 bool readUncached(const QString &path, qint64 offset, qint64 most, QByteArray &bytes)
 {
     bytes.clear();
@@ -61,6 +140,25 @@ bool readUncached(const QString &path, qint64 offset, qint64 most, QByteArray &b
     return true;
 }
 #else
+bool onNetwork(const QString &folder)
+{
+#ifdef Q_OS_WIN
+    const QString native = QDir::toNativeSeparators(QFileInfo(folder).absoluteFilePath());
+    if (native.startsWith(QStringLiteral("\\\\")))
+        return true;
+    const QString root = native.left(3);
+    return GetDriveTypeW(reinterpret_cast<const wchar_t *>(root.utf16())) == DRIVE_REMOTE;
+#else
+    Q_UNUSED(folder);
+    return false;
+#endif
+}
+
+bool shareNotMounted(const QString &, const QString &)
+{
+    return false;
+}
+
 bool readUncached(const QString &, qint64, qint64, QByteArray &bytes)
 {
     bytes.clear();

@@ -23,6 +23,16 @@ struct Place
 };
 Place placeOf(const QString &folder);
 
+// Whether `folder` is on a network file system or a FUSE mount, which may
+// show a file's size and time from a cache of their own for seconds.
+bool onNetwork(const QString &folder);
+
+// Whether `folder` lies in a share that `fstab` (the system's table of
+// mounts) mounts there, with nothing mounted now: the server was away when
+// the PC started ("nofail"), and the folder is the bare mount point on
+// this PC's own disk. Linux's; false elsewhere.
+bool shareNotMounted(const QString &folder, const QString &fstab = QStringLiteral("/etc/fstab"));
+
 // The system's name for the last failure, as Qt's own files put it.
 QString lastError();
 

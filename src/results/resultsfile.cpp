@@ -142,7 +142,8 @@ QString ResultsFile::open()
     const QString problem = appendBytes(QByteArray());
     // Rows a move cut short had already put in the file, and that are only
     // taken out of the waiting file now, were written too.
-    m_earlier.written = m_waitingPath.isEmpty() ? m_moved : qMax<qsizetype>(m_moved, m_earlier.found - m_kept);
+    m_earlier.written
+            = m_waitingPath.isEmpty() ? m_moved : qMax<qsizetype>(m_moved, m_earlier.found - m_kept);
     return problem;
 }
 
@@ -214,11 +215,14 @@ QString ResultsFile::unreachable()
 // Where the file was when the program started: a share that went away
 // leaves its bare mount point on this PC's disk (another device), or an
 // empty folder where the file was; a file made there would be lost from
-// sight when the share comes back. A share mounted again is another device
-// too, but the file is there again: the rows go to it. Empty when the
-// folder is still the one it was.
+// sight when the share comes back. So is a share that the system's table
+// of mounts puts there and that is not mounted, even at start-up. A share
+// mounted again is another device too, but the file is there again: the
+// rows go to it. Empty when the folder is still the one it was.
 QString ResultsFile::placeProblem(const QString &folder, bool exists)
 {
+    if (SharedFile::shareNotMounted(folder))
+        return unreachable();
     const SharedFile::Place here = SharedFile::placeOf(folder);
     if (m_placeKnown && here.known && here.device != m_device) {
         if (!exists || !m_existed)
