@@ -31,9 +31,15 @@ struct Options
     bool report = false; // --rapporto: the staff's report, with no window
     QStringList reportFiles; // the results files after --rapporto, absolute; none for the default
     QString reportOutput; // --uscita FILE, absolute; empty: beside the first file, then opened
+    bool reportWindow = false; // --finestra: the report's outcome in a window too, as the menu asks
+    bool chiosco = false; // --chiosco: the kiosk, left only with the staff's code
+    bool impostaCodice = false; // --imposta-codice: sets the staff's code, with no window
 
     // The command opens no window: it runs where there is no display.
-    bool opensNoWindow() const { return report || questions.opensNoWindow(); }
+    bool opensNoWindow() const
+    {
+        return (report && !reportWindow) || impostaCodice || questions.opensNoWindow();
+    }
 };
 
 // Describes the options (with --help and --version) in Italian, and the
