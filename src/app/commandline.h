@@ -30,10 +30,14 @@ struct Options
     bool report = false; // --rapporto: the staff's report, with no window
     QStringList reportFiles; // the results files after --rapporto, absolute; none for the default
     QString reportOutput; // --uscita FILE, absolute; empty: beside the first file, then opened
+    int minuti = 0; // --minuti N, 1 to minutesAtMost; 0 when not given: the rules' minutes
 
     // The command opens no window: it runs where there is no display.
     bool opensNoWindow() const { return report || questions.opensNoWindow(); }
 };
+
+// The most minutes --minuti gives a test.
+inline constexpr int minutesAtMost = 240;
 
 // Describes the options (with --help and --version) in Italian, and the
 // toolkit's own options (-platform, -display ...) hidden from the help.

@@ -88,7 +88,7 @@ struct Parsed
 
 // The 25 positions: a question's number and its answer, both empty for a
 // position the clock never reached, and only after the last one reached.
-QString readPositions(const QStringList &fields, Row &row)
+QString readPositions(const QStringList &fields, Row &row, bool complete)
 {
     bool ended = false;
     for (int i = 0; i < TestRules::questionsPerTest; ++i) {
@@ -120,7 +120,7 @@ QString readPositions(const QStringList &fields, Row &row)
                     .arg(answer);
         row.answers.append(a);
     }
-    if (!row.scaduto && row.answers.size() != TestRules::questionsPerTest)
+    if (complete && row.answers.size() != TestRules::questionsPerTest)
         return QStringLiteral("il test è finito con tutte le domande ma ne ha %1").arg(row.answers.size());
     return {};
 }
@@ -191,13 +191,16 @@ Parsed parseRow(const CsvRecords::Record &record)
     row.errate = *wrong;
     row.saltate = *skipped;
     const QString end = fields.at(End).trimmed();
-    if (end != ResultRow::endAnswered() && end != ResultRow::endByClock()) {
-        out.error = QStringLiteral("«Fine del test» è «%1», né «%2» né «%3»; non contata")
-                            .arg(end, ResultRow::endAnswered(), ResultRow::endByClock());
+    if (end != ResultRow::endAnswered() && end != ResultRow::endByClock() && end != ResultRow::endInterrupted()) {
+        out.error = QStringLiteral("«Fine del test» è «%1», né «%2» né «%3» né «%4»; non contata")
+                            .arg(end, ResultRow::endAnswered(), ResultRow::endByClock(),
+                                 ResultRow::endInterrupted());
         return out;
     }
     row.scaduto = end == ResultRow::endByClock();
-    if (QString e = readPositions(fields, row); !e.isEmpty()) {
+    // A test closed after a cut, as one the clock ended, holds the
+    // positions it reached; it is scored on them and is not a time-out.
+    if (QString e = readPositions(fields, row, end == ResultRow::endAnswered()); !e.isEmpty()) {
         out.error = e + QStringLiteral("; non contata");
         return out;
     }

@@ -39,15 +39,20 @@ inline constexpr int columnsWithoutTail = setColumn + 1;
 // The header line of a new file, CRLF included.
 QString header();
 
-// "Fine del test": a test that reached its last position, and one that the
-// clock ended.
+// "Fine del test": a test that reached its last position, one that the
+// clock ended, and one cut (a crash, a power cut) that the staff closed
+// where it stood instead of taking it up.
 QString endAnswered();
 QString endByClock();
+QString endInterrupted();
 
 // The line for the test just scored: `esito` as the result screen shows it,
 // the names as stored, the origin as typed (blanks at the ends trimmed),
 // the time `when` with its offset from UTC. CRLF included.
 QString row(const Module1 &quiz, const Punteggio::Esito &esito, const QDateTime &when);
+// The same for a cut test closed where it stood: the positions passed
+// (1..domandesvolte) with their answers, the others empty, as after 0:00.
+QString closedRow(const Module1 &quiz, const Punteggio::Esito &esito, const QDateTime &when);
 
 // A typed text as the line carries it. Text that a spreadsheet would run as
 // a formula (a '=', '+', '-' or '@' after any blanks, a leading tab or
