@@ -4,6 +4,7 @@
 #include "platform/diskfiles.h"
 #include "results/waitingrows.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +16,20 @@
 namespace {
 // A kept test is a few kilobytes; anything much larger is not one.
 constexpr qint64 bytesAtMost = 1024 * 1024;
+
+// A copy killed as it was writing its lock leaves one that names no
+// process, which a lock never stale would keep for ever. One that old is
+// no copy still starting, and is taken away.
+bool brokenLock(QLockFile &lock)
+{
+    qint64 pid = 0;
+    QString host;
+    QString app;
+    if (lock.getLockInfo(&pid, &host, &app))
+        return false;
+    const QFileInfo info(lock.fileName());
+    return info.lastModified().secsTo(QDateTime::currentDateTime()) > 5 && lock.removeStaleLockFile();
+}
 } // namespace
 
 KeptTest::KeptTest(const QString &path)
@@ -42,7 +57,9 @@ bool KeptTest::claim()
         // Held for the whole run: never stale while its copy lives, and
         // taken over once that copy is gone.
         lock->setStaleLockTime(0);
-        if (!lock->tryLock(0)) {
+        if (!lock->tryLock(0) && lock->error() == QLockFile::LockFailedError && brokenLock(*lock))
+            lock->tryLock(0);
+        if (!lock->isLocked()) {
             if (lock->error() != QLockFile::LockFailedError) {
                 m_problem = QStringLiteral("la cartella %1 non si può scrivere")
                                     .arg(QDir::toNativeSeparators(QFileInfo(m_first).absolutePath()));
@@ -50,6 +67,9 @@ bool KeptTest::claim()
             }
             continue;
         }
+        // A save that a kill cut short left its new contents beside the
+        // file, under a name of their own; only the lock's holder saves.
+        WaitingRows::removeLeftovers(slotPath(slot));
         const QFileInfo info(slotPath(slot));
         if (info.exists() || info.isSymLink()) {
             m_lock = std::move(lock);
