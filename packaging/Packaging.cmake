@@ -59,6 +59,7 @@ install(FILES "${quiz_metainfo}" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo"
 # The manual pages name the guide's path as this build has it.
 string(REPLACE "\\" "\\e" quiz_man_guide_document "${QUIZ_GUIDE_DOCUMENT}")
 string(REPLACE "-" "\\-" quiz_man_guide_document "${quiz_man_guide_document}")
+string(REPLACE "-" "\\-" quiz_man_staff_guide "${QUIZ_STAFF_GUIDE}")
 set(quiz_man_pages "")
 foreach(lang en it)
     if(lang STREQUAL "en")

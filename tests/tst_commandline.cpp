@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -192,11 +193,20 @@ void TestCommandLine::program_withoutDisplay()
     QCOMPARE(err, QString());
     if (arguments.contains(QStringLiteral("--version")))
         QCOMPARE(out, QStringLiteral("Quiz Informatica " QUIZ_VERSION "\n"));
-    else
+    else {
         QVERIFY2(out.contains(QStringLiteral("Opzioni:\n  -h, --help"))
                          && out.contains(QStringLiteral("--senza-risultati"))
                          && !out.contains(QStringLiteral("platform")),
                  qPrintable(out));
+        // The staff's guide by its whole path, on Windows beside the program.
+        const QRegularExpressionMatch guide
+                = QRegularExpression(QStringLiteral("\nGuida per il personale della scuola: ([^\n]+)\n"))
+                          .match(out);
+        QVERIFY2(guide.hasMatch(), qPrintable(out));
+        QVERIFY2(QDir::isAbsolutePath(guide.captured(1))
+                         && guide.captured(1).endsWith(QStringLiteral("guida-per-il-personale.html")),
+                 qPrintable(guide.captured(1)));
+    }
 }
 
 void TestCommandLine::restartOptions_giveTheOptionsBackWithWholePaths_data()

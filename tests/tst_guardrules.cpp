@@ -167,7 +167,7 @@ void TestGuardRules::keys_data()
                       {repeat(Kind::KeyPress, 5590, Qt::Key_Return, T), out},    {up(5600, Qt::Key_Return, T), in},
                       {down(5610, Qt::Key_Tab, T), in},
                       {repeat(Kind::KeyPress, 5620, Qt::Key_Tab, T), out},       {up(5630, Qt::Key_Tab, T), in},
-                      {down(5640, Qt::Key_V, T, alt), in},
+                      {down(5640, Qt::Key_V, T, alt), out},
                       {repeat(Kind::KeyPress, 5650, Qt::Key_V, T, alt), out}};
     // Alt let go before the A of "&Avanti": the A's repeats come to the
     // registration's surname box.
@@ -212,6 +212,17 @@ void TestGuardRules::keys_data()
                       {key(Kind::KeyPress, 5600, Qt::Key_1, T, {}, 10, true), in},
                       {key(Kind::KeyRelease, 5640, Qt::Key_1, T, {}, 10), in},
                       {key(Kind::KeyPress, 6000, Qt::Key_Exclam, Bt, shift, 10, true), out}};
+    // "Rossi", then Alt+C, Alt+X, Alt+E, none of them an access key of
+    // the registration screen, must not make it "Rossicxe". AltGr (Ctrl+Alt
+    // on Windows) types "@" as always.
+    QTest::addRow("out of the hold, Alt with a letter that is no access key types nothing")
+            << Script{{down(5000, Qt::Key_S, T), in},             {up(5010, Qt::Key_S, T), in},
+                      {key(Kind::ShortcutOverride, 5100, Qt::Key_C, T, alt), in},
+                      {down(5100, Qt::Key_C, T, alt), out},       {up(5110, Qt::Key_C, T, alt), out},
+                      {down(5120, Qt::Key_5, T, alt), out},       {down(5130, Qt::Key_Space, T, alt), out},
+                      {down(5140, Qt::Key_At, T, alt | Qt::ControlModifier), in},
+                      {down(5150, Qt::Key_Left, T, alt), in},     {down(5160, Qt::Key_E, Bt, alt), in},
+                      {down(5170, Qt::Key_E, T), in}};
     QTest::addRow("a letter held in a text box, then Alt, repeats no access key")
             << Script{{down(5000, Qt::Key_S, T), in},
                       {repeat(Kind::KeyPress, 5500, Qt::Key_S, T), in},

@@ -38,6 +38,7 @@ private Q_SLOTS:
     void heldKeys_pressNothingAnswerNoBoxButStillEditText();
     void heldAccessKey_clicksOnce();
     void heldAccessKey_altLetGoFirst_typesNothingInTheNextTextBox();
+    void altWithALetterThatIsNoAccessKey_typesNothing();
     void secondClickOfAGestureAimedAtAWindowThatWent_isDropped();
     void doubleClickOnAButton_isOneClick();
     void typingRightAfterASwitch_reachesTheTextBox();
@@ -199,6 +200,25 @@ void TestInputGuard::heldAccessKey_altLetGoFirst_typesNothingInTheNextTextBox()
     }
     key(m_b->window(), QEvent::KeyRelease, Qt::Key_V);
     QCOMPARE(m_b->text->text(), QString());
+}
+
+// The box would type the letter of an Alt+letter that no button takes:
+// "Rossi", then Alt+C meant for "&Conferma", is no "Rossic". The access key
+// of the window still clicks.
+void TestInputGuard::altWithALetterThatIsNoAccessKey_typesNothing()
+{
+    QSignalSpy clicks(m_a->button, &QPushButton::clicked);
+    m_a->text->setFocus();
+    QTest::keyClicks(m_a->text, QStringLiteral("Rossi"));
+    // As the window systems send them: the letter's text with Alt.
+    for (const char c : {'c', 'x', '2'}) {
+        const int k = QChar(QLatin1Char(c)).toUpper().unicode();
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+            qt_handleKeyEvent(m_a->window(), type, k, Qt::AltModifier, QString(QLatin1Char(c)));
+    }
+    tap(m_a->window(), Qt::Key_V, Qt::AltModifier);
+    QTRY_COMPARE(clicks.count(), 1);
+    QCOMPARE(m_a->text->text(), QStringLiteral("Rossi"));
 }
 
 void TestInputGuard::secondClickOfAGestureAimedAtAWindowThatWent_isDropped()

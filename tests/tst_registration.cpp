@@ -131,10 +131,19 @@ void TestRegistration::inizia_data()
                                << "Mario"
                                << "Roma" << false << ""
                                << "MARIO";
+    // A name of blanks is a name typed: the test starts, with no name.
     QTest::addRow("surname of blanks") << "   "
                                        << ""
-                                       << "" << false << "   "
+                                       << "" << false << ""
                                        << "";
+    QTest::addRow("blanks around both names") << " rossi  "
+                                              << "  anna"
+                                              << " Roma " << false << "ROSSI"
+                                              << "ANNA";
+    QTest::addRow("blanks inside a name kept") << "De  Luca"
+                                               << "Anna Maria"
+                                               << "" << false << "DE  LUCA"
+                                               << "ANNA MARIA";
     QTest::addRow("accented, mixed case")
             << QStringLiteral(u"dell'Acqua Nicol\u00f2") << QStringLiteral(u"Maria \u00e0 e\u00e8") << "Bari"
             << false << QStringLiteral(u"DELL'ACQUA NICOL\u00d2") << QStringLiteral(u"MARIA \u00c0 E\u00c8");

@@ -115,11 +115,13 @@ void TestResult::load_showsVerdictPercentageAndCount_data()
                                   << "19";
     QTest::addRow("Italian, all wrong") << italian << 0 << 25 << false << "-50,00%"
                                         << "0";
-    QTest::addRow("US English, 190") << american << 19 << 0 << true << "76.00%"
-                                     << "19";
+    QTest::addRow("PC in US English, 190") << american << 19 << 0 << true << "76,00%"
+                                           << "19";
+    QTest::addRow("PC in C, all wrong") << QLocale::c() << 0 << 25 << false << "-50,00%"
+                                        << "0";
 }
 
-// The screen formats by the user's own settings.
+// The screen is in Italian whatever the PC is set to.
 void TestResult::load_showsVerdictPercentageAndCount()
 {
     QFETCH(QLocale, locale);

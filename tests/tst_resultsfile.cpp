@@ -292,7 +292,7 @@ void TestResultsFile::killedWithItsResultOnView_leavesTheRowWhole()
         said += probe.readAllStandardOutput();
     // The screen follows the PC's settings, the file is always in Italian.
     QCOMPARE(QString::fromUtf8(said).trimmed(),
-             QStringLiteral("result on view: ") + Punteggio::testoPercentuale(100, QLocale::system()));
+             QStringLiteral("result on view: ") + Punteggio::testoPercentuale(100, QLocale(QLocale::Italian, QLocale::Italy)));
     probe.kill(); // SIGKILL
     QVERIFY(probe.waitForFinished());
     QCOMPARE(probe.exitStatus(), QProcess::CrashExit);

@@ -93,7 +93,7 @@ void TestResultsSessionEnd::signal_lastAttemptWritesTheWaitingRows()
     const QList<QStringList> rows = rowsOf(m_f->target());
     QCOMPARE(column(rows, 2), guardedNumbers(4));
     QCOMPARE(column(rows, 1),
-             (QStringList{QStringLiteral("' =1+1"), QStringLiteral("ROSSI,\tBIANCHI"),
+             (QStringList{QStringLiteral("'=1+1"), QStringLiteral("ROSSI,\tBIANCHI"),
                           QStringLiteral("'VERO"), QStringLiteral("'1/2")}));
     for (const QStringList &row : rows)
         QCOMPARE(row.size(), ResultRow::columns);

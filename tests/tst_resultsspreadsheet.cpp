@@ -2,7 +2,7 @@
 // The results file as the staff's spreadsheet reads it: the file of a whole
 // session through the real screens and the real file, opened by
 // LibreOffice Calc (headless) with its import's defaults and with the
-// README's steps, and its cells read back from what Calc made of it.
+// staff's guide's steps, and its cells read back from what Calc made of it.
 #include "app/program.h"
 #include "core/module1.h"
 #include "results/resultrow.h"
@@ -238,7 +238,7 @@ void TestResultsSpreadsheet::calc_readsEveryCellRight_data()
     // formulas" (13th); a flag left out is Calc's own default.
     QTest::addRow("import defaults: comma, semicolon and tab")
             << QStringLiteral("CSV:44/59/9,34,76,1,,1040,false,false");
-    QTest::addRow("the README's steps")
+    QTest::addRow("the staff's guide's steps")
             << QStringLiteral("CSV:59,34,76,1,,1040,false,false,false,false,false,-1,false");
     QTest::addRow("every conversion ticked: special numbers, trimmed spaces, formulas")
             << QStringLiteral("CSV:44/59/9,34,76,1,,1040,false,true,false,false,true,-1,true");
@@ -254,8 +254,8 @@ void TestResultsSpreadsheet::calc_readsEveryCellRight()
     QCOMPARE(sheet.size(), 1 + m_candidates.size());
     QCOMPARE(sheet.first().value(6).text, QStringLiteral("Percentuale (%)"));
 
-    const QStringList cognomi{QStringLiteral("' =1+1"), QStringLiteral("ROSSI,\tBIANCHI"),
-                              QStringLiteral("D'ARCO"), QStringLiteral("'\t@SUM(A1)"),
+    const QStringList cognomi{QStringLiteral("'=1+1"), QStringLiteral("ROSSI,\tBIANCHI"),
+                              QStringLiteral("D'ARCO"), QStringLiteral("'@SUM(A1)"),
                               QStringLiteral("'FALSO")};
     const QStringList nomi{QStringLiteral("MARIA"), QStringLiteral("'VERO"), QStringLiteral("'1/2"),
                            QStringLiteral("'007"), QStringLiteral("'12:30")};

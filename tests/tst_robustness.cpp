@@ -76,9 +76,10 @@ void TestRobustness::hostileNames_storedInCapitalsAndShownAsTyped()
     QFETCH(QString, cognome);
     QFETCH(QString, nome);
     registerAndPass(cognome, nome);
+    // Blanks at the ends are trimmed, as from every name.
     const QLocale locale;
-    QCOMPARE(state().cognome, locale.toUpper(cognome));
-    QCOMPARE(state().nome, locale.toUpper(nome));
+    QCOMPARE(state().cognome, locale.toUpper(cognome.trimmed()));
+    QCOMPARE(state().nome, locale.toUpper(nome.trimmed()));
 
     auto *verdict = control<CaptionLabel>(ScreenId::Risultato, QStringLiteral("lblrisultato"));
     const QString expected = QStringLiteral("Bravo ") + state().cognome + u' ' + state().nome

@@ -269,18 +269,16 @@ void TestSessionLogout::program_xsmShutdownOverTheStartBox_writesAndKeepsItsOpti
     program.start(QStringLiteral(QUIZ_PROGRAM), {QStringLiteral("--risultati"), m_f->target()});
     QVERIFY2(!lineWith(xsm, QStringLiteral("REGISTER CLIENT REPLY"), heard).isEmpty(), heard.constData());
     // The box is on view: the session's window list has it, titled.
-    QProcess windows;
-    QTRY_VERIFY_WITH_TIMEOUT(
-            [&] {
-                QProcessEnvironment x = QProcessEnvironment::systemEnvironment();
-                x.insert(QStringLiteral("DISPLAY"), m_x11.value(QStringLiteral("DISPLAY")));
-                windows.setProcessEnvironment(x);
-                windows.start(
-                        QStringLiteral("xdotool"),
-                        {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Risultati$")});
-                return windows.waitForFinished(10000) && !windows.readAllStandardOutput().trimmed().isEmpty();
-            }(),
-            30000);
+    const auto boxOnView = [&] {
+        QProcess windows;
+        QProcessEnvironment x = QProcessEnvironment::systemEnvironment();
+        x.insert(QStringLiteral("DISPLAY"), m_x11.value(QStringLiteral("DISPLAY")));
+        windows.setProcessEnvironment(x);
+        windows.start(QStringLiteral("xdotool"),
+                      {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Risultati$")});
+        return windows.waitForFinished(10000) && !windows.readAllStandardOutput().trimmed().isEmpty();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(boxOnView(), 30000);
     QVERIFY(QDir().mkpath(m_f->stick()));
     ::kill(pid_t(xsm.processId()), SIGTERM);
     QVERIFY(program.waitForFinished(30000));
@@ -289,11 +287,32 @@ void TestSessionLogout::program_xsmShutdownOverTheStartBox_writesAndKeepsItsOpti
     QVERIFY(xsm.waitForFinished(30000));
     QCOMPARE(column(rowsOf(m_f->target()), 2), guardedNumbers(2));
     QVERIFY(!QFile::exists(m_f->waitingPath()));
-    // The session as xsm saved it: the restart command, one word a line.
+    // The session as xsm saved it: the restart command, one word a line,
+    // short enough for xsm whatever the options' paths: the program and
+    // the session's name, under which the program keeps its options.
     const QByteArray saved = contents(m_home->filePath(QStringLiteral(".XSM-Default")));
-    const QByteArray restart = "RestartCommand\nLISTofARRAY8\n\t" + QByteArray(QUIZ_PROGRAM)
-            + "\n\t--risultati\n\t" + m_f->target().toUtf8() + "\n\t-session\n";
-    QVERIFY2(saved.contains(restart), saved.constData());
+    const QByteArray restart
+            = "RestartCommand\nLISTofARRAY8\n\t" + QByteArray(QUIZ_PROGRAM) + "\n\t-session\n\t";
+    const qsizetype at = saved.indexOf(restart);
+    QVERIFY2(at >= 0, saved.constData());
+    const qsizetype from = at + restart.size();
+    const QString name = QString::fromUtf8(saved.mid(from, saved.indexOf('\n', from) - from));
+    QVERIFY(!name.isEmpty());
+
+    // Started again as the session would, by its name alone: the options
+    // kept under it come back, so with the stick gone the program says at
+    // once that its results file cannot be written. Without them it would
+    // take the data folder's file, which it can.
+    QVERIFY(QDir(m_f->stick()).removeRecursively());
+    QProcessEnvironment alone = env;
+    alone.remove(QStringLiteral("SESSION_MANAGER"));
+    QProcess again;
+    again.setProcessEnvironment(alone);
+    again.start(QStringLiteral(QUIZ_PROGRAM), {QStringLiteral("-session"), name});
+    QVERIFY(again.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(boxOnView(), 30000);
+    again.kill();
+    again.waitForFinished();
 #else
     QSKIP("session managers of X11");
 #endif

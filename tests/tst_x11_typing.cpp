@@ -95,6 +95,13 @@ void TestX11Typing::fastTypist_blanksTabsAndAccents_reachTheResultsFile_data()
             // Back in the surname box by Shift+Tab, its text selected.
             {"Rossi, Tab, Anna, Shift+Tab, Verdi",
              type(u"Rossi"_qs) + tab + type(u"Anna"_qs) + backtab + type(u"Verdi"_qs), "VERDI", "ANNA"},
+            // Access keys of other screens, pressed in a hurry: none of
+            // them is one here, and none types its letter.
+            {"Rossi, Alt+C, Alt+X, Alt+E, Tab, Anna",
+             type(u"Rossi"_qs)
+                     + QStringList{u"key"_qs, u"alt+c"_qs, u"key"_qs, u"alt+x"_qs, u"key"_qs, u"alt+e"_qs}
+                     + tab + type(u"Anna"_qs),
+             "ROSSI", "ANNA"},
     };
     for (const auto &row : rows) {
         // As the program runs. On an idle machine nearly every key lands

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Takes the README's pictures: the program's four screens, with their
+// Takes the pictures of docs/screenshots/: the program's four screens, with their
 // window frames, on a real display with a window manager. It drives the
 // screens as a candidate would, answering every box with "Sì", so that the
 // test in progress shows a highlighted answer and the result is a pass.

@@ -148,7 +148,7 @@ void addStartUpRows(Table &table, const Series &ours, const Series &floor)
                   QStringLiteral("%1 ms").arg(oursMs, 0, 'f', 1),
                   QStringLiteral("%1 ms").arg(floorMs, 0, 'f', 1),
                   QStringLiteral("%1×").arg(ratio, 0, 'f', 2),
-                  QStringLiteral("≤ 1.10× (%1)").arg(ratio <= 1.10 ? u"met" : u"MISSED"),
+                  QStringLiteral("≤ 1.05× (%1)").arg(ratio <= 1.05 ? u"met" : u"MISSED"),
                   QStringLiteral("range %1 ms, floor %2 ms; cpu %3 ms, floor %4 ms")
                           .arg(spread(ours.milliseconds, 1), spread(floor.milliseconds, 1))
                           .arg(median(ours.cpuMilliseconds), 0, 'f', 1)

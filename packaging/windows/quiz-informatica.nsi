@@ -11,7 +11,8 @@
 ;   LICENSE     the program's licence as a text file with CRLF line ends
 ;   OUTFILE     the installer to write
 ; It shows the licence before anything is installed, installs for all users,
-; puts "Quiz Informatica" in the Start menu and in Apps and Features (with
+; puts "Quiz Informatica", its report and the staff's guide in the Start
+; menu, "Quiz Informatica" in Apps and Features (with
 ; its size, version and publisher), and makes the guide's folder for the
 ; staff. The uninstaller removes exactly what the installer put; the guide's
 ; folder is the staff's and stays, empty or not.
@@ -27,6 +28,9 @@ ManifestDPIAware true
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\QuizInformatica"
 !define UNINSTALLER "Disinstalla Quiz Informatica.exe"
 !define REPORT_SHORTCUT "${PRODUCT} - Rapporto dei risultati"
+!define GUIDE_SHORTCUT "${PRODUCT} - Guida per il personale"
+; The staff's guide, one HTML page that any browser opens.
+!define STAFF_GUIDE "guida-per-il-personale.html"
 ; The folder the program opens the guide from, "Guida all’uso del Test.pps".
 !define GUIDE_FOLDER "C:\GuidaAlQuellora"
 
@@ -86,6 +90,10 @@ Section "${PRODUCT}"
     CreateShortCut "$SMPROGRAMS\${REPORT_SHORTCUT}.lnk" "$INSTDIR\quiz-informatica.exe" "--rapporto" \
         "$INSTDIR\quiz-informatica.exe" 0 SW_SHOWNORMAL "" "${REPORT_SHORTCUT}"
 
+    ; The staff's own guide to the program, opened in the browser.
+    CreateShortCut "$SMPROGRAMS\${GUIDE_SHORTCUT}.lnk" "$INSTDIR\${STAFF_GUIDE}" "" \
+        "" 0 SW_SHOWNORMAL "" "${GUIDE_SHORTCUT}"
+
     ; The staff put the guide here; the installer ships none.
     CreateDirectory "${GUIDE_FOLDER}"
 
@@ -110,6 +118,7 @@ Section "Uninstall"
     SetRegView 64
     Delete "$SMPROGRAMS\${PRODUCT}.lnk"
     Delete "$SMPROGRAMS\${REPORT_SHORTCUT}.lnk"
+    Delete "$SMPROGRAMS\${GUIDE_SHORTCUT}.lnk"
 
     ; Only the files the installer put: the folder may hold other things.
     !include "${FILES}"

@@ -218,7 +218,7 @@ bind tmpfs tmpfs /dev/shm mode=1777
 
 # What runs inside: `make run` in the background, since it ends by starting
 # the program; the program found by its executable once the build is done,
-# checked 5 s later and then stopped; then the README's test command.
+# checked 5 s later and then stopped; then the test command that the README gives.
 cat >"$root/root/newcomer.sh" <<EOF
 #!/bin/bash
 set -euo pipefail

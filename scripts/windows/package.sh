@@ -59,3 +59,6 @@ cp -a "$stage" "$portable/Quiz Informatica"
 rm -rf "$portable"
 
 ls -l "$setup" "$archive"
+# What a PC holds once installed, as Apps and Features measures it (the
+# uninstaller adds its own size to this).
+echo "Installed files: $(find "$stage" -type f -printf '%s\n' | awk '{ s += $1 } END { printf "%d", s / 1024 }') KiB"

@@ -42,6 +42,7 @@ shortcut="$drive/ProgramData/Microsoft/Windows/Start Menu/Programs/Quiz Informat
 shortcut_windows='C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Quiz Informatica.lnk'
 report_shortcut="$drive/ProgramData/Microsoft/Windows/Start Menu/Programs/Quiz Informatica - Rapporto dei risultati.lnk"
 report_shortcut_windows='C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Quiz Informatica - Rapporto dei risultati.lnk'
+guide_shortcut="$drive/ProgramData/Microsoft/Windows/Start Menu/Programs/Quiz Informatica - Guida per il personale.lnk"
 guide_folder=$drive/GuidaAlQuellora
 staff_guide="$guide_folder/Guida all’uso del Test.pps"
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\QuizInformatica'
@@ -96,13 +97,19 @@ before=$(drive_listing)
 
 echo "Installing $(basename "$setup") silently"
 run "$setup" /S || fail "the installer failed"
-for f in quiz-informatica.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll Qt6Charts.dll libstdc++-6.dll libgcc_s_seh-1.dll \
+for f in quiz-informatica.exe quiz-informatica-rapporto.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll Qt6Charts.dll libstdc++-6.dll libgcc_s_seh-1.dll \
     libwinpthread-1.dll platforms/qwindows.dll styles/qwindowsvistastyle.dll imageformats/qjpeg.dll; do
     [ -f "$folder/$f" ] || fail "not installed: $f"
 done
 [ -f "$uninstaller" ] || fail "no uninstaller"
 [ -f "$shortcut" ] || fail "no Start-menu entry"
 [ -f "$report_shortcut" ] || fail "no Start-menu entry for the report"
+[ -f "$guide_shortcut" ] || fail "no Start-menu entry for the staff's guide"
+[ -s "$folder/guida-per-il-personale.html" ] || fail "not installed: the staff's guide"
+# The entry leads to the guide (a shortcut keeps its target's path in
+# UTF-16 or in the system's code page: the name reads alike without NULs).
+tr -d '\000' <"$guide_shortcut" | LC_ALL=C grep -qa 'Quiz Informatica.guida-per-il-personale.html' \
+    || fail "the staff's guide's Start-menu entry does not lead to guida-per-il-personale.html"
 [ -d "$guide_folder" ] || fail "no guide folder"
 run reg query "$key" /v DisplayName | grep -q 'Quiz Informatica' || fail "not in Apps and Features"
 run reg query "$key" /v UninstallString | grep -qF 'C:\Program Files\Quiz Informatica\Disinstalla Quiz Informatica.exe' \
@@ -170,6 +177,7 @@ echo "Uninstalling silently"
 uninstall
 [ ! -e "$shortcut" ] || fail "left behind: the Start-menu entry"
 [ ! -e "$report_shortcut" ] || fail "left behind: the report's Start-menu entry"
+[ ! -e "$guide_shortcut" ] || fail "left behind: the staff's guide's Start-menu entry"
 if run reg query "$key" >/dev/null 2>&1; then
     fail "left behind: $key"
 fi
@@ -184,7 +192,8 @@ leftover=$(LC_ALL=C comm -13 <(printf '%s\n' "$before" | grep -Ev "$ours_to_keep
 [ -z "$leftover" ] || fail "left behind: $leftover"
 missing=$(LC_ALL=C comm -23 <(printf '%s\n' "$expected" | grep -v '^./Program Files/Quiz Informatica' \
     | grep -v 'Start Menu/Programs/Quiz Informatica.lnk' \
-    | grep -v 'Start Menu/Programs/Quiz Informatica - Rapporto dei risultati.lnk' || true) <(printf '%s\n' "$after"))
+    | grep -v 'Start Menu/Programs/Quiz Informatica - Rapporto dei risultati.lnk' \
+    | grep -v 'Start Menu/Programs/Quiz Informatica - Guida per il personale.lnk' || true) <(printf '%s\n' "$after"))
 [ -z "$missing" ] || fail "removed what was not ours: $missing"
 
 # The guide's folder stays when the staff never put the guide in it.

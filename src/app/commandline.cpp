@@ -169,6 +169,16 @@ QString fileProblem(const QString &name, const QString &value, Check check)
     return {};
 }
 
+// The staff's guide as installed: a whole path, or on Windows a name in
+// the program's own folder.
+QString staffGuide()
+{
+    const QString guide = QStringLiteral(QUIZ_STAFF_GUIDE);
+    if (QDir::isAbsolutePath(guide) || !QCoreApplication::instance())
+        return QDir::toNativeSeparators(guide);
+    return QDir::toNativeSeparators(QDir(QCoreApplication::applicationDirPath()).filePath(guide));
+}
+
 int answer(const Options &options)
 {
     if (!options.error.isEmpty()) {
@@ -193,7 +203,8 @@ void describe(QCommandLineParser &parser)
 {
     parser.setApplicationDescription(
             QStringLiteral("Test di informatica a tempo. Ogni test finito è aggiunto, una riga per "
-                           "candidato, al file dei risultati (CSV per un foglio di calcolo)."));
+                           "candidato, al file dei risultati (CSV per un foglio di calcolo).")
+            + QStringLiteral("\nGuida per il personale della scuola: ") + staffGuide());
     // The toolkit's options are single words after one dash (-platform xcb),
     // which must not read as -p -l -a ...
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);

@@ -181,6 +181,19 @@ bool GuardRules::repeats(const GuardEvent &e) const
     return e.kind != Kind::KeyRelease && e.stamp != 0 && keyId(e) == m_releasedKey && e.stamp == m_releasedAt;
 }
 
+// A letter, digit or sign with Alt that reaches a text box as a press is no
+// access key, since an access key is taken as a shortcut before any press
+// comes; the box would type its letter ("Rossi", then Alt+C for "&Conferma"
+// on the wrong screen, gives "Rossic"). With Ctrl too it is AltGr on
+// Windows, which types "@" and "#" on an Italian keyboard.
+namespace {
+bool altTypes(const GuardEvent &e)
+{
+    return (e.modifiers & Qt::AltModifier) && !(e.modifiers & Qt::ControlModifier)
+            && e.key >= Qt::Key_Space && e.key <= Qt::Key_ydiaeresis;
+}
+} // namespace
+
 // In a text box the hold keeps back only what presses something: Enter,
 // Escape, an access key or a shortcut. Tab and Shift+Tab move between the
 // boxes as always, and Space types its blank, "De Luca" as typed; but a
@@ -225,7 +238,7 @@ GuardRules::Decision GuardRules::decideKey(const GuardEvent &e)
         m_releasedTyping = m_typing.remove(id);
         return m_droppedPresses.remove(id) ? Decision::Drop : Decision::Admit;
     case Kind::KeyPress:
-        if (holdsBack) {
+        if (holdsBack || (toTextBox && altTypes(e))) {
             m_droppedPresses.insert(id);
             return Decision::Drop;
         }

@@ -6,6 +6,24 @@
 
 #include <optional>
 
+#ifdef QUIZ_REPORT_MAIN
+#include "platform/documentopener.h"
+#include "reportpdf/reportcommand.h"
+
+#include <cstdio>
+
+// The report's executable: the same command line, and the report's
+// libraries, which the program the candidates use leaves out.
+namespace {
+int runReport(const CommandLine::Options &options)
+{
+    DetachedDocumentOpener viewer;
+    return ReportCommand::run({options.reportFiles, options.reportOutput, options.questions.domande}, viewer,
+                              stdout, stderr);
+}
+} // namespace
+#endif
+
 int main(int argc, char *argv[])
 {
     QCoreApplication::setApplicationName(QStringLiteral("Quiz Informatica"));
@@ -15,5 +33,9 @@ int main(int argc, char *argv[])
     const CommandLine::Options asked = CommandLine::parse(CommandLine::arguments(argc, argv));
     if (const std::optional<int> status = CommandLine::answerBeforeStart(asked, argc, argv))
         return *status;
+#ifdef QUIZ_REPORT_MAIN
+    return Program::run(argc, argv, asked, &runReport);
+#else
     return Program::run(argc, argv, asked);
+#endif
 }

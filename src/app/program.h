@@ -34,7 +34,11 @@ public:
     // before the application existed: the application, the system's
     // services, the staff's questions, the results record and the last
     // chance at the session's end. Returns the exit status.
-    static int run(int argc, char *argv[], const CommandLine::Options &asked);
+    // `report` runs --rapporto; without it (the program the candidates
+    // use, which links none of the report's libraries) --rapporto hands the
+    // run over to the report's own executable.
+    using ReportRun = int (*)(const CommandLine::Options &options);
+    static int run(int argc, char *argv[], const CommandLine::Options &asked, ReportRun report = nullptr);
 
     // What the application needs before the first screen: the toolkit's
     // Italian texts and the embedded faces. Once per process; a second call

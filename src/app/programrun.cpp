@@ -2,10 +2,10 @@
 #include "app/commandline.h"
 #include "app/program.h"
 #include "app/questionoptions.h"
-#include "app/reportcommand.h"
 #include "platform/clockrandomsource.h"
 #include "platform/documentopener.h"
 #include "platform/fonts.h"
+#include "platform/processhandover.h"
 #include "platform/sessionend.h"
 #include "platform/windowsystem.h"
 #include "results/kepttest.h"
@@ -16,13 +16,42 @@
 #include "widgets/picture.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 
 #include <cstdio>
 #include <memory>
 #include <optional>
 
-int Program::run(int argc, char *argv[], const CommandLine::Options &asked)
+namespace {
+// The report's executable: beside the program in the build and on Windows,
+// in the libraries' folder of the installation on Linux.
+QString reportProgram()
 {
+    const QString folder = ProcessHandover::ownFolder();
+    const QString beside = folder + QStringLiteral("/" QUIZ_REPORT_PROGRAM);
+    if (QFileInfo(beside).isExecutable())
+        return beside;
+    return QDir::cleanPath(folder + QStringLiteral("/" QUIZ_REPORT_FROM_BINDIR "/" QUIZ_REPORT_PROGRAM));
+}
+
+int handOverReport(int argc, char *argv[])
+{
+    const QString program = reportProgram();
+    QString why;
+    ProcessHandover::runInstead(program, argc, argv, why);
+    std::fprintf(stderr, "%s\n",
+                 qPrintable(QStringLiteral("Il rapporto non si può fare: manca il suo programma %1 (%2). "
+                                           "Installate di nuovo Quiz Informatica.")
+                                    .arg(QDir::toNativeSeparators(program), why)));
+    return 1;
+}
+} // namespace
+
+int Program::run(int argc, char *argv[], const CommandLine::Options &asked, ReportRun report)
+{
+    if (asked.report && !report)
+        return handOverReport(argc, argv);
     const bool noWindows = asked.opensNoWindow();
     WindowSystem::SessionPlatform session;
     if (noWindows)
@@ -37,7 +66,10 @@ int Program::run(int argc, char *argv[], const CommandLine::Options &asked)
     QApplication::setQuitOnLastWindowClosed(false);
     prepareTexts();
 
-    const CommandLine::Options options = CommandLine::parse(QApplication::arguments());
+    // A session bringing the program back gives only its name; the options
+    // are kept under it.
+    const CommandLine::Options options
+            = CommandLine::parse(QApplication::arguments() + SessionEnd::restoredOptions());
     if (!options.error.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(options.error));
         return 1;
@@ -46,9 +78,7 @@ int Program::run(int argc, char *argv[], const CommandLine::Options &asked)
         return QuestionOptions::exportBuiltIn(options.questions.esporta, stdout, stderr);
     if (options.report) {
         prepareFaces();
-        DetachedDocumentOpener viewer;
-        return ReportCommand::run({options.reportFiles, options.reportOutput, options.questions.domande},
-                                  viewer, stdout, stderr);
+        return report(options);
     }
     if (!options.questions.verifica.isEmpty()) {
         prepareFaces();
@@ -93,7 +123,9 @@ int Program::run(int argc, char *argv[], const CommandLine::Options &asked)
     // style and the font database start; the floor's whole window takes
     // 1.8-2.1 ms), 0.6 ms for its native window, 0.7-0.8 ms to show it, then
     // 4.7 ms to its first paint (the floor: 4.5-5.1). bench_table, 61
-    // alternating starts, three times: 0.98 to 0.99 times the floor.
+    // alternating starts on a loaded machine: 1.03 times the floor while the
+    // program linked the report's libraries, 1.00 since they are the
+    // report executable's alone.
     Program program(services);
     if (questions)
         program.state().banca = *std::move(questions);

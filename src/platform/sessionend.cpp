@@ -1,10 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/sessionend.h"
 
+#include <QDir>
 #include <QEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonValue>
 #include <QObject>
+#include <QSaveFile>
 #include <QSocketNotifier>
+#include <QStandardPaths>
 #if QT_CONFIG(sessionmanager)
 #include <QSessionManager>
 #endif
@@ -38,6 +46,32 @@ void atExit()
 {
     lastAttempt();
 }
+
+#if QT_CONFIG(sessionmanager)
+// The options of a session's program, kept under the session's own name
+// ("<id>_<key>"), as KDE's programs keep theirs: xsm cannot restart a
+// command of more than about 233 characters, and the program's whole paths
+// with a stick's and a question file's go past that.
+QString sessionFile(const QString &name)
+{
+    // A name from the command line: never a path.
+    if (name.isEmpty() || name.contains(u'/') || name.contains(u'\\') || name.startsWith(u'.'))
+        return {};
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/sessioni/")
+            + name;
+}
+
+bool keep(const QString &path, const QStringList &options)
+{
+    if (path.isEmpty() || !QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(QJsonDocument(QJsonArray::fromStringList(options)).toJson(QJsonDocument::Compact));
+    return file.commit();
+}
+#endif
 
 // Every order to end the program that comes as the application's Quit
 // event: a session manager's "die" at a logout (which the toolkit turns
@@ -76,10 +110,22 @@ public:
     {
         lastAttempt();
         QStringList command{QCoreApplication::applicationFilePath()};
-        command += m_restartOptions;
-        // The session knows the program again by its id when it restarts it.
-        if (!manager.sessionId().isEmpty())
-            command += {QStringLiteral("-session"), manager.sessionId() + u'_' + manager.sessionKey()};
+        // The session knows the program again by its name when it restarts
+        // it, and the program its options by the same name; with no name to
+        // keep them under, they go on the command line.
+        const QString name = manager.sessionId().isEmpty()
+                ? QString()
+                : manager.sessionId() + u'_' + manager.sessionKey();
+        const QString kept = sessionFile(name);
+        if (!name.isEmpty() && (m_restartOptions.isEmpty() || keep(kept, m_restartOptions))) {
+            command += {QStringLiteral("-session"), name};
+            if (!m_restartOptions.isEmpty())
+                manager.setDiscardCommand({QStringLiteral("rm"), QStringLiteral("-f"), kept});
+        } else {
+            command += m_restartOptions;
+            if (!name.isEmpty())
+                command += {QStringLiteral("-session"), name};
+        }
         manager.setRestartCommand(command);
     }
 #endif
@@ -166,6 +212,24 @@ SessionEnd::SessionEnd(std::function<void()> last, QStringList restartOptions)
             QCoreApplication::exit(128 + byte);
         });
     }
+#endif
+}
+
+QStringList SessionEnd::restoredOptions()
+{
+#if QT_CONFIG(sessionmanager)
+    const auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    if (!app || !app->isSessionRestored())
+        return {};
+    QFile file(sessionFile(app->sessionId() + u'_' + app->sessionKey()));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList options;
+    for (const QJsonValue &word : QJsonDocument::fromJson(file.read(64 * 1024)).array())
+        options.append(word.toString());
+    return options;
+#else
+    return {};
 #endif
 }
 

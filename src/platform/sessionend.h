@@ -33,6 +33,12 @@ public:
     // Made once, just before the event loop starts.
     explicit SessionEnd(std::function<void()> lastAttempt, QStringList restartOptions = {});
     ~SessionEnd();
+
+    // The options a session started the program with before, when it
+    // brings it back ("-session", which the toolkit reads): kept in a file
+    // of the program's under the session's name, since a session manager
+    // takes only a short command. Empty for any other start.
+    static QStringList restoredOptions();
     Q_DISABLE_COPY_MOVE(SessionEnd)
 
 private:

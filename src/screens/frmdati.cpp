@@ -160,9 +160,12 @@ void frmdati::cmdavanti_Click()
         txtcognome->setFocus(Qt::OtherFocusReason);
         return;
     }
+    // Blanks at the ends are no part of a name, as they are none of the
+    // school's: " Anna" is ANNA on the result screen and in the staff's
+    // file alike.
     const QLocale locale;
-    state().cognome = locale.toUpper(txtcognome->text());
-    state().nome = locale.toUpper(txtnome->text());
+    state().cognome = locale.toUpper(txtcognome->text().trimmed());
+    state().nome = locale.toUpper(txtnome->text().trimmed());
     state().provenienza = txtprovenienza->text();
     flow().show(ScreenId::Test);
     flow().hide(ScreenId::Dati);

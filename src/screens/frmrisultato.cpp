@@ -104,8 +104,10 @@ void frmrisultato::Load()
     const Module1 &quiz = state();
     const Punteggio::Esito esito = Punteggio::calcola(quiz);
     lblrisultato->setCaption(asTyped(Punteggio::verdetto(esito, quiz.cognome, quiz.nome)));
-    lblpercentuale->setCaption(
-            Punteggio::testoPercentuale(Punteggio::percentuale(esito.punteggio), QLocale()));
+    // The screens speak Italian whatever the PC is set to, the decimal
+    // comma included: "76,00%" on an English Windows too.
+    lblpercentuale->setCaption(Punteggio::testoPercentuale(Punteggio::percentuale(esito.punteggio),
+                                                           QLocale(QLocale::Italian, QLocale::Italy)));
     lblnumesatte->setCaption(Punteggio::testoNumesatte(esito.numesatte));
     // A figure alone says nothing to a screen reader: it carries the label
     // beside it.

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/reportcommand.h"
+#include "reportpdf/reportcommand.h"
 
 #include "core/questionfile.h"
 #include "platform/documentopener.h"
