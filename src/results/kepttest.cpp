@@ -50,44 +50,41 @@ QString KeptTest::slotPath(int slot) const
 bool KeptTest::claim()
 {
     QDir().mkpath(QFileInfo(m_first).absolutePath());
-    std::unique_ptr<QLockFile> free;
-    int freeSlot = 0;
-    for (int slot = 1; slot <= copiesAtMost; ++slot) {
-        auto lock = std::make_unique<QLockFile>(slotPath(slot) + QStringLiteral(".lock"));
-        // Held for the whole run: never stale while its copy lives, and
-        // taken over once that copy is gone.
-        lock->setStaleLockTime(0);
-        if (!lock->tryLock(0) && lock->error() == QLockFile::LockFailedError && brokenLock(*lock))
-            lock->tryLock(0);
-        if (!lock->isLocked()) {
-            if (lock->error() != QLockFile::LockFailedError) {
-                m_problem = QStringLiteral("la cartella %1 non si può scrivere")
-                                    .arg(QDir::toNativeSeparators(QFileInfo(m_first).absolutePath()));
-                return false;
+    // A file that holds a test first, then the first free one: a lock is
+    // taken only where it is needed, since each costs about a millisecond.
+    for (const bool holdingATest : {true, false}) {
+        for (int slot = 1; slot <= copiesAtMost; ++slot) {
+            const QFileInfo info(slotPath(slot));
+            if (holdingATest && !info.exists() && !info.isSymLink())
+                continue;
+            auto lock = std::make_unique<QLockFile>(slotPath(slot) + QStringLiteral(".lock"));
+            // Held for the whole run: never stale while its copy lives, and
+            // taken over once that copy is gone.
+            lock->setStaleLockTime(0);
+            if (!lock->tryLock(0) && lock->error() == QLockFile::LockFailedError && brokenLock(*lock))
+                lock->tryLock(0);
+            if (!lock->isLocked()) {
+                if (lock->error() != QLockFile::LockFailedError) {
+                    m_problem = QStringLiteral("la cartella %1 non si può scrivere")
+                                        .arg(QDir::toNativeSeparators(QFileInfo(m_first).absolutePath()));
+                    return false;
+                }
+                continue;
             }
-            continue;
-        }
-        // A save that a kill cut short left its new contents beside the
-        // file, under a name of their own; only the lock's holder saves.
-        WaitingRows::removeLeftovers(slotPath(slot));
-        const QFileInfo info(slotPath(slot));
-        if (info.exists() || info.isSymLink()) {
+            // A save that a kill cut short left its new contents beside the
+            // file, under a name of their own; only the lock's holder saves.
+            WaitingRows::removeLeftovers(slotPath(slot));
+            // Another copy may have taken the test and finished it between
+            // the look and the lock.
+            if (holdingATest && !QFileInfo::exists(slotPath(slot)) && !QFileInfo(slotPath(slot)).isSymLink())
+                continue;
             m_lock = std::move(lock);
             m_path = slotPath(slot);
             return true;
         }
-        if (!free) {
-            free = std::move(lock);
-            freeSlot = slot;
-        }
     }
-    if (!free) {
-        m_problem = QStringLiteral("altre %1 copie del programma sono aperte su questo PC").arg(copiesAtMost);
-        return false;
-    }
-    m_lock = std::move(free);
-    m_path = slotPath(freeSlot);
-    return true;
+    m_problem = QStringLiteral("altre %1 copie del programma sono aperte su questo PC").arg(copiesAtMost);
+    return false;
 }
 
 KeptTest::Found KeptTest::find()
