@@ -71,6 +71,8 @@ private Q_SLOTS:
     void save_replacesAndRemoveTakesAway();
     void closedRow_carriesTheAnswersRecorded();
     void twoCopies_neverTakeEachOthersTest();
+    void clockMovedBetweenCutAndStart_timeLeftTheSame_data();
+    void clockMovedBetweenCutAndStart_timeLeftTheSame();
     void killAtEveryCallOfASave_leavesOldOrNew_data();
     void killAtEveryCallOfASave_leavesOldOrNew();
 
@@ -195,7 +197,10 @@ void TestKeptTest::find_setsAsideWhatIsNoTest_data()
     QTest::addColumn<QString>("made");
     QTest::addColumn<QString>("why");
     QTest::addRow("a folder") << "folder" << "cartella";
+#ifdef Q_OS_UNIX
+    // Windows' links are shortcuts, files of their own name.
     QTest::addRow("a link") << "link" << "collegamento";
+#endif
     QTest::addRow("garbage") << "garbage" << "troncato";
     QTest::addRow("0 bytes") << "empty" << "troncato";
 }
@@ -317,6 +322,48 @@ void TestKeptTest::twoCopies_neverTakeEachOthersTest()
     first.closeWriteChannel();
     QVERIFY(first.waitForFinished(30000));
     QCOMPARE(probe({QStringLiteral("find"), path()}), QStringLiteral("found 7"));
+}
+
+void TestKeptTest::clockMovedBetweenCutAndStart_timeLeftTheSame_data()
+{
+    QTest::addColumn<QString>("atCut");
+    QTest::addColumn<QString>("atStart");
+    QTest::addRow("moved back a day") << "+0" << "-1d";
+    QTest::addRow("moved forward a year") << "+0" << "+365d";
+    QTest::addRow("forward, then back") << "+2h" << "-3h";
+}
+
+// The time left is kept as time left, never as a time of day: the system's
+// clock set back or forward between the cut and the next start (libfaketime
+// moves it for the probe alone) changes nothing of it.
+void TestKeptTest::clockMovedBetweenCutAndStart_timeLeftTheSame()
+{
+#ifdef Q_OS_LINUX
+    QFETCH(QString, atCut);
+    QFETCH(QString, atStart);
+    const QString faketime = QStringLiteral("/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1");
+    if (!QFile::exists(faketime))
+        QSKIP("libfaketime is missing: run scripts/install-deps.sh test");
+    auto run = [&](const QString &offset, const QStringList &args) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LD_PRELOAD"), faketime);
+        env.insert(QStringLiteral("FAKETIME"), offset);
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(KEPT_PROBE), args);
+        p.waitForFinished(30000);
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    };
+    QVERIFY(run(atCut, {QStringLiteral("save"), path(), QStringLiteral("8")}).startsWith(QStringLiteral("saved")));
+    QCOMPARE(run(atStart, {QStringLiteral("find"), path()}), QStringLiteral("found 8"));
+    KeptTest kept(path());
+    QVERIFY(kept.claim());
+    const KeptTest::Found found = kept.find();
+    QVERIFY(found.test);
+    QCOMPARE(found.test->msLeft, qint64(600000));
+#else
+    QSKIP("libfaketime is Linux's");
+#endif
 }
 
 void TestKeptTest::killAtEveryCallOfASave_leavesOldOrNew_data()

@@ -28,7 +28,7 @@ bool brokenLock(QLockFile &lock)
     if (lock.getLockInfo(&pid, &host, &app))
         return false;
     const QFileInfo info(lock.fileName());
-    return info.lastModified().secsTo(QDateTime::currentDateTime()) > 5 && lock.removeStaleLockFile();
+    return qAbs(info.lastModified().secsTo(QDateTime::currentDateTime())) > 5 && lock.removeStaleLockFile();
 }
 } // namespace
 
