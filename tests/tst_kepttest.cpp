@@ -48,7 +48,7 @@ QByteArray edited(const char *key, const QJsonValue &value)
     return QJsonDocument(top).toJson();
 }
 
-QByteArray readAll(const QString &path)
+[[maybe_unused]] QByteArray readAll(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
