@@ -12,7 +12,10 @@
 #include "support/guitest.h"
 #include "widgets/captionlabel.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QMessageBox>
+#include <QTimer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -35,6 +38,7 @@ private Q_SLOTS:
     void testThatEnds_isKeptNoMore();
     void minutes_clockBarAndTimeOutFollowThem();
     void changedQuestions_closeWritesTheRecordedAnswers();
+    void realBox_namesItsButtonsAndRiprendiAnswersAltR();
 
 protected:
     void startCase() override
@@ -283,6 +287,47 @@ void TestResume::changedQuestions_closeWritesTheRecordedAnswers()
     QCOMPARE(t.rows.at(0).at(ResultRow::fixedColumns), QString::number(first));
     QCOMPARE(t.rows.at(0).at(ResultRow::setColumn), QuestionSet::interne().nome);
     QVERIFY(!QFile::exists(path()));
+}
+
+// The toolkit's own box: its title, its two buttons as they read, the
+// first the default, Escape no answer, and Alt+R taking the test up.
+void TestResume::realBox_namesItsButtonsAndRiprendiAnswersAltR()
+{
+    toTest();
+    confirm(0);
+    QtMessageBoxes real;
+    m_kept.reset();
+    m_kept = std::make_unique<KeptTest>(path());
+    QVERIFY(m_kept->claim());
+    Services services{real, fakes().random, fakes().documents, fakes().results, fakes().clock, m_kept.get()};
+    QString title;
+    QStringList buttons;
+    bool defaultFirst = false;
+    bool escapeIgnored = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || !box->isActiveWindow() || !title.isEmpty())
+            return;
+        title = box->windowTitle();
+        for (QAbstractButton *b : box->buttons())
+            buttons.append(b->text());
+        defaultFirst = box->defaultButton() && box->defaultButton()->text() == QStringLiteral("&Riprendi");
+        QTest::keyClick(box, Qt::Key_Escape);
+        escapeIgnored = box->isVisible();
+        QTest::keyClick(box, Qt::Key_R, Qt::AltModifier);
+    });
+    poll.start(5);
+    rebuild(services);
+    poll.stop();
+    QCOMPARE(title, QStringLiteral("Test interrotto"));
+    buttons.sort();
+    QCOMPARE(buttons, (QStringList{QStringLiteral("&Chiudi il test"), QStringLiteral("&Riprendi")}));
+    QVERIFY(defaultFirst);
+    QVERIFY(escapeIgnored);
+    QVERIFY(test() && test()->isVisible());
+    QCOMPARE(test()->numdom(), 2);
+    rebuild(); // before `services` goes
 }
 
 QTEST_MAIN(TestResume)
