@@ -227,9 +227,8 @@ void TestCommandLine::restartOptions_giveTheOptionsBackWithWholePaths_data()
                            QStringLiteral("--domande"),   QStringLiteral("domande.txt"),
                            QStringLiteral("--risultati"), QStringLiteral("gara.csv")}
             << QStringList{QStringLiteral("--risultati"), gara, QStringLiteral("--domande"), domande};
-    QTest::addRow("more minutes")
-            << QStringList{QStringLiteral("--minuti"), QStringLiteral("20")}
-            << QStringList{QStringLiteral("--minuti"), QStringLiteral("20")};
+    QTest::addRow("more minutes") << QStringList{QStringLiteral("--minuti"), QStringLiteral("20")}
+                                  << QStringList{QStringLiteral("--minuti"), QStringLiteral("20")};
 }
 
 // What the desktop session starts the program with again after a logout:
@@ -266,8 +265,8 @@ void TestCommandLine::minutes_takesEveryWholeNumberInRange()
 {
     QFETCH(QString, given);
     QFETCH(int, minutes);
-    const CommandLine::Options options = CommandLine::parse(
-            {QStringLiteral("quiz-informatica"), QStringLiteral("--minuti"), given});
+    const CommandLine::Options options
+            = CommandLine::parse({QStringLiteral("quiz-informatica"), QStringLiteral("--minuti"), given});
     QCOMPARE(options.error, QString());
     QCOMPARE(options.minuti, minutes);
     QCOMPARE(CommandLine::parse({QStringLiteral("quiz-informatica")}).minuti, 0);

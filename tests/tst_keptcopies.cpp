@@ -83,9 +83,12 @@ void TestKeptCopies::clockMovedBetweenCutAndStart_timeLeftTheSame_data()
 {
     QTest::addColumn<QString>("atCut");
     QTest::addColumn<QString>("atStart");
-    QTest::addRow("moved back a day") << "+0" << "-1d";
-    QTest::addRow("moved forward a year") << "+0" << "+365d";
-    QTest::addRow("forward, then back") << "+2h" << "-3h";
+    QTest::addRow("moved back a day") << "+0"
+                                      << "-1d";
+    QTest::addRow("moved forward a year") << "+0"
+                                          << "+365d";
+    QTest::addRow("forward, then back") << "+2h"
+                                        << "-3h";
 }
 
 // The time left is kept as time left, never as a time of day: the system's
@@ -109,7 +112,8 @@ void TestKeptCopies::clockMovedBetweenCutAndStart_timeLeftTheSame()
         p.waitForFinished(30000);
         return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
     };
-    QVERIFY(run(atCut, {QStringLiteral("save"), path(), QStringLiteral("8")}).startsWith(QStringLiteral("saved")));
+    QVERIFY(run(atCut, {QStringLiteral("save"), path(), QStringLiteral("8")})
+                    .startsWith(QStringLiteral("saved")));
     QCOMPARE(run(atStart, {QStringLiteral("find"), path()}), QStringLiteral("found 8"));
     KeptTest kept(path());
     QVERIFY(kept.claim());
@@ -152,11 +156,11 @@ void TestKeptCopies::killAtEveryCallOfASave_leavesOldOrNew()
     QVERIFY(probe({QStringLiteral("save"), path(), QStringLiteral("6")}).startsWith(QStringLiteral("saved")));
     const QByteArray before = readAll(path());
     QProcess traced;
-    traced.start(strace, {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"),
-                          QStringLiteral("/dev/null"), QStringLiteral("-e"), QStringLiteral("trace=%1").arg(call),
-                          QStringLiteral("-e"),
-                          QStringLiteral("inject=%1:signal=KILL:when=%2").arg(call).arg(when),
-                          QStringLiteral(KEPT_PROBE), QStringLiteral("save"), path(), QStringLiteral("7")});
+    traced.start(strace,
+                 {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"),
+                  QStringLiteral("/dev/null"), QStringLiteral("-e"), QStringLiteral("trace=%1").arg(call),
+                  QStringLiteral("-e"), QStringLiteral("inject=%1:signal=KILL:when=%2").arg(call).arg(when),
+                  QStringLiteral(KEPT_PROBE), QStringLiteral("save"), path(), QStringLiteral("7")});
     QVERIFY(traced.waitForFinished(60000));
     const bool killed = !traced.readAllStandardOutput().contains("saved");
     // The next start comes later: a lock that the kill left half written is
@@ -164,7 +168,8 @@ void TestKeptCopies::killAtEveryCallOfASave_leavesOldOrNew()
     for (const QString &name : QDir(m_dir->path()).entryList({QStringLiteral("*.lock")}, QDir::Files)) {
         QFile lock(m_dir->filePath(name));
         QVERIFY(lock.open(QIODevice::ReadWrite));
-        QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+        QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-60),
+                                 QFileDevice::FileModificationTime));
     }
     const QString found = probe({QStringLiteral("find"), path()});
     QVERIFY2(found == u"found 6" || found == u"found 7", qPrintable(found));
@@ -176,7 +181,8 @@ void TestKeptCopies::killAtEveryCallOfASave_leavesOldOrNew()
         QCOMPARE(readAll(path()), before);
     const QStringList left = QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden);
     QCOMPARE(left.filter(QStringLiteral(".json.")).filter(QStringLiteral("illeggibile")), QStringList());
-    QVERIFY2(left.filter(QRegularExpression(QStringLiteral("json\\.[^l]"))).isEmpty(), qPrintable(left.join(u'|')));
+    QVERIFY2(left.filter(QRegularExpression(QStringLiteral("json\\.[^l]"))).isEmpty(),
+             qPrintable(left.join(u'|')));
 #else
     QSKIP("strace's fault injection is Linux's");
 #endif

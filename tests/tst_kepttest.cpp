@@ -104,14 +104,15 @@ void TestKeptTest::snapshot_refusesWhatIsNoTest_data()
     QTest::addRow("time left negative") << edited("msrimasti", -1000) << "tempo rimasto";
     QTest::addRow("time left beyond the minutes") << edited("msrimasti", 20 * 60000 + 1) << "tempo rimasto";
     QTest::addRow("minutes beyond 240") << edited("minutitest", 241) << "minuti del test";
-    QTest::addRow("a question twice") << edited("estratte", QJsonArray{1, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13,
-                                                                        14, 15, 16, 17, 18, 19, 20, 21, 22, 23,
-                                                                        24, 25})
-                                      << "numeri diversi";
+    QTest::addRow("a question twice")
+            << edited("estratte", QJsonArray{1,  1,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,
+                                             14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25})
+            << "numeri diversi";
     QTest::addRow("three questions") << edited("estratte", QJsonArray{1, 2, 3}) << "mancano dati";
-    QTest::addRow("an answer out of range") << edited("rispostedate", QJsonArray{0, 1, 2, 3, -1, 4, 0, 0, 0, 0, 0, 0,
-                                                                                 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})
-                                            << "risposta 6";
+    QTest::addRow("an answer out of range")
+            << edited("rispostedate",
+                      QJsonArray{0, 1, 2, 3, -1, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})
+            << "risposta 6";
     QTest::addRow("a second refusal") << edited("tentativi", 2) << "contatori";
     QTest::addRow("past the last position") << edited("domandesvolte", 25) << "domanda raggiunta";
     QTest::addRow("a number as text") << edited("domandesvolte", QStringLiteral("6")) << "mancano dati";
@@ -172,13 +173,17 @@ void TestKeptTest::find_setsAsideWhatIsNoTest_data()
 {
     QTest::addColumn<QString>("made");
     QTest::addColumn<QString>("why");
-    QTest::addRow("a folder") << "folder" << "cartella";
+    QTest::addRow("a folder") << "folder"
+                              << "cartella";
 #ifdef Q_OS_UNIX
     // Windows' links are shortcuts, files of their own name.
-    QTest::addRow("a link") << "link" << "collegamento";
+    QTest::addRow("a link") << "link"
+                            << "collegamento";
 #endif
-    QTest::addRow("garbage") << "garbage" << "troncato";
-    QTest::addRow("0 bytes") << "empty" << "troncato";
+    QTest::addRow("garbage") << "garbage"
+                             << "troncato";
+    QTest::addRow("0 bytes") << "empty"
+                             << "troncato";
 }
 
 // Set aside, named and dated, the start goes on with nothing to offer.
@@ -255,9 +260,8 @@ void TestKeptTest::closedRow_carriesTheAnswersRecorded()
     const Module1 quiz = TestState::closing(s);
     const Punteggio::Esito esito = Punteggio::calcola(quiz, quiz.domandesvolte);
     QCOMPARE(esito.punteggio, 2 * TestRules::markRight + TestRules::markWrong);
-    const QStringList fields = ResultRow::closedRow(quiz, esito, QDateTime::currentDateTime())
-                                       .chopped(2)
-                                       .split(u';');
+    const QStringList fields
+            = ResultRow::closedRow(quiz, esito, QDateTime::currentDateTime()).chopped(2).split(u';');
     QCOMPARE(fields.size(), ResultRow::columns);
     QCOMPARE(fields.at(1), QStringLiteral("ROSSI"));
     QCOMPARE(fields.at(10), ResultRow::endInterrupted());

@@ -2,9 +2,9 @@
 // A test cut where it stood (the program gone, its kept file on the disk)
 // and the next start: the box "Test interrotto", the same test taken up at
 // the same question with the same time, or closed with its row written.
+#include "app/program.h"
 #include "core/module1.h"
 #include "core/ordinerisposte.h"
-#include "app/program.h"
 #include "results/kepttest.h"
 #include "results/resultrow.h"
 #include "support/answering.h"
@@ -15,11 +15,11 @@
 #include <QApplication>
 #include <QFile>
 #include <QMessageBox>
-#include <QTimer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 constexpr qint64 hour = 3600000;
@@ -115,10 +115,12 @@ void TestResume::resume_takesUpTheSameTestWhereItStood()
         if (cut == u"box open") {
             // The program dies with the box on view; what it leaves is
             // what the disk holds then.
-            fakes().messages.answerNext(MessageBoxes::No, [&] { onDisk = [this] {
-                QFile f(path());
-                return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-            }(); });
+            fakes().messages.answerNext(MessageBoxes::No, [&] {
+                onDisk = [this] {
+                    QFile f(path());
+                    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+                }();
+            });
             test()->cmdconferma_Click();
             QFile f(path());
             QVERIFY(f.open(QIODevice::WriteOnly));
@@ -162,8 +164,9 @@ void TestResume::resume_takesUpTheSameTestWhereItStood()
     QCOMPARE(caption("lbldomanda"), state().domande[state().estratte[4]]);
 
     // The rest of the test as ever, and one row for it.
-    Answering::answer(*test(), TestRules::questionsPerTest - 3, [](int) { return Answering::skip; },
-                      [this] { fakes().messages.answerNext(MessageBoxes::Yes); });
+    Answering::answer(
+            *test(), TestRules::questionsPerTest - 3, [](int) { return Answering::skip; },
+            [this] { fakes().messages.answerNext(MessageBoxes::Yes); });
     QTRY_VERIFY(screen(ScreenId::Risultato) && screen(ScreenId::Risultato)->isVisible());
     const CsvTable t = readCsv(fakes().results.text());
     QCOMPARE(t.rows.size(), 1);

@@ -359,7 +359,8 @@ void TestWindows::keyboard_reachesEachScreenAndBoxWithoutAClick()
     // start. It is taken away here, so that the next start is a new day's.
     process.kill();
     QVERIFY(process.waitForFinished(30000));
-    const QString kept = qEnvironmentVariable("APPDATA") + QStringLiteral("/Quiz Informatica/prova in corso.json");
+    const QString kept
+            = qEnvironmentVariable("APPDATA") + QStringLiteral("/Quiz Informatica/prova in corso.json");
     QFile file(kept);
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(kept));
     QVERIFY(file.readAll().contains("\"cognome\":\"ROSSI\""));

@@ -3,10 +3,10 @@
 
 #include <QJsonArray>
 
-#include <algorithm>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
+#include <algorithm>
 
 namespace TestState {
 
@@ -52,7 +52,9 @@ QString checkRules(const Snapshot &s)
 {
     constexpr int n = TestRules::questionsPerTest;
     if (s.minutitest < 1 || s.minutitest > minutesAtMost)
-        return QStringLiteral("i minuti del test (%1) non sono fra 1 e %2").arg(s.minutitest).arg(minutesAtMost);
+        return QStringLiteral("i minuti del test (%1) non sono fra 1 e %2")
+                .arg(s.minutitest)
+                .arg(minutesAtMost);
     if (s.msLeft <= 0 || s.msLeft > qint64(s.minutitest) * 60000)
         return QStringLiteral("il tempo rimasto non è fra 0 e i minuti del test");
     if (s.domandesvolte < 0 || s.domandesvolte >= n)
@@ -71,7 +73,8 @@ QString checkRules(const Snapshot &s)
                                [](int a) { return a >= 0 && a < TestRules::answersPerQuestion; });
         if (!permutation || s.esatte[p] < 0 || s.esatte[p] >= TestRules::answersPerQuestion)
             return QStringLiteral("l'ordine delle risposte della domanda %1 non è valido").arg(i + 1);
-        if (i < s.domandesvolte && (s.rispostedate[p] < -1 || s.rispostedate[p] >= TestRules::answersPerQuestion))
+        if (i < s.domandesvolte
+            && (s.rispostedate[p] < -1 || s.rispostedate[p] >= TestRules::answersPerQuestion))
             return QStringLiteral("la risposta %1 non è una delle quattro né saltata").arg(i + 1);
     }
     return {};
@@ -154,8 +157,8 @@ QString fromJson(const QByteArray &bytes, Snapshot &s)
     s.msLeft = ms.toInteger(-1);
     bool ok = ms.isDouble() && !s.banca.isEmpty() && readInt(top, u"minutitest", s.minutitest)
             && readInt(top, u"interruzioni", s.interruzioni) && readInt(top, u"uscite", s.uscite)
-            && readInt(top, u"secondifuori", s.secondifuori) && readInt(top, u"domandesvolte", s.domandesvolte)
-            && readInt(top, u"tentativi", s.tentativi)
+            && readInt(top, u"secondifuori", s.secondifuori)
+            && readInt(top, u"domandesvolte", s.domandesvolte) && readInt(top, u"tentativi", s.tentativi)
             && readInts(top.value(u"estratte"), s.estratte.data(), s.estratte.size())
             && readInts(top.value(u"esatte"), s.esatte.data(), s.esatte.size())
             && readInts(top.value(u"rispostedate"), s.rispostedate.data(), s.rispostedate.size());
@@ -172,7 +175,8 @@ QString against(const Snapshot &s, const QuestionSet &banca)
 {
     if (s.banca != banca.nome || s.sha256 != banca.sha256) {
         return s.sha256.isEmpty()
-                ? QStringLiteral("era un test con le domande interne, e il programma ora usa %1").arg(banca.nome)
+                ? QStringLiteral("era un test con le domande interne, e il programma ora usa %1")
+                          .arg(banca.nome)
                 : QStringLiteral("le sue domande («%1») non sono quelle che il programma usa ora: il file è "
                                  "cambiato, manca o non è stato indicato con --domande")
                           .arg(s.banca);

@@ -191,7 +191,8 @@ Parsed parseRow(const CsvRecords::Record &record)
     row.errate = *wrong;
     row.saltate = *skipped;
     const QString end = fields.at(End).trimmed();
-    if (end != ResultRow::endAnswered() && end != ResultRow::endByClock() && end != ResultRow::endInterrupted()) {
+    if (end != ResultRow::endAnswered() && end != ResultRow::endByClock()
+        && end != ResultRow::endInterrupted()) {
         out.error = QStringLiteral("«Fine del test» è «%1», né «%2» né «%3» né «%4»; non contata")
                             .arg(end, ResultRow::endAnswered(), ResultRow::endByClock(),
                                  ResultRow::endInterrupted());

@@ -253,7 +253,9 @@ QString line(const Module1 &quiz, const Punteggio::Esito &esito, const QDateTime
                        QString::number(esatte),
                        QString::number(errate),
                        QString::number(passate - esatte - errate),
-                       closed ? endInterrupted() : scaduto ? endByClock() : endAnswered(),
+                       closed            ? endInterrupted()
+                               : scaduto ? endByClock()
+                                         : endAnswered(),
                        QString::number(quiz.minutitest - quiz.minutirimasti)};
     for (int i = 1; i <= TestRules::questionsPerTest; ++i) {
         if (i > passate) {
