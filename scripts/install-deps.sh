@@ -58,6 +58,11 @@ group_bench=(
 group_package=(
     dpkg-dev file lintian debhelper git
 )
+# The desktop that CI runs the suite from once more (scripts/ci/desktop-session.sh):
+# a session bus beside the test group's X server, compositor and xsm.
+group_desktop=(
+    dbus-daemon
+)
 
 usage() {
     local groups

@@ -100,13 +100,21 @@ void addMistakes(const QString &folder, const QString &pipe)
     // nothing, and the staff would think it did.
     QTest::addRow("the file's order without a file")
             << QStringList{QStringLiteral("--ordine-del-file")}
-            << QStringLiteral("--ordine-del-file vale solo insieme a --domande FILE.");
+            << QStringLiteral("--ordine-del-file vale solo insieme a --domande FILE o a --verifica-domande "
+                              "FILE.");
     // The parser would take the option for the file's name.
     QTest::addRow("--risultati, then an option")
             << QStringList{risultati, QStringLiteral("--senza-risultati")}
             << QStringLiteral("--risultati vuole il nome di un file, e «--senza-risultati» è un'opzione; un "
                               "file con quel nome va scritto «%1».")
                        .arg(QDir::toNativeSeparators(QStringLiteral("./--senza-risultati")));
+    // The code is set on its own, never as a side effect of starting.
+    QTest::addRow("the code with the kiosk")
+            << QStringList{QStringLiteral("--imposta-codice"), QStringLiteral("--chiosco")}
+            << QStringLiteral("--imposta-codice va da solo.");
+    QTest::addRow("the report in the kiosk")
+            << QStringList{QStringLiteral("--rapporto"), QStringLiteral("--chiosco")}
+            << QStringLiteral("--rapporto va soltanto con i file dei risultati, --uscita, --finestra e --domande.");
     QTest::addRow("--domande, then a toolkit's option")
             << QStringList{QStringLiteral("--domande"), QStringLiteral("-platform"), QStringLiteral("xcb")}
             << QStringLiteral("--domande vuole il nome di un file, e «-platform» è un'opzione; un file con "
@@ -216,6 +224,7 @@ void TestCommandLine::restartOptions_giveTheOptionsBackWithWholePaths_data()
     const QString gara = QDir::current().absoluteFilePath(QStringLiteral("gara.csv"));
     const QString domande = QDir::current().absoluteFilePath(QStringLiteral("domande.txt"));
     QTest::addRow("none") << QStringList() << QStringList();
+    QTest::addRow("the kiosk") << QStringList{QStringLiteral("--chiosco")} << QStringList{QStringLiteral("--chiosco")};
     QTest::addRow("a results file, given relative")
             << QStringList{QStringLiteral("--risultati"), QStringLiteral("gara.csv")}
             << QStringList{QStringLiteral("--risultati"), gara};

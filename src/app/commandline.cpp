@@ -79,8 +79,8 @@ const Entry entries[] = {
          [](Options &o, const QString &) { o.resultsOff = true; },
          [](const Options &o) { return flag(o.resultsOff); }},
         {{QStringLiteral("domande")},
-         "Usa le domande del FILE (GIFT o Aiken, UTF-8) invece delle 120 interne. Un file con errori non "
-         "viene usato.",
+         "Usa le domande del FILE (GIFT, Moodle XML o Aiken, in UTF-8) invece delle 120 interne. Un file "
+         "con errori non viene usato.",
          "FILE",
          Check::FileToRead,
          [](Options &o, const QString &file) { o.questions.domande = file; },
@@ -88,14 +88,15 @@ const Entry entries[] = {
         {{QStringLiteral("ordine-del-file")},
          "Con --domande: mostra le risposte di ogni domanda nell'ordine del file, uguale per tutti i "
          "candidati, invece che in un ordine diverso per ciascuno. Serve quando una risposta rimanda alle "
-         "altre, come \"Tutte le precedenti\".",
+         "altre, come \"Tutte le precedenti\". Con --verifica-domande: controlla il file come lo mostra "
+         "questo ordine.",
          nullptr,
          Check::None,
          [](Options &o, const QString &) { o.questions.ordineDelFile = true; },
          [](const Options &o) { return flag(o.questions.ordineDelFile); }},
         {{QStringLiteral("verifica-domande")},
-         "Controlla soltanto il FILE di domande e ne elenca gli errori, o il riepilogo; esce con 0 se il "
-         "file va bene.",
+         "Controlla soltanto il FILE di domande (GIFT, Moodle XML o Aiken) e ne elenca gli errori, o il "
+         "riepilogo; esce con 0 se il file va bene.",
          "FILE",
          Check::FileToRead,
          [](Options &o, const QString &file) { o.questions.verifica = file; },
@@ -120,6 +121,27 @@ const Entry entries[] = {
          Check::FileToWrite,
          [](Options &o, const QString &file) { o.reportOutput = file; },
          [](const Options &o) { return file(o.reportOutput); }},
+        {{QStringLiteral("finestra")},
+         "Con --rapporto: dice com'è andata anche in una finestra, come fa la voce \"Rapporto dei "
+         "risultati\" del menu.",
+         nullptr,
+         Check::None,
+         [](Options &o, const QString &) { o.reportWindow = true; },
+         [](const Options &o) { return flag(o.reportWindow); }},
+        {{QStringLiteral("chiosco")},
+         "Modalità chiosco: uno sfondo copre tutti gli schermi, la tastiera resta al programma e si esce "
+         "soltanto con «Esci» e il codice del personale.",
+         nullptr,
+         Check::None,
+         [](Options &o, const QString &) { o.chiosco = true; },
+         [](const Options &o) { return flag(o.chiosco); }},
+        {{QStringLiteral("imposta-codice")},
+         "Imposta o cambia il codice del personale per uscire dal chiosco: lo chiede due volte senza "
+         "mostrarlo, o lo legge dall'ingresso standard.",
+         nullptr,
+         Check::None,
+         [](Options &o, const QString &) { o.impostaCodice = true; },
+         [](const Options &o) { return flag(o.impostaCodice); }},
         {{QStringLiteral("minuti")},
          "Dà N minuti a ogni test invece di 15 (da 1 a 240): per il PC dei candidati con più tempo.",
          "N",
@@ -271,15 +293,20 @@ Options read(const QCommandLineParser &parser)
         options.error
                 = QStringLiteral("--domande, --verifica-domande ed --esporta-domande non vanno insieme: "
                                  "sceglietene una.");
-    if (q.ordineDelFile && q.domande.isEmpty())
-        options.error = QStringLiteral("--ordine-del-file vale solo insieme a --domande FILE.");
+    if (q.ordineDelFile && q.domande.isEmpty() && q.verifica.isEmpty())
+        options.error = QStringLiteral("--ordine-del-file vale solo insieme a --domande FILE o a "
+                                       "--verifica-domande FILE.");
     if (!options.report && !options.reportOutput.isEmpty())
         options.error = QStringLiteral("--uscita va con --rapporto.");
+    if (!options.report && options.reportWindow)
+        options.error = QStringLiteral("--finestra va con --rapporto.");
+    if (options.impostaCodice && given.count(QStringLiteral("imposta-codice")) != given.size())
+        options.error = QStringLiteral("--imposta-codice va da solo.");
     if (options.report
-        && (options.resultsOff || !options.resultsFile.isEmpty() || !q.verifica.isEmpty()
+        && (options.resultsOff || options.chiosco || !options.resultsFile.isEmpty() || !q.verifica.isEmpty()
             || !q.esporta.isEmpty()))
         options.error
-                = QStringLiteral("--rapporto va soltanto con i file dei risultati, --uscita e --domande.");
+                = QStringLiteral("--rapporto va soltanto con i file dei risultati, --uscita, --finestra e --domande.");
     return options;
 }
 

@@ -30,10 +30,16 @@ struct Options
     bool report = false; // --rapporto: the staff's report, with no window
     QStringList reportFiles; // the results files after --rapporto, absolute; none for the default
     QString reportOutput; // --uscita FILE, absolute; empty: beside the first file, then opened
+    bool reportWindow = false; // --finestra: the report's outcome in a window too, as the menu asks
+    bool chiosco = false; // --chiosco: the kiosk, left only with the staff's code
+    bool impostaCodice = false; // --imposta-codice: sets the staff's code, with no window
     int minuti = 0; // --minuti N, 1 to minutesAtMost; 0 when not given: the rules' minutes
 
     // The command opens no window: it runs where there is no display.
-    bool opensNoWindow() const { return report || questions.opensNoWindow(); }
+    bool opensNoWindow() const
+    {
+        return (report && !reportWindow) || impostaCodice || questions.opensNoWindow();
+    }
 };
 
 // The most minutes --minuti gives a test.

@@ -54,9 +54,12 @@ void frmcopertina::cmdavanti_Click()
 
 // Rows the results file refused so far get a last chance here. Any still
 // left are never dropped behind the staff's back: they choose to try again,
-// to go back to the cover with the rows kept, or to leave without them.
+// to go back to the cover with the rows kept, or to leave without them. In
+// the kiosk the staff's code comes first.
 void frmcopertina::cmdesci_Click()
 {
+    if (!flow().mayLeave(*this))
+        return;
     ResultsRecord &results = services().results;
     while (!results.retry()) {
         const int reply

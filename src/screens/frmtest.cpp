@@ -9,6 +9,7 @@
 #include "platform/systemcolours.h"
 #include "results/kepttest.h"
 #include "results/resultsrecord.h"
+#include "screens/activationwatch.h"
 #include "screens/screenflow.h"
 #include "screens/services.h"
 #include "widgets/captionlabel.h"
@@ -57,6 +58,8 @@ frmtest::frmtest(const Context &context)
         connect(lblrisposta[std::size_t(i)], &CaptionLabel::clicked, this,
                 [this, i] { lblrisposta_Click(i); });
     }
+    m_away = new ActivationWatch(state(), this);
+
     connect(cmdconferma, &QPushButton::clicked, this, &frmtest::cmdconferma_Click);
     connect(cmdannulla, &QPushButton::clicked, this, &frmtest::cmdannulla_Click);
     connect(Tempodisponibile, &QTimer::timeout, this, &frmtest::Tempodisponibile_Timer);
@@ -139,6 +142,12 @@ void frmtest::Load()
         TestState::restore(*cut, quiz);
         m_usedBefore = qint64(quiz.minutitest) * minuteMs - cut->msLeft;
         takeUp();
+        // The switches away seen before the cut go on being counted.
+        m_away->start();
+        if (cut->uscite >= 0)
+            quiz.uscite = cut->uscite;
+        if (cut->secondifuori >= 0)
+            quiz.secondifuori = cut->secondifuori;
         m_tentativi = qint16(cut->tentativi);
         m_numdom = qint16(quiz.domandesvolte + 1);
     } else {
@@ -153,6 +162,7 @@ void frmtest::startFresh()
 {
     Module1 &quiz = state();
     Tempodisponibile->start();
+    m_away->start();
     cmdconferma->setEnabled(false);
     quiz.domandesvolte = 0;
     m_minutitrascorsi = 0;
@@ -264,6 +274,7 @@ void frmtest::followClock()
 // kept.
 void frmtest::endTest()
 {
+    m_away->end();
     flow().show(ScreenId::Risultato);
     if (KeptTest *kept = services().kept; kept && services().results.onlyInMemory() == 0)
         kept->remove();

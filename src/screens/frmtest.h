@@ -8,6 +8,7 @@
 
 #include <array>
 
+class ActivationWatch;
 class CaptionLabel;
 class Picture;
 class QProgressBar;
@@ -73,6 +74,8 @@ private:
     qint64 m_startedAt = 0;
 
     QTimer *Tempodisponibile;
+    // Every switch away from the test, for the results row.
+    ActivationWatch *m_away;
     Picture *Image1;
     CaptionLabel *lblnumdom;
     CaptionLabel *lbldomanda;
