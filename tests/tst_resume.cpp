@@ -33,6 +33,7 @@ private Q_SLOTS:
     void resume_takesUpTheSameTestWhereItStood_data();
     void resume_takesUpTheSameTestWhereItStood();
     void resume_twice_countsBothInterruptions();
+    void resume_goesOnFromTheSwitchesAwaySeen();
     void close_writesTheRowAtOnceAndKeepsNothing();
     void cutBeforeTheFirstQuestion_leavesNothing();
     void testThatEnds_isKeptNoMore();
@@ -186,6 +187,22 @@ void TestResume::resume_twice_countsBothInterruptions()
     keepAgain();
     QCOMPARE(test()->numdom(), 3);
     QCOMPARE(state().interruzioni, 2);
+}
+
+// Switches away seen before the cut (where the window system shows them)
+// are kept with the test and counted on from there.
+void TestResume::resume_goesOnFromTheSwitchesAwaySeen()
+{
+    toTest();
+    confirm(0);
+    state().uscite = 3;
+    state().secondifuori = 41;
+    confirm(1);
+    fakes().messages.answerNext(MessageBoxes::Yes);
+    keepAgain();
+    QCOMPARE(test()->numdom(), 3);
+    QCOMPARE(state().uscite, 3);
+    QCOMPARE(state().secondifuori, 41);
 }
 
 void TestResume::close_writesTheRowAtOnceAndKeepsNothing()
