@@ -4,14 +4,18 @@
 // and every mistake without any window system, as over ssh.
 #include "app/commandline.h"
 #include "platform/language.h"
+#include "results/resultsrecord.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -32,6 +36,8 @@ private Q_SLOTS:
     void minutes_takesEveryWholeNumberInRange();
     void restartOptions_giveTheOptionsBackWithWholePaths();
     void program_answerThatCannotBeWritten_exitsWithOne_data();
+    void labFolder_eachPcItsOwnFile_data();
+    void labFolder_eachPcItsOwnFile();
     void program_answerThatCannotBeWritten_exitsWithOne();
 
 private:
@@ -92,6 +98,18 @@ void addMistakes(const QString &folder, const QString &pipe)
 #else
     Q_UNUSED(pipe);
 #endif
+    const QString aFile = QCoreApplication::applicationFilePath();
+    QTest::addRow("a lab's folder that is a file")
+            << QStringList{QStringLiteral("--cartella-risultati"), aFile}
+            << QStringLiteral("--cartella-risultati: «%1» non è una cartella.")
+                       .arg(QDir::toNativeSeparators(aFile));
+    QTest::addRow("a lab's folder and a results file")
+            << QStringList{QStringLiteral("--cartella-risultati"), folder, risultati, QStringLiteral("r.csv")}
+            << QStringLiteral("--cartella-risultati non va insieme a --risultati né a --senza-risultati.");
+    QTest::addRow("a lab's folder and no results")
+            << QStringList{QStringLiteral("--senza-risultati"), QStringLiteral("--cartella-risultati"),
+                           folder}
+            << QStringLiteral("--cartella-risultati non va insieme a --risultati né a --senza-risultati.");
     QTest::addRow("an option of no one")
             << QStringList{QStringLiteral("--domani")} << QStringLiteral("Opzione sconosciuta 'domani'.");
     QTest::addRow("no value") << QStringList{risultati}
@@ -231,6 +249,10 @@ void TestCommandLine::restartOptions_giveTheOptionsBackWithWholePaths_data()
     QTest::addRow("no results, the school's questions")
             << QStringList{QStringLiteral("--domande=domande.txt"), QStringLiteral("--senza-risultati")}
             << QStringList{QStringLiteral("--senza-risultati"), QStringLiteral("--domande"), domande};
+    QTest::addRow("a lab's folder, given relative")
+            << QStringList{QStringLiteral("--cartella-risultati"), QStringLiteral("lab")}
+            << QStringList{QStringLiteral("--cartella-risultati"),
+                           QDir::current().absoluteFilePath(QStringLiteral("lab"))};
     QTest::addRow("both files, a toolkit's option left out")
             << QStringList{QStringLiteral("-platform"),   QStringLiteral("xcb"),
                            QStringLiteral("--domande"),   QStringLiteral("domande.txt"),
@@ -255,6 +277,7 @@ void TestCommandLine::restartOptions_giveTheOptionsBackWithWholePaths()
     const CommandLine::Options again
             = CommandLine::parse(QStringList{QStringLiteral("quiz-informatica")} + restart);
     QCOMPARE(again.resultsFile, options.resultsFile);
+    QCOMPARE(again.resultsFolder, options.resultsFolder);
     QCOMPARE(again.resultsOff, options.resultsOff);
     QCOMPARE(again.questions.domande, options.questions.domande);
     QCOMPARE(again.minuti, options.minuti);
@@ -279,6 +302,37 @@ void TestCommandLine::minutes_takesEveryWholeNumberInRange()
     QCOMPARE(options.error, QString());
     QCOMPARE(options.minuti, minutes);
     QCOMPARE(CommandLine::parse({QStringLiteral("quiz-informatica")}).minuti, 0);
+}
+
+void TestCommandLine::labFolder_eachPcItsOwnFile_data()
+{
+    QTest::addColumn<QString>("computer");
+    QTest::addColumn<QString>("file");
+    QTest::addRow("a plain name") << QStringLiteral("LAB-PC07") << QStringLiteral("risultati-LAB-PC07.csv");
+    QTest::addRow("a name with its domain")
+            << QStringLiteral("pc1.scuola.lan") << QStringLiteral("risultati-pc1_scuola_lan.csv");
+    QTest::addRow("what no share takes in a name")
+            << QStringLiteral("aula/3:b\\è*") << QStringLiteral("risultati-aula_3_b___.csv");
+    QTest::addRow("no name at all") << QString() << QStringLiteral("risultati-computer.csv");
+}
+
+// Each PC of a lab writes a file of its own in the folder, named after
+// it, so that no two PCs ever share a file; the record the option makes
+// is that file of this PC.
+void TestCommandLine::labFolder_eachPcItsOwnFile()
+{
+    QFETCH(QString, computer);
+    QFETCH(QString, file);
+    const QString lab = QDir::current().absoluteFilePath(QStringLiteral("lab"));
+    QCOMPARE(CommandLine::resultsFileIn(lab, computer), lab + u'/' + file);
+    const CommandLine::Options options
+            = CommandLine::parse({QStringLiteral("quiz-informatica"), QStringLiteral("--cartella-risultati"),
+                                  QStringLiteral("lab")});
+    QCOMPARE(options.error, QString());
+    QCOMPARE(options.resultsFolder, lab);
+    const std::unique_ptr<ResultsRecord> record = CommandLine::resultsRecord(options);
+    QCOMPARE(record->location(),
+             QDir::toNativeSeparators(CommandLine::resultsFileIn(lab, QSysInfo::machineHostName())));
 }
 
 void TestCommandLine::program_answerThatCannotBeWritten_exitsWithOne_data()

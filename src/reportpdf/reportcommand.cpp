@@ -119,8 +119,30 @@ void noteSameNames(const QList<ReportStats::Event> &events, QList<ResultsReader:
 }
 } // namespace
 
+QStringList resultsFilesOf(const QStringList &given)
+{
+    QStringList files;
+    for (const QString &path : given) {
+        if (!QFileInfo(path).isDir()) {
+            files.append(path);
+            continue;
+        }
+        // A lab's folder: every PC's file, in the order of their names.
+        const QDir folder(path);
+        const QStringList names = folder.entryList({QStringLiteral("*.csv"), QStringLiteral("*.CSV")},
+                                                   QDir::Files | QDir::Hidden, QDir::Name);
+        for (const QString &name : names)
+            files.append(folder.filePath(name));
+    }
+    return files;
+}
+
 QString defaultOutput(const QString &firstFile)
 {
+    // Beside a file, inside a folder: a share's mount point's parent is
+    // seldom the staff's to write in.
+    if (QFileInfo(firstFile).isDir())
+        return QDir(firstFile).filePath(QStringLiteral("rapporto.pdf"));
     const QFileInfo info(firstFile);
     return info.dir().filePath(info.completeBaseName() + QStringLiteral("-rapporto.pdf"));
 }
@@ -154,9 +176,16 @@ ReportCommand::Outcome refused(const QString &text, std::FILE *err)
 
 Outcome report(const Request &request, DocumentOpener &viewer, std::FILE *out, std::FILE *err)
 {
-    const QStringList files
+    const QStringList named
             = request.files.isEmpty() ? QStringList{ResultsFile::defaultPath()} : request.files;
-    const QString output = request.output.isEmpty() ? defaultOutput(files.first()) : request.output;
+    const QString output = request.output.isEmpty() ? defaultOutput(named.first()) : request.output;
+    const QStringList files = resultsFilesOf(named);
+    for (const QString &f : named) {
+        if (QFileInfo(f).isDir() && resultsFilesOf({f}).isEmpty())
+            print(err,
+                  QStringLiteral("Avviso. La cartella %1 non contiene file dei risultati (.csv).\n")
+                          .arg(native(f)));
+    }
     const QString pdf = native(output);
     if (const ReportOutput::Check where = ReportOutput::check(output); !where.why.isEmpty())
         return refused(QStringLiteral("Il rapporto non va in %1: %2, e il rapporto non lo sostituisce. "

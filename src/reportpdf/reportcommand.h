@@ -16,7 +16,7 @@ namespace ReportCommand {
 
 struct Request
 {
-    QStringList files; // absolute; empty for the default results file
+    QStringList files; // absolute, files or folders; empty for the default results file
     QString output; // absolute; empty for beside the first file
     QString questions; // --domande: the question file the rows name
     bool windows = false; // the outcome in a window too, as tell() shows it: the menu's action
@@ -40,7 +40,12 @@ struct Outcome
     QString unread; // the files given that could not be read, and why, as a sentence; empty when none
 };
 
-// The PDF's path when none is given: "gara-rapporto.pdf" beside "gara.csv".
+// The files to read: each file given, and for a folder (a lab's, one file
+// per PC) every .csv file in it, in the order of their names.
+QStringList resultsFilesOf(const QStringList &given);
+
+// The PDF's path when none is given: "gara-rapporto.pdf" beside "gara.csv",
+// "rapporto.pdf" inside a folder.
 QString defaultOutput(const QString &firstFile);
 
 // Status 0 when the report is written from every file; 1 when it cannot be

@@ -13,6 +13,7 @@
 #include "widgets/twips.h"
 
 #include <QPushButton>
+#include <QTimer>
 
 frmcopertina::frmcopertina(const Context &context)
     : Screen(context, {screenTitle(2, 152), 9585, 7305, SystemColours::buttonFace()})
@@ -71,6 +72,17 @@ void frmcopertina::cmdesci_Click()
             return;
     }
     flow().endProgram();
+}
+
+// Back on the cover between two candidates: a results file found unsafe
+// while the last one ended is told once, to the staff.
+void frmcopertina::Activate()
+{
+    QTimer::singleShot(0, this, [this] {
+        const QString unsafe = ResultsNotices::unsafeOnce(services().results);
+        if (!unsafe.isEmpty())
+            msgBox(unsafe, MessageBoxes::OkOnly | MessageBoxes::Exclamation, ResultsNotices::title);
+    });
 }
 
 void frmcopertina::tellStaffAboutResults()
