@@ -213,7 +213,7 @@ void TestFrmTest::accessibility_screenReaderView()
     QCOMPARE(answer(0)->caption(), state().risposte(q, 0));
     QCOMPARE(iface(control(QStringLiteral("lblnumdom")))->text(QAccessible::Name),
              QStringLiteral("Domanda 2 di 25"));
-    test()->Tempodisponibile_Timer();
+    fakes().minutePasses(test());
     QCOMPARE(iface(control(QStringLiteral("lbltempo")))->text(QAccessible::Name),
              QStringLiteral("Tempo rimanente 14:00"));
 }
