@@ -65,7 +65,8 @@ void TestReportFolder::labFolder_readsEveryPcsFileOnce()
     program.start(QStringLiteral(QUIZ_PROGRAM),
                   {QStringLiteral("--rapporto"), lab.path(), QStringLiteral("--uscita"), pdf});
     QVERIFY(program.waitForFinished(60000));
-    QCOMPARE(program.exitCode(), 0);
+    const QByteArray said = program.readAllStandardError();
+    QVERIFY2(program.exitCode() == 0, said.constData());
     QCOMPARE(QString::fromUtf8(program.readAllStandardOutput()).trimmed(),
              QStringLiteral("Rapporto di 12 test scritto in %1.").arg(QDir::toNativeSeparators(pdf)));
     QVERIFY(QFile(pdf).size() > 0);
