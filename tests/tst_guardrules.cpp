@@ -131,6 +131,11 @@ void TestGuardRules::keys_data()
     QTest::addRow("an expose that leaves the window unseen is not its coming on view")
             << Script{{shown(B, 1000), in}, {exposed(B, 1100, false), in}, {exposed(B, 1300), in},
                       {down(1600, Qt::Key_Return), out}, {down(1700, Qt::Key_Space), in}};
+    // A box shown and closed again before the window manager put it on
+    // view; its expose comes late, or for the window it was.
+    QTest::addRow("a window hidden before it came on view starts no hold when exposed")
+            << Script{{shown(B, 1000), in}, {hidden(B, 1100), in}, {exposed(B, 1600), in},
+                      {down(1700, Qt::Key_Return), in}};
     QTest::addRow("an expose of a window on view already holds nothing back")
             << Script{{shown(B, 1000), in}, {exposed(B, 1100), in}, {exposed(B, 1450), in},
                       {exposed(A, 1460), in}, {down(1500, Qt::Key_Return), in}};
@@ -300,6 +305,12 @@ void TestGuardRules::mouse_data()
                       {move(1085, B, p + QPoint(30, 0)), out}, {release(1090, B), out},
                       {move(1100, B, p + QPoint(60, 0)), in},
                       {press(2000, B, Bt), in}, {release(2010, B), in}};
+    // A word selected with a double-click while a box came and went.
+    QTest::addRow("a second half on the window of the first is no aim at what went")
+            << Script{{press(1000, A, Control::TextBox), in}, {release(1010, A), in},
+                      {shown(B, 1020), in},              {hidden(B, 1030), in},
+                      {press(1080, A, Control::TextBox), in},
+                      {doubleClick(1080, A, Control::TextBox), in}, {release(1090, A), in}};
     QTest::addRow("with no switch since the press before, a press on another window is its own")
             << Script{{shown(B, 500), in},
                       {press(1000, A, Control::Other), in}, {release(1010, A), in},
