@@ -81,6 +81,8 @@ private Q_SLOTS:
     void workedExample_data();
     void workedExample();
     void event_figuresAndBars();
+    void median_data();
+    void median();
     void flags_data();
     void flags();
     void unknownQuestions_countsOnly();
@@ -180,6 +182,29 @@ void tst_ReportStats::event_figuresAndBars()
     expected[5] = 3; // 0, 0, 5
     expected[6] = 2; // 15, 30
     QCOMPARE(e.bars, expected);
+}
+
+// The median of an even count lies halfway between the two middle scores;
+// of an odd count it is the middle one. Scores as in the five tests above:
+// ABC 30, ABA 15, AC- 5, BBA 0, ADA 0.
+void tst_ReportStats::median_data()
+{
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<double>("median");
+    const QString s30 = QStringLiteral("ABC"), s15 = QStringLiteral("ABA"), s5 = QStringLiteral("AC-"),
+                  s0 = QStringLiteral("BBA");
+    QTest::addRow("one") << QStringList{s15} << 15.0;
+    QTest::addRow("two, halfway") << QStringList{s30, s5} << 17.5;
+    QTest::addRow("three, the middle one") << QStringList{s0, s30, s5} << 5.0;
+    QTest::addRow("four, halfway between the middle two") << QStringList{s30, s0, s15, s5} << 10.0;
+}
+
+void tst_ReportStats::median()
+{
+    QFETCH(QStringList, answers);
+    QFETCH(double, median);
+    const QuestionSet set = fourQuestions();
+    QCOMPARE(ReportStats::compute(set.nome, tests(answers, set), &set).median, median);
 }
 
 // Smaller sets for the other flags.
