@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/commandline.h"
 
+#include "app/standardoutput.h"
 #include "platform/language.h"
 #include "results/resultrow.h"
 #include "results/resultsfile.h"
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <cerrno>
 #include <cstdio>
 
 namespace CommandLine {
@@ -178,14 +178,7 @@ int answer(const Options &options)
     const QString text = options.help
             ? options.helpText
             : QCoreApplication::applicationName() + u' ' + QCoreApplication::applicationVersion() + u'\n';
-    // A full disk or a closed pipe behind the standard output is a failure
-    // a script must see.
-    if (std::fputs(text.toLocal8Bit().constData(), stdout) < 0 || std::fflush(stdout) != 0) {
-        std::fprintf(stderr, "Impossibile scrivere sull'uscita standard: %s\n",
-                     qPrintable(qt_error_string(errno)));
-        return 1;
-    }
-    return 0;
+    return StandardOutput::write(stdout, text.toLocal8Bit()) ? 0 : 1;
 }
 } // namespace
 

@@ -2,6 +2,7 @@
 #include "app/questionoptions.h"
 
 #include "app/checkedfiles.h"
+#include "app/standardoutput.h"
 #include "core/filebytes.h"
 #include "core/giftwriter.h"
 #include "core/questionfile.h"
@@ -24,18 +25,11 @@ namespace {
 // A box shows this many; the check from the command line shows them all.
 constexpr int errorsInBox = 8;
 
-// False when the text did not reach `to`: a full disk or a closed pipe
-// behind a check's report is a failure the script that asked must see.
+// False when the text did not reach `to`; a check's report is UTF-8, as
+// the file beside the questions that it goes to on Windows.
 bool print(std::FILE *to, const QString &text)
 {
-    const QByteArray bytes = text.toUtf8();
-    const bool written
-            = std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), to) == std::size_t(bytes.size());
-    if (std::fflush(to) == 0 && written)
-        return true;
-    std::fprintf(stderr, "Impossibile scrivere sull'uscita standard: %s\n",
-                 qPrintable(qt_error_string(errno)));
-    return false;
+    return StandardOutput::write(to, text.toUtf8());
 }
 
 QString native(const QString &path)
