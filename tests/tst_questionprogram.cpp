@@ -76,7 +76,7 @@ private Q_SLOTS:
     void windows1252File_headerCountsEveryBadLine();
     void badFile_realBoxShowsTheFirstErrors();
     void refusal_showsEightErrorsAndTheCount();
-    void eventOnThirtyQuestions_runsToItsResultAndNamesTheFile();
+    void eventOnFiveQuestionsMore_runsToItsResultAndNamesTheFile();
 
 private:
     QTemporaryDir m_dir;
@@ -231,9 +231,11 @@ void TestQuestionProgram::refusal_showsEightErrorsAndTheCount()
 #endif
 }
 
-void TestQuestionProgram::eventOnThirtyQuestions_runsToItsResultAndNamesTheFile()
+void TestQuestionProgram::eventOnFiveQuestionsMore_runsToItsResultAndNamesTheFile()
 {
-    const QByteArray bytes = QuestionFiles::aiken(30);
+    // Five questions more than a test takes; 0.99 draws the last one first.
+    constexpr int size = TestRules::questionsPerTest + 5;
+    const QByteArray bytes = QuestionFiles::aiken(size);
     const QString path = QuestionFiles::write(m_dir, QStringLiteral("domande classe 3B.txt"), bytes);
     const std::optional<QuestionSet> set = QuestionOptions::loadForEvent(path, fakes().messages);
     QVERIFY(set);
@@ -246,9 +248,9 @@ void TestQuestionProgram::eventOnThirtyQuestions_runsToItsResultAndNamesTheFile(
     auto *test = static_cast<frmtest *>(screen(ScreenId::Test));
     QVERIFY(test);
     QCOMPARE(state().numdisponibili, 5);
-    QCOMPARE(state().estratte[1], 30);
+    QCOMPARE(state().estratte[1], size);
     QCOMPARE(control<CaptionLabel>(ScreenId::Test, QStringLiteral("lbldomanda"))->caption(),
-             QStringLiteral("Quale periferica porta il numero 30?"));
+             QStringLiteral("Quale periferica porta il numero %1?").arg(size));
     Answering::allRight(*test, state(), [this] { fakes().messages.answerNext(MessageBoxes::Yes); });
     QVERIFY(screen(ScreenId::Risultato) && screen(ScreenId::Risultato)->isVisible());
 
@@ -258,8 +260,8 @@ void TestQuestionProgram::eventOnThirtyQuestions_runsToItsResultAndNamesTheFile(
     const QStringList &row = table.rows.at(0);
     QCOMPARE(row.size(), ResultRow::columns);
     QCOMPARE(row.at(4), QStringLiteral("superato"));
-    QCOMPARE(row.at(7), QStringLiteral("25"));
-    QCOMPARE(row.at(ResultRow::fixedColumns), QStringLiteral("30"));
+    QCOMPARE(row.at(7), QString::number(TestRules::questionsPerTest));
+    QCOMPARE(row.at(ResultRow::fixedColumns), QString::number(size));
     const QString hash = QString::fromLatin1(
             QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().left(12));
     QCOMPARE(row.at(ResultRow::setColumn), QStringLiteral("domande classe 3B.txt ") + hash);
