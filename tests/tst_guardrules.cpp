@@ -276,6 +276,56 @@ void TestGuardRules::keys_data()
                       {key(Kind::ShortcutOverride, 2101, Qt::Key_Return, Bt, {}, 28, true), in},
                       {key(Kind::KeyPress, 2101, Qt::Key_Return, Bt, {}, 28, true), in},
                       {key(Kind::KeyPress, 3300, Qt::Key_Space, Bt, {}, 57, true), in}};
+    // The same, 0.6 s after the box came: the Enter's release was lost, so
+    // Windows marks the next press as a repeat though nothing repeats it.
+    QTest::addRow("a press marked as a repeat alone after a switch acts just before its release")
+            << Script{{key(Kind::KeyPress, 1000, Qt::Key_Return, Bt, {}, 28), in},
+                      {hidden(B, 1010), in}, {shown(B, 1050), in},
+                      {key(Kind::ShortcutOverride, 1650, Qt::Key_Return, Bt, {}, 28, true), out},
+                      {key(Kind::KeyPress, 1650, Qt::Key_Return, Bt, {}, 28, true), waits},
+                      {key(Kind::KeyRelease, 1750, Qt::Key_Return, Bt, {}, 28), Decision::PressFirst},
+                      {key(Kind::KeyPress, 2500, Qt::Key_Return, Bt, {}, 28), in},
+                      {key(Kind::KeyRelease, 2600, Qt::Key_Return, Bt, {}, 28), in}};
+    // Enter held on "Inizia il Test": the box comes, then the repeats at
+    // the keyboard's rate; on X11 paired with releases of the same moment.
+    QTest::addRow("a key held through a switch acts once, its first repeat kept waiting")
+            << Script{{key(Kind::KeyPress, 1000, Qt::Key_Return, Bt, {}, 28), in},
+                      {shown(B, 1010), in},
+                      {key(Kind::ShortcutOverride, 1500, Qt::Key_Return, Bt, {}, 28, true), out},
+                      {key(Kind::KeyPress, 1500, Qt::Key_Return, Bt, {}, 28, true), waits},
+                      {key(Kind::KeyPress, 1533, Qt::Key_Return, Bt, {}, 28, true), out},
+                      {key(Kind::KeyPress, 1566, Qt::Key_Return, Bt, {}, 28, true), out},
+                      {key(Kind::KeyRelease, 1580, Qt::Key_Return, Bt, {}, 28), in},
+                      {key(Kind::KeyPress, 3000, Qt::Key_Return, Bt, {}, 36), in},
+                      {shown(A, 3010), in},
+                      {key(Kind::KeyRelease, 3500, Qt::Key_Return, Bt, {}, 36, true), out},
+                      {key(Kind::KeyPress, 3500, Qt::Key_Return, Bt, {}, 36, true), out},
+                      {key(Kind::KeyRelease, 3600, Qt::Key_Return, Bt, {}, 36), in}};
+    QTest::addRow("a press that waits is dropped once another key, a click or a switch comes")
+            << Script{{key(Kind::KeyPress, 1000, Qt::Key_Return, Bt, {}, 28), in}, {shown(B, 1010), in},
+                      {key(Kind::KeyPress, 1650, Qt::Key_Return, Bt, {}, 28, true), waits},
+                      {key(Kind::KeyPress, 1700, Qt::Key_Space, Bt, {}, 57), in},
+                      {key(Kind::KeyRelease, 1750, Qt::Key_Return, Bt, {}, 28), in},
+                      {key(Kind::KeyPress, 2000, Qt::Key_Return, Bt, {}, 28), in}, {shown(A, 2010), in},
+                      {key(Kind::KeyPress, 2650, Qt::Key_Return, Bt, {}, 28, true), waits},
+                      {press(2700, A, Bt), in},
+                      {key(Kind::KeyRelease, 2750, Qt::Key_Return, Bt, {}, 28), in},
+                      {key(Kind::KeyPress, 3000, Qt::Key_Return, Bt, {}, 28), in}, {shown(B, 3010), in},
+                      {key(Kind::KeyPress, 3650, Qt::Key_Return, Bt, {}, 28, true), waits},
+                      {hidden(B, 3700), in},
+                      {key(Kind::KeyRelease, 3750, Qt::Key_Return, Bt, {}, 28), in}};
+    // With no switch the release went nowhere else; in the hold the press
+    // is dropped as any other; a typing key's repeats type in a text box.
+    QTest::addRow("a press marked as a repeat waits only after a switch, and out of the hold")
+            << Script{{key(Kind::KeyPress, 1000, Qt::Key_Return, Bt, {}, 28), in},
+                      {key(Kind::KeyPress, 1650, Qt::Key_Return, Bt, {}, 28, true), out},
+                      {key(Kind::KeyRelease, 1750, Qt::Key_Return, Bt, {}, 28), in},
+                      {key(Kind::KeyPress, 2000, Qt::Key_Return, Bt, {}, 28), in}, {shown(B, 2300), in},
+                      {key(Kind::KeyPress, 2650, Qt::Key_Return, Bt, {}, 28, true), out},
+                      {key(Kind::KeyRelease, 2750, Qt::Key_Return, Bt, {}, 28), in},
+                      {key(Kind::KeyPress, 4000, Qt::Key_X, Control::TextBox, {}, 45), in},
+                      {shown(B, 4010), in},
+                      {key(Kind::KeyPress, 4650, Qt::Key_X, Control::TextBox, {}, 45, true), in}};
     // A key held since before the program started.
     QTest::addRow("a press marked as a repeat before any press is a repeat")
             << Script{{key(Kind::KeyPress, 5000, Qt::Key_Space, Bt, {}, 57, true), out}};

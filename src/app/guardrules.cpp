@@ -101,6 +101,8 @@ GuardRules::Decision GuardRules::decide(const GuardEvent &e)
 void GuardRules::noteSwitch(const GuardEvent &e)
 {
     m_switchedSinceActed = true;
+    m_switchedSincePress = true;
+    m_waiting = false;
     m_typedSinceSwitch = false;
     m_held = true;
     m_holdFrom = e.at;
@@ -119,6 +121,8 @@ bool GuardRules::isSecondHalf(const GuardEvent &press) const
 
 GuardRules::Decision GuardRules::decideMouse(const GuardEvent &e)
 {
+    if (e.kind == Kind::Press)
+        m_waiting = false; // the key that waited was held under the click
     switch (e.kind) {
     case Kind::Press: {
         // With no other button down a new gesture begins: the last dropped
@@ -207,6 +211,14 @@ bool GuardRules::pressesFromTextBox(const GuardEvent &e) const
     return e.key == Qt::Key_Space && !m_typedSinceSwitch;
 }
 
+// Only a press that would act waits: in a text box a typing key's repeats
+// type as they are, and the hold drops what it drops.
+bool GuardRules::mayBeLostRelease(const GuardEvent &e) const
+{
+    return e.kind == Kind::KeyPress && e.autoRepeat && m_switchedSincePress
+            && (e.controlKind != Control::TextBox || isCommand(e));
+}
+
 GuardRules::Decision GuardRules::decideKey(const GuardEvent &e)
 {
     const bool toTextBox = e.controlKind == Control::TextBox;
@@ -219,6 +231,20 @@ GuardRules::Decision GuardRules::decideKey(const GuardEvent &e)
     }
     const quint64 id = keyId(e);
     const bool repeat = repeats(e);
+    // Any event of a key but the shortcut override before a press tells
+    // what a press that waits was.
+    const bool waited = m_waiting && id == m_pressedKey;
+    if (e.kind != Kind::ShortcutOverride)
+        m_waiting = false;
+    bool firstSincePress = false;
+    if (e.kind == Kind::KeyPress && !e.autoRepeat) {
+        m_pressedKey = id;
+        m_keyEventSincePress = false;
+        m_switchedSincePress = false;
+    } else if (id == m_pressedKey && e.kind != Kind::ShortcutOverride) {
+        firstSincePress = !m_keyEventSincePress;
+        m_keyEventSincePress = true;
+    }
     // The shortcut override comes before its press, and is judged alike.
     if (e.kind == Kind::KeyPress)
         m_pressedAt = e.stamp;
@@ -228,7 +254,14 @@ GuardRules::Decision GuardRules::decideKey(const GuardEvent &e)
             m_typing.insert(id);
         // Only a key that typed keeps typing: one held since an access key
         // or since the screen before must not fill the next text box.
-        return toTextBox && !isCommand(e) && m_typing.contains(id) ? Decision::Admit : Decision::Drop;
+        if (toTextBox && !isCommand(e) && m_typing.contains(id))
+            return Decision::Admit;
+        if (firstSincePress && mayBeLostRelease(e) && !holdsBack && !(toTextBox && altTypes(e))) {
+            m_waiting = true;
+            m_droppedPresses.remove(id);
+            return Decision::Wait;
+        }
+        return Decision::Drop;
     }
 
     switch (e.kind) {
@@ -236,6 +269,8 @@ GuardRules::Decision GuardRules::decideKey(const GuardEvent &e)
         m_releasedKey = id;
         m_releasedAt = e.stamp;
         m_releasedTyping = m_typing.remove(id);
+        if (waited)
+            return Decision::PressFirst;
         return m_droppedPresses.remove(id) ? Decision::Drop : Decision::Admit;
     case Kind::KeyPress:
         if (holdsBack || (toTextBox && altTypes(e))) {
