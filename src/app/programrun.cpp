@@ -114,10 +114,10 @@ int Program::run(int argc, char *argv[], const CommandLine::Options &asked, Repo
     // build the cover (2.6-3 ms of it the first handwriting label, where the
     // style and the font database start; the floor's whole window takes
     // 1.8-2.1 ms), 0.6 ms for its native window, 0.7-0.8 ms to show it, then
-    // 4.7 ms to its first paint (the floor: 4.5-5.1). bench_table, 61
-    // alternating starts on a loaded machine: 1.03 times the floor while the
-    // program linked the report's libraries, 1.00 since they are the
-    // report executable's alone.
+    // 4.7 ms to its first paint (the floor: 4.5-5.1). Against the floor,
+    // interleaved (bench_table --runs 61, on a loaded machine): 1.00 to 1.01
+    // times, since Qt Charts and the OpenGL libraries are the report
+    // executable's alone; linked into the program they made it 1.11 to 1.16.
     Program program(services);
     if (questions)
         program.state().banca = *std::move(questions);
