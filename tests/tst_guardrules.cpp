@@ -276,16 +276,22 @@ void TestGuardRules::keys_data()
                       {key(Kind::ShortcutOverride, 2101, Qt::Key_Return, Bt, {}, 28, true), in},
                       {key(Kind::KeyPress, 2101, Qt::Key_Return, Bt, {}, 28, true), in},
                       {key(Kind::KeyPress, 3300, Qt::Key_Space, Bt, {}, 57, true), in}};
-    // The same, 0.6 s after the box came: the Enter's release was lost, so
-    // Windows marks the next press as a repeat though nothing repeats it.
+    // Enter closes a box and its release is lost; Alt+I brings the next box,
+    // and 0.6 s after it Windows marks the next Enter as a repeat, though
+    // nothing repeats it.
     QTest::addRow("a press marked as a repeat alone after a switch acts just before its release")
             << Script{{key(Kind::KeyPress, 1000, Qt::Key_Return, Bt, {}, 28), in},
-                      {hidden(B, 1010), in}, {shown(B, 1050), in},
-                      {key(Kind::ShortcutOverride, 1650, Qt::Key_Return, Bt, {}, 28, true), out},
-                      {key(Kind::KeyPress, 1650, Qt::Key_Return, Bt, {}, 28, true), waits},
-                      {key(Kind::KeyRelease, 1750, Qt::Key_Return, Bt, {}, 28), Decision::PressFirst},
-                      {key(Kind::KeyPress, 2500, Qt::Key_Return, Bt, {}, 28), in},
-                      {key(Kind::KeyRelease, 2600, Qt::Key_Return, Bt, {}, 28), in}};
+                      {hidden(B, 1010), in},
+                      {key(Kind::KeyPress, 2000, Qt::Key_Alt, Bt, {}, 56), in},
+                      {key(Kind::KeyPress, 2010, Qt::Key_I, Bt, alt, 23), in},
+                      {key(Kind::KeyRelease, 2020, Qt::Key_I, Bt, alt, 23), in},
+                      {key(Kind::KeyRelease, 2030, Qt::Key_Alt, Bt, alt, 56), in},
+                      {shown(B, 2050), in},
+                      {key(Kind::ShortcutOverride, 2650, Qt::Key_Return, Bt, {}, 28, true), out},
+                      {key(Kind::KeyPress, 2650, Qt::Key_Return, Bt, {}, 28, true), waits},
+                      {key(Kind::KeyRelease, 2750, Qt::Key_Return, Bt, {}, 28), Decision::PressFirst},
+                      {key(Kind::KeyPress, 3500, Qt::Key_Return, Bt, {}, 28), in},
+                      {key(Kind::KeyRelease, 3600, Qt::Key_Return, Bt, {}, 28), in}};
     // Enter held on "Inizia il Test": the box comes, then the repeats at
     // the keyboard's rate; on X11 paired with releases of the same moment.
     QTest::addRow("a key held through a switch acts once, its first repeat kept waiting")

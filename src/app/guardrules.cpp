@@ -2,6 +2,7 @@
 #include "app/guardrules.h"
 
 #include <algorithm>
+#include <optional>
 #include <cstdlib>
 
 namespace {
@@ -101,7 +102,8 @@ GuardRules::Decision GuardRules::decide(const GuardEvent &e)
 void GuardRules::noteSwitch(const GuardEvent &e)
 {
     m_switchedSinceActed = true;
-    m_switchedSincePress = true;
+    for (bool &switched : m_pressedOnly)
+        switched = true;
     m_waiting = false;
     m_typedSinceSwitch = false;
     m_held = true;
@@ -213,9 +215,9 @@ bool GuardRules::pressesFromTextBox(const GuardEvent &e) const
 
 // Only a press that would act waits: in a text box a typing key's repeats
 // type as they are, and the hold drops what it drops.
-bool GuardRules::mayBeLostRelease(const GuardEvent &e) const
+bool GuardRules::mayBeLostRelease(const GuardEvent &e, bool switchedSincePress)
 {
-    return e.kind == Kind::KeyPress && e.autoRepeat && m_switchedSincePress
+    return e.kind == Kind::KeyPress && e.autoRepeat && switchedSincePress
             && (e.controlKind != Control::TextBox || isCommand(e));
 }
 
@@ -233,17 +235,18 @@ GuardRules::Decision GuardRules::decideKey(const GuardEvent &e)
     const bool repeat = repeats(e);
     // Any event of a key but the shortcut override before a press tells
     // what a press that waits was.
-    const bool waited = m_waiting && id == m_pressedKey;
-    if (e.kind != Kind::ShortcutOverride)
+    const bool waited = m_waiting && id == m_waitingKey;
+    // Whether this is the first event of its key since its press, and a
+    // switch came between.
+    std::optional<bool> firstSincePress;
+    if (e.kind != Kind::ShortcutOverride) {
         m_waiting = false;
-    bool firstSincePress = false;
-    if (e.kind == Kind::KeyPress && !e.autoRepeat) {
-        m_pressedKey = id;
-        m_keyEventSincePress = false;
-        m_switchedSincePress = false;
-    } else if (id == m_pressedKey && e.kind != Kind::ShortcutOverride) {
-        firstSincePress = !m_keyEventSincePress;
-        m_keyEventSincePress = true;
+        if (const auto pressed = m_pressedOnly.constFind(id); pressed != m_pressedOnly.cend()) {
+            firstSincePress = *pressed;
+            m_pressedOnly.erase(pressed);
+        }
+        if (e.kind == Kind::KeyPress && !e.autoRepeat)
+            m_pressedOnly.insert(id, false);
     }
     // The shortcut override comes before its press, and is judged alike.
     if (e.kind == Kind::KeyPress)
@@ -256,8 +259,10 @@ GuardRules::Decision GuardRules::decideKey(const GuardEvent &e)
         // or since the screen before must not fill the next text box.
         if (toTextBox && !isCommand(e) && m_typing.contains(id))
             return Decision::Admit;
-        if (firstSincePress && mayBeLostRelease(e) && !holdsBack && !(toTextBox && altTypes(e))) {
+        if (firstSincePress && mayBeLostRelease(e, *firstSincePress) && !holdsBack
+            && !(toTextBox && altTypes(e))) {
             m_waiting = true;
+            m_waitingKey = id;
             m_droppedPresses.remove(id);
             return Decision::Wait;
         }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QHash>
 #include <QPoint>
 #include <QSet>
 #include <QtGlobal>
@@ -115,7 +116,7 @@ private:
     bool isSecondHalf(const GuardEvent &press) const;
     bool repeats(const GuardEvent &key) const;
     bool pressesFromTextBox(const GuardEvent &key) const;
-    bool mayBeLostRelease(const GuardEvent &key) const;
+    static bool mayBeLostRelease(const GuardEvent &key, bool switchedSincePress);
 
     int m_holdMs;
     int m_doubleClickMs;
@@ -147,11 +148,11 @@ private:
     quint64 m_releasedAt = 0;
     bool m_releasedTyping = false;
     quint64 m_pressedAt = 0; // the window system's time of the last key press, 0 when unknown
-    // The last press not marked as a repeat, and what came since.
-    quint64 m_pressedKey = 0;
-    bool m_keyEventSincePress = false; // an event of that key
-    bool m_switchedSincePress = false;
-    bool m_waiting = false; // a press of m_pressedKey waits for its key's next event
+    // Keys pressed (not marked as repeats) with no event of theirs since,
+    // each with whether a switch came since its press.
+    QHash<quint64, bool> m_pressedOnly;
+    bool m_waiting = false; // a press of m_waitingKey waits for its key's next event
+    quint64 m_waitingKey = 0;
     QSet<quint64> m_droppedPresses; // keys still down whose press was dropped
     QSet<quint64> m_typing; // keys still down whose press typed in a text box
 };
