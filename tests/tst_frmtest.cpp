@@ -216,7 +216,7 @@ void TestFrmTest::accessibility_screenReaderView()
              QStringLiteral("Domanda 2 di %1").arg(RulesTexts::questions));
     test()->Tempodisponibile_Timer();
     QCOMPARE(iface(control(QStringLiteral("lbltempo")))->text(QAccessible::Name),
-             QStringLiteral("Tempo rimanente 14:00"));
+             QStringLiteral("Tempo rimanente %1:00").arg(TestRules::minutes - 1));
 }
 
 QTEST_MAIN(TestFrmTest)
