@@ -1,9 +1,11 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # make run            installs what building and running need, builds and starts the program
 # make test           also what the tests need; builds everything and runs every test
+# make test-desktop   the same tests, run as from a desktop session's terminal
 # make test-sanitize  the same tests, built with AddressSanitizer and UBSan
 # make bench          also what the benchmarks need; the benchmark table
 # make package        also the packaging tools; the Debian package in build-package/, checked by lintian
+# make dist           the release tarball, made again byte for byte from its tag
 # make source-package the Debian source package of the commit checked out, and the package
 #                     built from it as Debian builds it, in build-source/, checked by lintian
 # make windows        the Windows build, tested under Wine, with its installer
@@ -36,13 +38,13 @@ SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all deps configure build run test test-sanitize bench package source-package windows clean
+.PHONY: all deps configure build run test test-desktop test-sanitize bench package dist source-package windows clean
 
 all: build
 
 # What every target below installs.
 deps:
-	@$(DEPS) run test bench package
+	@$(DEPS) run test bench package desktop
 
 configure:
 	@$(DEPS) run
@@ -61,6 +63,17 @@ test:
 	cmake --build $(BUILD_DIR) --parallel $(JOBS)
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel $(JOBS)
 
+# The same suite, run as from a terminal of a desktop session: DISPLAY,
+# SESSION_MANAGER, DBUS_SESSION_BUS_ADDRESS, XDG_RUNTIME_DIR and
+# WAYLAND_DISPLAY name a desktop of its own (scripts/ci/desktop-session.sh),
+# which fails the run if a test joined its session or left a window on it.
+test-desktop:
+	@$(DEPS) run test desktop
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(CHECKED) -DBUILD_TESTING=ON
+	cmake --build $(BUILD_DIR) --parallel $(JOBS)
+	cd $(BUILD_DIR) && $(CURDIR)/scripts/ci/desktop-session.sh -- \
+		env QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel $(JOBS)
+
 test-sanitize:
 	@$(DEPS) run test
 	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CHECKED) -DBUILD_TESTING=ON \
@@ -75,30 +88,47 @@ bench:
 	cmake --build $(BUILD_DIR) --parallel $(JOBS) --target bench_table
 	./$(BUILD_DIR)/bench/bench_table
 
+# A Debian package draws with the system's fonts and speaks with Qt's
+# installed Italian catalogue, which it depends on, rather than copies of
+# its own (the Windows build embeds them).
+SYSTEM_FILES = -DQUIZ_EMBED_FONTS=OFF -DQUIZ_EMBED_QT_TRANSLATIONS=OFF
+
 # Configured for /usr, where the package installs, so that the program looks
 # for the guide where the package puts its folder. lintian fails the target
 # on any error or warning; its informational tags are shown too.
 package:
 	@$(DEPS) run package
 	cmake -S . -B $(PACKAGE_DIR) -DCMAKE_BUILD_TYPE=Release $(UNCHECKED) \
-		-DCMAKE_INSTALL_PREFIX=/usr $(NO_TESTS) -DQUIZ_BUILD_BENCHMARKS=OFF -DQUIZ_BUILD_TOOLS=OFF
+		-DCMAKE_INSTALL_PREFIX=/usr $(NO_TESTS) -DQUIZ_BUILD_BENCHMARKS=OFF -DQUIZ_BUILD_TOOLS=OFF \
+		$(SYSTEM_FILES)
 	cmake --build $(PACKAGE_DIR) --parallel $(JOBS)
 	rm -f $(PACKAGE_DIR)/*.deb
 	cd $(PACKAGE_DIR) && cpack -G DEB
 	lintian --fail-on error,warning --display-info $(PACKAGE_DIR)/*.deb
 	@ls -1 $(PACKAGE_DIR)/*.deb
 
-# The source package is made from the commit checked out (git archive), so
-# that no build folder and no uncommitted change goes in; dpkg-buildpackage
-# then builds the package from it, the tests run as debian/rules runs them.
-# The groups below hold debian/control's Build-Depends (a test checks it).
+# The upstream tarball of a release, made again byte for byte from its tag
+# (scripts/dist.sh): quiz-informatica_VERSION.orig.tar.gz in $(DIST_DIR).
+# TAG=HEAD makes one of the commit checked out, for a trial.
+DIST_DIR ?= dist
+TAG ?= v$(shell sed -n 's/^ *VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt | head -n 1)
+dist:
+	./scripts/dist.sh $(TAG) $(DIST_DIR)
+
+# The source package of the commit checked out: its upstream tarball
+# (scripts/dist.sh, without debian/), the tree unpacked from it with the
+# commit's debian/, then dpkg-buildpackage, the tests run as debian/rules
+# runs them. The groups below hold debian/control's Build-Depends (a test
+# checks it). lintian's one warning left to a sponsor: the ITP bug that
+# the first upload closes, whose number only the upload has.
+SOURCE_PACKAGE_LINTIAN = --fail-on error,warning --display-info --pedantic \
+	--suppress-tags initial-upload-closes-no-bugs
 source-package:
 	@$(DEPS) run test package
 	rm -rf $(SOURCE_PACKAGE_DIR)
-	mkdir -p $(SOURCE_PACKAGE_DIR)/quiz-informatica
-	git archive --format=tar HEAD | tar -x -C $(SOURCE_PACKAGE_DIR)/quiz-informatica
+	./scripts/dist.sh HEAD $(SOURCE_PACKAGE_DIR) --unpack quiz-informatica
 	cd $(SOURCE_PACKAGE_DIR)/quiz-informatica && dpkg-buildpackage -us -uc -j$(JOBS)
-	lintian --fail-on error,warning --display-info $(SOURCE_PACKAGE_DIR)/*.changes
+	lintian $(SOURCE_PACKAGE_LINTIAN) $(SOURCE_PACKAGE_DIR)/*.changes
 	@ls -1 $(SOURCE_PACKAGE_DIR)/*.dsc $(SOURCE_PACKAGE_DIR)/*.tar.* $(SOURCE_PACKAGE_DIR)/*.deb
 
 # Cross-built with MinGW-w64; the Qt for Windows it needs is built once and

@@ -43,7 +43,10 @@ BENCHMARK(BM_ResultRow)->Unit(benchmark::kMicrosecond);
 
 // Wall time: the flush waits for the disk, not for the processor. The file
 // lies under TMPDIR, so the figure is that disk's (on a tmpfs the flush is
-// free).
+// free). Each append is the whole verified one: the lock file made and
+// removed, the file opened, its end found by reading, the row written,
+// flushed and read back through a file opened anew. Debian 12, ext4 on a
+// virtual disk, 5 repetitions three times: medians of 0.42 to 0.48 ms.
 void BM_AppendRow(benchmark::State &state)
 {
     const auto quiz = namedTest();
@@ -57,7 +60,7 @@ void BM_AppendRow(benchmark::State &state)
             break;
         }
     }
-    state.SetLabel("target: < 16 ms with the result screen");
+    state.SetLabel("target: < 1.5 ms, read back included");
 }
 BENCHMARK(BM_AppendRow)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

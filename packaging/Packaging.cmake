@@ -24,8 +24,42 @@ quiz_read_news("${PROJECT_SOURCE_DIR}/NEWS" quiz_news_version quiz_news_date)
 set(quiz_packaging_dir "${PROJECT_BINARY_DIR}/packaging")
 set(quiz_doc_dir "${CMAKE_INSTALL_DATAROOTDIR}/doc/quiz-informatica")
 
-# The licences travel with the program, the embedded fonts' among them.
-configure_file("${CMAKE_CURRENT_LIST_DIR}/copyright.in" "${quiz_packaging_dir}/copyright" @ONLY)
+# The licences travel with the program, those of the fonts and the catalogue
+# it embeds among them; a build that uses the system's (QUIZ_EMBED_FONTS,
+# QUIZ_EMBED_QT_TRANSLATIONS) states neither their files nor their licences.
+set(quiz_carried "")
+set(quiz_dropped "")
+if(QUIZ_EMBED_FONTS)
+    list(APPEND quiz_carried "four font files")
+else()
+    list(APPEND quiz_dropped "Files: LiberationSans" "Files: DancingScript" "License: OFL-1.1")
+endif()
+if(QUIZ_EMBED_QT_TRANSLATIONS)
+    list(APPEND quiz_carried "Qt's Italian catalogue")
+else()
+    list(APPEND quiz_dropped "Files: qtbase_it" "License: GPL-3 with Qt-1.0 exception")
+endif()
+if(quiz_carried)
+    list(JOIN quiz_carried " and " quiz_carried)
+    set(quiz_copyright_comment "The program, usr/bin/quiz-informatica, carries within it, besides
+ our own code, pictures and texts,
+ ${quiz_carried},
+ which the build copies from Debian's own packages: the files below named
+ after them. Their copyright holders and licences are stated here as the
+ copyright files of those Debian packages state them.")
+else()
+    set(quiz_copyright_comment "The program, usr/bin/quiz-informatica, carries our own code,
+ pictures and texts only: the fonts it draws with and Qt's Italian catalogue
+ are the system's, from the packages its own package depends on.")
+endif()
+file(READ "${CMAKE_CURRENT_LIST_DIR}/copyright.in" quiz_copyright)
+# A paragraph is its first line and every line up to the next blank one.
+foreach(start IN LISTS quiz_dropped)
+    string(REGEX REPLACE "\n${start}[^\n]*(\n[^\n]+)*\n" "" quiz_copyright "${quiz_copyright}")
+endforeach()
+file(CONFIGURE OUTPUT "${quiz_packaging_dir}/copyright" CONTENT "${quiz_copyright}" @ONLY)
+set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+    "${CMAKE_CURRENT_LIST_DIR}/copyright.in")
 
 if(WIN32)
     include("${CMAKE_CURRENT_LIST_DIR}/windows/Deploy.cmake")
@@ -102,7 +136,17 @@ if(UNIX AND NOT APPLE)
     # copy of it, or `cmake --install --prefix /usr`): the prefix is looked
     # at when installing, since --prefix may change it then, and nothing of
     # lintian's goes into /usr/local, /opt or a home folder.
-    set(quiz_overrides "${CMAKE_CURRENT_LIST_DIR}/quiz-informatica.lintian-overrides")
+    # The alarm on PCRE is about the embedded catalogue of Qt's texts: a
+    # build that uses the system's has no such alarm, and no override of it.
+    file(READ "${CMAKE_CURRENT_LIST_DIR}/quiz-informatica.lintian-overrides" quiz_overrides_text)
+    if(NOT QUIZ_EMBED_QT_TRANSLATIONS)
+        string(REGEX REPLACE "\n# The program links no PCRE[^[]*\\[usr/bin/quiz-informatica\\]\n" "\n"
+            quiz_overrides_text "${quiz_overrides_text}")
+    endif()
+    set(quiz_overrides "${quiz_packaging_dir}/quiz-informatica.lintian-overrides")
+    file(CONFIGURE OUTPUT "${quiz_overrides}" CONTENT "${quiz_overrides_text}" @ONLY)
+    set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+        "${CMAKE_CURRENT_LIST_DIR}/quiz-informatica.lintian-overrides")
     install(CODE "if(CMAKE_INSTALL_PREFIX MATCHES \"(^|/)usr/*$\")
         file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/lintian/overrides\"
             TYPE FILE RENAME quiz-informatica FILES \"${quiz_overrides}\")
@@ -140,12 +184,15 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries (Qt 6, libxcb, fontconfig, the C++ runtime) as the binary
 # needs them; the X11 platform and the JPEG reader come with libqt6gui6.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The faces the screens are drawn with: the program carries them too, but
-# starts faster with the system's copies, which need no registering. The
-# message boxes and the text boxes' menus use the desktop's own face: where
-# fonts-liberation2 alone satisfies fontconfig, its generic sans-serif is
-# Liberation Mono, so the package brings Debian's usual desktop face.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, fonts-dancingscript, fonts-dejavu-core")
+# The faces the screens are drawn with and Qt's Italian texts: `make
+# package` builds, as Debian does, without copies of its own (where a build
+# embeds them, it starts faster all the same with the system's faces, which
+# need no registering). The message boxes and the text boxes' menus use the
+# desktop's own face: where fonts-liberation2 alone satisfies fontconfig,
+# its generic sans-serif is Liberation Mono, so the package brings Debian's
+# usual desktop face.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "fonts-liberation2, fonts-dancingscript, fonts-dejavu-core, qt6-translations-l10n")
 # The guide opens with the desktop's viewer, through xdg-open.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 

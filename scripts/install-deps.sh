@@ -37,12 +37,14 @@ group_run=(
 # manager of the tests' own that plays the logout, and xsm, the real one,
 # with iceauth (in x11-xserver-utils), which it makes its key file with;
 # poppler's tools, which read the staff's report back as text and as
-# pictures.
+# pictures; FUSE, for a file system of the tests' own that behaves as a
+# lab's network mounts do, and libfaketime, which sets a PC's clock wrong.
 group_test=(
     desktop-file-utils appstream man-db poppler-utils
     xvfb openbox x11-utils libxcb-xtest0-dev weston qt6-wayland
     clang libclang-rt-14-dev
     libreoffice-calc-nogui strace libsm-dev x11-session-utils x11-xserver-utils xdotool
+    fuse3 libfuse3-dev faketime
 )
 
 # The benchmarks: Google Benchmark, and a private desktop session in which
@@ -56,6 +58,11 @@ group_bench=(
 # the source package (debian/), with git making that of the commit.
 group_package=(
     dpkg-dev file lintian debhelper git
+)
+# The desktop that CI runs the suite from once more (scripts/ci/desktop-session.sh):
+# a session bus beside the test group's X server, compositor and xsm.
+group_desktop=(
+    dbus-daemon
 )
 
 usage() {

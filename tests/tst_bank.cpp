@@ -298,6 +298,9 @@ private Q_SLOTS:
     void rewrittenEntries_keyNamesTheRightAnswer_data();
     void rewrittenEntries_keyNamesTheRightAnswer();
 
+    void sharedForm_rightAnswerLooksLikeTheWrongOnes_data();
+    void sharedForm_rightAnswerLooksLikeTheWrongOnes();
+
     void answeringPairs_reworkedEntryHoldsNoTelltale_data();
     void answeringPairs_reworkedEntryHoldsNoTelltale();
 
@@ -695,6 +698,34 @@ void TestBank::rewrittenEntries_keyNamesTheRightAnswer()
     QCOMPARE(m_bank.domande[number], question);
     QCOMPARE(int(m_bank.esatte[number]), key);
     QCOMPARE(m_bank.risposte(number, key), rightAnswer);
+}
+
+void TestBank::sharedForm_rightAnswerLooksLikeTheWrongOnes_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("opening"); // a pattern every answer starts with
+    QTest::addColumn<QString>("right"); // words of the right answer
+
+    // Three restrictive wrong answers ("Solo se...") against one "Anche se"
+    // gave the right one away; so did the one "un sistema" among three
+    // "un programma che".
+    QTest::addRow("114") << 114 << QStringLiteral("Anche (se|senza) ") << QStringLiteral("è spento");
+    QTest::addRow("117") << 117 << QStringLiteral("un sistema che ") << QStringLiteral("filtra il traffico");
+}
+
+// The entries whose right answer once stood out by its form: now every
+// answer opens alike, and the key still names the right one.
+void TestBank::sharedForm_rightAnswerLooksLikeTheWrongOnes()
+{
+    QFETCH(int, number);
+    QFETCH(QString, opening);
+    QFETCH(QString, right);
+
+    const QRegularExpression form(u'^' + opening);
+    for (int a = 0; a < 4; ++a)
+        QVERIFY2(form.match(m_bank.risposte(number, a)).hasMatch(), qPrintable(m_bank.risposte(number, a)));
+    QVERIFY2(m_bank.risposte(number, m_bank.esatte[number]).contains(right),
+             qPrintable(m_bank.risposte(number, m_bank.esatte[number])));
 }
 
 void TestBank::answeringPairs_reworkedEntryHoldsNoTelltale_data()

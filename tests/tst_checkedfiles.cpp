@@ -247,7 +247,9 @@ void TestCheckedFiles::fileThatFails_isNeverRecorded()
                 m_questions, CheckedFiles(m_cache), saying(context), fit.maker());
         QVERIFY(!outcome.ok());
         QCOMPARE(fit.made, 1);
-        QCOMPARE(outcome.errors.size(), (twice ? 1 : 0) + (fits ? 0 : (twice ? 31 : 30) * 5));
+        // Where every text is refused no question is left to count, which
+        // is one more error of the file as a whole.
+        QCOMPARE(outcome.errors.size(), (twice ? 1 : 0) + (fits ? 0 : (twice ? 31 : 30) * 5 + 1));
     }
     QVERIFY(!QFile::exists(m_cache));
 }

@@ -4,14 +4,18 @@
 // and every mistake without any window system, as over ssh.
 #include "app/commandline.h"
 #include "platform/language.h"
+#include "results/resultsrecord.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -30,6 +34,8 @@ private Q_SLOTS:
     void restartOptions_giveTheOptionsBackWithWholePaths_data();
     void restartOptions_giveTheOptionsBackWithWholePaths();
     void program_answerThatCannotBeWritten_exitsWithOne_data();
+    void labFolder_eachPcItsOwnFile_data();
+    void labFolder_eachPcItsOwnFile();
     void program_answerThatCannotBeWritten_exitsWithOne();
 
 private:
@@ -90,6 +96,18 @@ void addMistakes(const QString &folder, const QString &pipe)
 #else
     Q_UNUSED(pipe);
 #endif
+    const QString aFile = QCoreApplication::applicationFilePath();
+    QTest::addRow("a lab's folder that is a file")
+            << QStringList{QStringLiteral("--cartella-risultati"), aFile}
+            << QStringLiteral("--cartella-risultati: «%1» non è una cartella.")
+                       .arg(QDir::toNativeSeparators(aFile));
+    QTest::addRow("a lab's folder and a results file")
+            << QStringList{QStringLiteral("--cartella-risultati"), folder, risultati, QStringLiteral("r.csv")}
+            << QStringLiteral("--cartella-risultati non va insieme a --risultati né a --senza-risultati.");
+    QTest::addRow("a lab's folder and no results")
+            << QStringList{QStringLiteral("--senza-risultati"), QStringLiteral("--cartella-risultati"),
+                           folder}
+            << QStringLiteral("--cartella-risultati non va insieme a --risultati né a --senza-risultati.");
     QTest::addRow("an option of no one")
             << QStringList{QStringLiteral("--domani")} << QStringLiteral("Opzione sconosciuta 'domani'.");
     QTest::addRow("no value") << QStringList{risultati}
@@ -98,13 +116,21 @@ void addMistakes(const QString &folder, const QString &pipe)
     // nothing, and the staff would think it did.
     QTest::addRow("the file's order without a file")
             << QStringList{QStringLiteral("--ordine-del-file")}
-            << QStringLiteral("--ordine-del-file vale solo insieme a --domande FILE.");
+            << QStringLiteral("--ordine-del-file vale solo insieme a --domande FILE o a --verifica-domande "
+                              "FILE.");
     // The parser would take the option for the file's name.
     QTest::addRow("--risultati, then an option")
             << QStringList{risultati, QStringLiteral("--senza-risultati")}
             << QStringLiteral("--risultati vuole il nome di un file, e «--senza-risultati» è un'opzione; un "
                               "file con quel nome va scritto «%1».")
                        .arg(QDir::toNativeSeparators(QStringLiteral("./--senza-risultati")));
+    // The code is set on its own, never as a side effect of starting.
+    QTest::addRow("the code with the kiosk")
+            << QStringList{QStringLiteral("--imposta-codice"), QStringLiteral("--chiosco")}
+            << QStringLiteral("--imposta-codice va da solo.");
+    QTest::addRow("the report in the kiosk")
+            << QStringList{QStringLiteral("--rapporto"), QStringLiteral("--chiosco")}
+            << QStringLiteral("--rapporto va soltanto con i file dei risultati, --uscita, --finestra e --domande.");
     QTest::addRow("--domande, then a toolkit's option")
             << QStringList{QStringLiteral("--domande"), QStringLiteral("-platform"), QStringLiteral("xcb")}
             << QStringLiteral("--domande vuole il nome di un file, e «-platform» è un'opzione; un file con "
@@ -205,12 +231,17 @@ void TestCommandLine::restartOptions_giveTheOptionsBackWithWholePaths_data()
     const QString gara = QDir::current().absoluteFilePath(QStringLiteral("gara.csv"));
     const QString domande = QDir::current().absoluteFilePath(QStringLiteral("domande.txt"));
     QTest::addRow("none") << QStringList() << QStringList();
+    QTest::addRow("the kiosk") << QStringList{QStringLiteral("--chiosco")} << QStringList{QStringLiteral("--chiosco")};
     QTest::addRow("a results file, given relative")
             << QStringList{QStringLiteral("--risultati"), QStringLiteral("gara.csv")}
             << QStringList{QStringLiteral("--risultati"), gara};
     QTest::addRow("no results, the school's questions")
             << QStringList{QStringLiteral("--domande=domande.txt"), QStringLiteral("--senza-risultati")}
             << QStringList{QStringLiteral("--senza-risultati"), QStringLiteral("--domande"), domande};
+    QTest::addRow("a lab's folder, given relative")
+            << QStringList{QStringLiteral("--cartella-risultati"), QStringLiteral("lab")}
+            << QStringList{QStringLiteral("--cartella-risultati"),
+                           QDir::current().absoluteFilePath(QStringLiteral("lab"))};
     QTest::addRow("both files, a toolkit's option left out")
             << QStringList{QStringLiteral("-platform"),   QStringLiteral("xcb"),
                            QStringLiteral("--domande"),   QStringLiteral("domande.txt"),
@@ -233,8 +264,40 @@ void TestCommandLine::restartOptions_giveTheOptionsBackWithWholePaths()
     const CommandLine::Options again
             = CommandLine::parse(QStringList{QStringLiteral("quiz-informatica")} + restart);
     QCOMPARE(again.resultsFile, options.resultsFile);
+    QCOMPARE(again.resultsFolder, options.resultsFolder);
     QCOMPARE(again.resultsOff, options.resultsOff);
     QCOMPARE(again.questions.domande, options.questions.domande);
+}
+
+void TestCommandLine::labFolder_eachPcItsOwnFile_data()
+{
+    QTest::addColumn<QString>("computer");
+    QTest::addColumn<QString>("file");
+    QTest::addRow("a plain name") << QStringLiteral("LAB-PC07") << QStringLiteral("risultati-LAB-PC07.csv");
+    QTest::addRow("a name with its domain")
+            << QStringLiteral("pc1.scuola.lan") << QStringLiteral("risultati-pc1_scuola_lan.csv");
+    QTest::addRow("what no share takes in a name")
+            << QStringLiteral("aula/3:b\\è*") << QStringLiteral("risultati-aula_3_b___.csv");
+    QTest::addRow("no name at all") << QString() << QStringLiteral("risultati-computer.csv");
+}
+
+// Each PC of a lab writes a file of its own in the folder, named after
+// it, so that no two PCs ever share a file; the record the option makes
+// is that file of this PC.
+void TestCommandLine::labFolder_eachPcItsOwnFile()
+{
+    QFETCH(QString, computer);
+    QFETCH(QString, file);
+    const QString lab = QDir::current().absoluteFilePath(QStringLiteral("lab"));
+    QCOMPARE(CommandLine::resultsFileIn(lab, computer), lab + u'/' + file);
+    const CommandLine::Options options
+            = CommandLine::parse({QStringLiteral("quiz-informatica"), QStringLiteral("--cartella-risultati"),
+                                  QStringLiteral("lab")});
+    QCOMPARE(options.error, QString());
+    QCOMPARE(options.resultsFolder, lab);
+    const std::unique_ptr<ResultsRecord> record = CommandLine::resultsRecord(options);
+    QCOMPARE(record->location(),
+             QDir::toNativeSeparators(CommandLine::resultsFileIn(lab, QSysInfo::machineHostName())));
 }
 
 void TestCommandLine::program_answerThatCannotBeWritten_exitsWithOne_data()

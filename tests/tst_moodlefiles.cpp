@@ -57,7 +57,6 @@ private Q_SLOTS:
     void xml_brokenFiles_refusedWithTheirLine();
     void xml_bomb_isNeverExpanded();
     void xml_tenThousandQuestions_allRead();
-    void keys_mostlyOnOneLetter_warned();
 };
 
 void TestMoodleFiles::defaultExport_readAsTheCandidateSeesIt_data()
@@ -112,8 +111,13 @@ void TestMoodleFiles::defaultExport_readAsTheCandidateSeesIt()
     QVERIFY2(all.contains(QStringLiteral("commento")) && all.contains(QStringLiteral("altre 29 righe")),
              qPrintable(all));
     const QString summary = QuestionFile::summary(outcome);
-    QVERIFY2(summary.contains(QStringLiteral(
-                     "A 30, B 0, C 0, D 0.\nAttenzione: la risposta giusta è la A in 30 domande su 30")),
+    // Moodle keeps the right answer first, and shuffles for every candidate
+    // as the test does: worth a note, not a warning.
+    QVERIFY2(summary.contains(QStringLiteral("A 30, B 0, C 0, D 0.\nNota: nel file la risposta giusta è la A in 30 "
+                                             "domande su 30, ma il test mescola")),
+             qPrintable(summary));
+    QVERIFY2(QuestionFile::summary(outcome, true)
+                     .contains(QStringLiteral("Attenzione: la risposta giusta è la A in 30 domande su 30;")),
              qPrintable(summary));
 }
 
@@ -138,7 +142,7 @@ void TestMoodleFiles::formattedText_showsItsPlainText_data()
                                                  << "Tutto su una riga";
     QTest::addRow("markdown list") << "Scegliete:\n\n- la *prima*\n- la **seconda**"
                                    << "markdown"
-                                   << "Scegliete:\nla prima\nla seconda";
+                                   << "Scegliete:\n• la prima\n• la seconda";
     QTest::addRow("moodle auto-format") << "Riga uno\nriga <i>due</i> &amp; tre"
                                         << "moodle"
                                         << "Riga uno\nriga due && tre";
@@ -248,7 +252,9 @@ void TestMoodleFiles::otherKinds_refusedOnTheirLineWithWhatToDo_data()
     multi.answers[0].fraction = multi.answers[1].fraction = QStringLiteral("50");
     multi.answers[2].fraction = multi.answers[3].fraction = QStringLiteral("-100");
     QTest::addRow("GIFT several right") << MoodleExport::gift(withBank(multi)) << 3 << "%50%";
-    QTest::addRow("XML single false") << MoodleExport::xml(withBank(multi)) << 4 << "Una sola risposta";
+    const QByteArray multiXml = MoodleExport::xml(withBank(multi));
+    QTest::addRow("XML single false") << multiXml << lineOf(multiXml, "<answer fraction=\"50\"")
+                                      << "«Una sola risposta»";
     MoodleExport::Question half = one(QStringLiteral("<p>Quale?</p>"), {"a", "b", "c", "d"});
     half.answers[1].fraction = QStringLiteral("50");
     const QByteArray halfXml = MoodleExport::xml(withBank(half));
@@ -263,26 +269,26 @@ void TestMoodleFiles::otherKinds_refusedOnTheirLineWithWhatToDo_data()
     truefalse.type = QStringLiteral("truefalse");
     truefalse.answers = {{"100", "true", {}}, {"0", "false", {}}};
     QTest::addRow("GIFT true/false") << MoodleExport::gift(withBank(truefalse)) << 2 << "togliete la domanda";
-    QTest::addRow("XML true/false") << MoodleExport::xml(withBank(truefalse)) << 4 << "vero/falso";
+    QTest::addRow("XML true/false") << MoodleExport::xml(withBank(truefalse)) << 4 << "«Vero/Falso»";
     MoodleExport::Question essay = truefalse;
     essay.type = QStringLiteral("essay");
-    QTest::addRow("GIFT essay") << MoodleExport::gift(withBank(essay)) << 2 << "risposta aperta";
-    QTest::addRow("XML essay") << MoodleExport::xml(withBank(essay)) << 4 << "saggio";
+    QTest::addRow("GIFT essay") << MoodleExport::gift(withBank(essay)) << 2 << "«Componimento»";
+    QTest::addRow("XML essay") << MoodleExport::xml(withBank(essay)) << 4 << "«Componimento»";
     QTest::addRow("GIFT short answer")
             << QuestionFiles::gift(TestRules::questionsPerTest) + "::B::[html]<p>Chi?</p>{\n\t=%100%Turing#\n}\n"
-            << 8 * TestRules::questionsPerTest + 1 << "risposta breve";
+            << 8 * TestRules::questionsPerTest + 1 << "«Risposta breve»";
     QTest::addRow("GIFT numerical") << QuestionFiles::gift(TestRules::questionsPerTest)
                     + "::N::[html]<p>Quanto?</p>{#\n\t=%100%42:0#\n}\n"
-                                    << 8 * TestRules::questionsPerTest + 1 << "numeriche";
+                                    << 8 * TestRules::questionsPerTest + 1 << "«Numerica»";
     QTest::addRow("GIFT description") << QuestionFiles::gift(TestRules::questionsPerTest) + "::D::[html]<p>Leggete con cura.</p>\n"
                                       << 8 * TestRules::questionsPerTest + 1 << "Descrizione";
     QTest::addRow("GIFT matching") << QuestionFiles::gift(TestRules::questionsPerTest)
                     + "::M::[html]<p>Abbinate</p>{\n\t=RAM -> volatile\n\t=ROM -> permanente\n}\n"
-                                   << 8 * TestRules::questionsPerTest + 2 << "abbinamento";
+                                   << 8 * TestRules::questionsPerTest + 2 << "«Corrispondenza»";
     QTest::addRow("GIFT matching does not count")
             << QuestionFiles::gift(TestRules::questionsPerTest - 1)
                     + "::M::Abbinate{\n\t=a -> 1\n\t=b -> 2\n\t=c -> 3\n}\n"
-            << 8 * (TestRules::questionsPerTest - 1) + 2 << "abbinamento";
+            << 8 * (TestRules::questionsPerTest - 1) + 2 << "«Corrispondenza»";
 }
 
 void TestMoodleFiles::otherKinds_refusedOnTheirLineWithWhatToDo()
@@ -394,17 +400,6 @@ void TestMoodleFiles::xml_tenThousandQuestions_allRead()
     QVERIFY2(outcome.ok(), qPrintable(errorsOf(outcome).left(2000)));
     QCOMPARE(outcome.set.size(), 10000);
     QCOMPARE(outcome.set.domande.last().answers[0], QStringLiteral("Una cartella del numero 10000"));
-}
-
-void TestMoodleFiles::keys_mostlyOnOneLetter_warned()
-{
-    QList<Question> questions(40);
-    for (int n = 0; n < 40; ++n)
-        questions[n].right = qint16(n < 21 ? 2 : n % 4);
-    const QString warning = QuestionCheck::keyWarning(questions);
-    QVERIFY2(warning.contains(QStringLiteral("la C in 26 domande su 40")), qPrintable(warning));
-    // Spread as the GIFT writer spreads the built-in bank: nothing to say.
-    QCOMPARE(QuestionCheck::keyWarning(QuestionSet::interne().domande), QString());
 }
 
 QTEST_GUILESS_MAIN(TestMoodleFiles)

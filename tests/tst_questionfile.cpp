@@ -73,11 +73,13 @@ void TestQuestionFile::faultyFile_refusedWholeWithItsLineNamed_data()
     QTest::addRow("weights") << giftAfter("Domanda?\n{=a ~%50%b ~c ~d}") << 2 << "%50%";
     QTest::addRow("share of the marks")
             << giftAfter("Domanda?\n{~%50%a ~%50%b ~%-100%c ~%-100%d}") << 2 << "%50%";
-    QTest::addRow("true/false") << giftAfter("Il cielo è blu.\n{T}") << 2 << "vero/falso";
-    QTest::addRow("numeric") << giftAfter("Quanto fa 2+2? {#4}") << 1 << "numeriche";
-    QTest::addRow("essay") << giftAfter("Descrivete la RAM. {}") << 1 << "risposta aperta";
+    QTest::addRow("true/false") << giftAfter("Il cielo è blu.\n{T}") << 2 << "«Vero/Falso»";
+    QTest::addRow("numeric") << giftAfter("Quanto fa 2+2? {#4}") << 1 << "«Numerica» ({#...})";
+    QTest::addRow("essay") << giftAfter("Descrivete la RAM. {}") << 1 << "«Componimento» ({})";
     QTest::addRow("matching") << giftAfter("Abbinate: {=a -> 1 =b -> 2 =c -> 3 =d -> 4}") << 1
-                              << "abbinamento";
+                              << "«Corrispondenza» (->)";
+    QTest::addRow("ordering") << giftAfter("Mettete in ordine: {>3 ALL =uno =due =tre}") << 1
+                              << "«Ordinamento» ({>...})";
     QTest::addRow("missing word") << giftAfter("La RAM {=è ~non è ~era ~sarà} volatile.") << 1
                                   << "completamento";
     QTest::addRow("no blank line before the next")
@@ -91,6 +93,10 @@ void TestQuestionFile::faultyFile_refusedWholeWithItsLineNamed_data()
             << giftAfter("Che cosa fa il comando numero 101?\n{=x ~y ~z ~w}") << 12 << "già alla riga 1";
     QTest::addRow("character the screen cannot draw")
             << giftAfter("Domanda \xF0\x9F\x98\x80? {=a ~b ~c ~d}") << 1 << "U+1F600";
+    QTest::addRow("sign the screen cannot draw, with the fix")
+            << giftAfter("Quando a \xE2\x89\xA4 b? {=a ~b ~c ~d}") << 1 << "scrivete «<=» invece di «≤»";
+    QTest::addRow("power the screen cannot draw, with the fix")
+            << giftAfter("Quanto vale 10\xE2\x81\xB0? {=a ~b ~c ~d}") << 1 << "scrivete «10^0» invece di «10⁰»";
     QTest::addRow("tab kept by an escape-free text")
             << giftAfter("Domanda? {=a\xC2\xAD ~b ~c ~d}") << 1 << "U+00AD";
     QTest::addRow("invalid UTF-8") << giftAfter("Perch\xE9 la RAM? {=a ~b ~c ~d}") << 1
@@ -153,6 +159,13 @@ void TestQuestionFile::goodFile_acceptedWithEveryQuestion_data()
             << N << Format::Aiken;
     QTest::addRow("Aiken without blank lines")
             << QuestionFiles::aiken(N).replace("\n\n", "\n") << N << Format::Aiken;
+    // Qt's own <pre> and <code> would ask for a face that a check run with
+    // no display has not got, and crash it; a tag left open too.
+    QTest::addRow("code read without a display")
+            << QuestionFiles::gift(N)
+                    + "[html]<p>Che cosa stampa?</p><pre>print(1)</pre>{=1 ~2 ~3 ~<code>x</code>}\n\n"
+                      "[html]Ultima? <pre x{=a ~b ~c ~d}\n"
+            << N + 2 << Format::Gift;
     QTest::addRow("byte-order mark") << "\xEF\xBB\xBF" + QuestionFiles::gift(N) << N << Format::Gift;
     QTest::addRow("answers on one line")
             << QuestionFiles::gift(N - 1) + "::Titolo:: Domanda? {=a ~b ~c ~d}" << N << Format::Gift;
@@ -204,8 +217,8 @@ void TestQuestionFile::lineBreaks_anyMixCountsLinesAlike()
     QCOMPARE(read.set.domande, reference.set.domande);
 
     // The third question's second answer made empty: its line is 2 * 8 + 4
-    // whatever ends the lines.
-    QByteArray bad = QuestionFiles::gift(N);
+    // whatever ends the lines. The others still make a test.
+    QByteArray bad = QuestionFiles::gift(N + 1);
     bad.replace("~Risposta B della domanda 3", "~");
     const QuestionFile::Outcome faulty = readBytes(bad.replace("\n", lineEnd));
     QCOMPARE(faulty.errors.size(), 1);
@@ -258,7 +271,9 @@ void TestQuestionFile::manyFaults_everyOneNamedInLineOrder()
         lines.append(p.line);
     QCOMPARE(lines, (QList<int>{1, 5, 7, 0}));
     QVERIFY(outcome.errors.at(2).text().contains(QStringLiteral("«Seconda?»")));
-    QVERIFY(outcome.errors.at(3).text().contains(QStringLiteral("2 domande")));
+    // Only the questions without errors count: the first "Seconda?" alone.
+    QVERIFY2(outcome.errors.at(3).text().contains(QStringLiteral("una sola domanda senza errori")),
+             qPrintable(errorsOf(outcome)));
 }
 
 void TestQuestionFile::export_readsBackAsTheBuiltInBank()

@@ -193,7 +193,8 @@ void TestQuestionFit::screenFont_drawsEveryAllowedCharacter()
         ++allowed;
         QVERIFY2(face.supportsCharacter(c), qPrintable(QStringLiteral("U+%1").arg(uint(c), 4, 16)));
     }
-    QCOMPARE(allowed, 95 + 95 + 27);
+    // ASCII, Latin-1, Windows-1252's extras, then ⁴ to ⁹, ⁿ with ₀ to ₉, and ₐ ₑ ₒ ₓ ₔ.
+    QCOMPARE(allowed, 95 + 95 + 27 + 6 + 11 + 5);
 }
 
 void TestQuestionFit::path_notAQuestionFile_refusedClearly_data()

@@ -76,6 +76,8 @@ private Q_SLOTS:
     void windows1252File_headerCountsEveryBadLine();
     void badFile_realBoxShowsTheFirstErrors();
     void refusal_showsEightErrorsAndTheCount();
+    void checkWithoutConsole_writesTheReportAndSaysHowItWent_data();
+    void checkWithoutConsole_writesTheReportAndSaysHowItWent();
     void eventOnFiveQuestionsMore_runsToItsResultAndNamesTheFile();
 
 private:
@@ -226,9 +228,56 @@ void TestQuestionProgram::refusal_showsEightErrorsAndTheCount()
              qPrintable(text));
 #ifdef Q_OS_WIN
     QVERIFY2(text.contains(QStringLiteral("Prompt dei comandi"))
-                     && text.contains(QStringLiteral("-verifica.txt\"")),
+                     && text.contains(QStringLiteral("domande-verifica.txt.")),
              qPrintable(text));
 #endif
+}
+
+void TestQuestionProgram::checkWithoutConsole_writesTheReportAndSaysHowItWent_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<QString>("says");
+
+    QTest::addRow("good file") << QuestionFiles::gift(TestRules::questionsPerTest) << 0 << int(MessageBoxes::Information)
+                               << "Il file delle domande va bene: si può usare per l'evento.";
+    QTest::addRow("bad file") << QuestionFiles::gift(TestRules::questionsPerTest - 1) << 1 << int(MessageBoxes::Critical)
+                              << "Il file delle domande non può essere usato: va corretto.";
+}
+
+// Where no one would read the standard output, the report is written
+// beside the questions, the same as the Command Prompt's ">" would write
+// it, and a box says in words how the check went and where the report is.
+void TestQuestionProgram::checkWithoutConsole_writesTheReportAndSaysHowItWent()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, status);
+    QFETCH(int, flags);
+    QFETCH(QString, says);
+
+    const QString path = QuestionFiles::write(m_dir, QStringLiteral("gara 3B.gift"), file);
+    const QString report = m_dir.filePath(QStringLiteral("gara 3B-verifica.txt"));
+    QCOMPARE(QuestionOptions::reportPath(path), report);
+    QFile::remove(report);
+    ScriptedMessageBoxes boxes;
+    boxes.answerNext(MessageBoxes::Ok);
+    QCOMPARE(QuestionOptions::verifyInWindow(path, boxes), status);
+    QCOMPARE(boxes.shown().size(), 1);
+    const ScriptedMessageBoxes::Shown &box = boxes.shown().first();
+    QCOMPARE(box.flags, flags);
+    QVERIFY2(box.text.startsWith(says), qPrintable(box.text));
+    QVERIFY2(box.text.endsWith(QDir::toNativeSeparators(report)), qPrintable(box.text));
+
+    const Run printed = runProgram({QStringLiteral("--verifica-domande"), path});
+    QCOMPARE(printed.status, status);
+    QFile written(report);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+    QCOMPARE(QString::fromUtf8(bytes.mid(3)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), printed.out);
+    // The box shows the report's first line.
+    QVERIFY2(box.text.contains(printed.out.section(u'\n', 0, 0)), qPrintable(box.text));
 }
 
 void TestQuestionProgram::eventOnFiveQuestionsMore_runsToItsResultAndNamesTheFile()

@@ -162,7 +162,7 @@ void tst_ReportPdf::options_data()
                                     << QStringLiteral("--uscita va con --rapporto.");
     QTest::addRow("with --risultati")
             << QStringList{rapporto, QStringLiteral("--risultati"), QStringLiteral("a.csv")} << QStringList{}
-            << QStringLiteral("--rapporto va soltanto con i file dei risultati, --uscita e "
+            << QStringLiteral("--rapporto va soltanto con i file dei risultati, --uscita, --finestra e "
                               "--domande.");
     QTest::addRow("--uscita a folder") << QStringList{rapporto, uscita, m_dir.path()} << QStringList{}
                                        << QStringLiteral("--uscita: «%1» è una cartella, non un file.")
@@ -330,8 +330,8 @@ void tst_ReportPdf::questionFile_figuresAsWorkedOut()
     QVERIFY(has(QStringLiteral("Mediana +5,0$")));
     QVERIFY(has(QStringLiteral("Deviazione standard +12,7$")));
     // Question, drawn, facility, discrimination, A, B, C, D, skipped.
-    QVERIFY2(has(QStringLiteral("^ *4 +5 +80,0 +-9,7 +4\\* +1 +0 +0 +0$")), qPrintable(text));
-    QVERIFY(has(QStringLiteral("^ *1 +5 +60,0 +-12,6 +0 +3\\* +1 +1 +0$")));
+    QVERIFY2(has(QStringLiteral("^ *4 +5 +80,0 +−9,7 +4\\* +1 +0 +0 +0$")), qPrintable(text));
+    QVERIFY(has(QStringLiteral("^ *1 +5 +60,0 +−12,6 +0 +3\\* +1 +1 +0$")));
     QVERIFY(has(QStringLiteral("^ *2 +5 +26,7 +49,0 +3 +0 +1\\* +0 +1$")));
     QVERIFY(has(QStringLiteral(
             "Che cosa fa il comando numero 4\\?\\n *Da rivedere: discriminazione negativa\\.")));
@@ -403,7 +403,7 @@ void tst_ReportPdf::nothingToReport_saysWhy()
     const QByteArray before = sha(results);
     run = program({QStringLiteral("--rapporto"), results, QStringLiteral("--uscita"), results});
     QCOMPARE(run.status, 1);
-    QVERIFY2(run.err.contains(QStringLiteral("che è un file dei risultati")), qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("è un file dei risultati")), qPrintable(run.err));
     QCOMPARE(sha(results), before);
 }
 
@@ -465,7 +465,7 @@ void tst_ReportPdf::desktopAction_reportsTheDefaultFile()
     QVERIFY(entry.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(entry.readAll());
     const QRegularExpressionMatch action
-            = QRegularExpression(QStringLiteral("^Actions=rapporto;$(?:.|\\n)*^\\[Desktop Action "
+            = QRegularExpression(QStringLiteral("^Actions=(?:[a-z]+;)*rapporto;(?:[a-z]+;)*$(?:.|\\n)*^\\[Desktop Action "
                                                 "rapporto\\]\\nName=Rapporto dei "
                                                 "risultati\\nExec=(.*)$"),
                                  QRegularExpression::MultilineOption)

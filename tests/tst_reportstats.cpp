@@ -240,9 +240,8 @@ void tst_ReportStats::flags_data()
     QTest::addRow("nearly none")
             << none << false << qQNaN()
             << QStringList{QStringLiteral("quasi nessuno risponde giusto"),
-                           QStringLiteral("la risposta sbagliata B è scelta più della giusta A"),
-                           QStringLiteral("la risposta sbagliata C è scelta più della giusta A"),
-                           QStringLiteral("la risposta sbagliata D è scelta più della giusta A")};
+                           QStringLiteral("le risposte sbagliate B, C e D sono scelte ciascuna più della "
+                                          "giusta A")};
     QTest::addRow("too few") << QStringList{b, b, b, b} << true << qQNaN() << QStringList{};
 }
 

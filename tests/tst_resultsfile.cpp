@@ -187,8 +187,10 @@ void TestResultsFile::existingFile_isOnlyAppendedTo()
 }
 
 // The stick is pulled out after start-up: rows wait, in memory and in
-// order, and the next append once it is back writes them all ahead of
-// its own.
+// order. An empty folder by the same name (a bare mount point, a share
+// that answers with nothing) is not where the file was: no file is made
+// there, and the rows go on waiting. Once the file is back, the next
+// append writes them all ahead of its own.
 void TestResultsFile::folderGoneAfterStart_rowsWaitAndGoOutInOrder()
 {
     const QString folder = m_folder->filePath(QStringLiteral("chiavetta"));
@@ -196,7 +198,8 @@ void TestResultsFile::folderGoneAfterStart_rowsWaitAndGoOutInOrder()
     const QString where = folder + QStringLiteral("/risultati.csv");
     ResultsFile file(where, ResultRow::header());
     QVERIFY(file.check());
-    QCOMPARE(contents(where), bom + ResultRow::header().toUtf8());
+    const QByteArray onTheStick = contents(where);
+    QCOMPARE(onTheStick, bom + ResultRow::header().toUtf8());
 
     QVERIFY(QDir(folder).removeRecursively());
     file.append(rowFor(QStringLiteral("PRIMO"), 1));
@@ -209,13 +212,23 @@ void TestResultsFile::folderGoneAfterStart_rowsWaitAndGoOutInOrder()
 
     QVERIFY(QDir().mkpath(folder));
     file.append(rowFor(QStringLiteral("TERZO"), 3));
+    QCOMPARE(file.unwritten(), 3);
+    QCOMPARE(file.problem(), QStringLiteral("la cartella dei risultati non è raggiungibile"));
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+
+    {
+        QFile back(where);
+        QVERIFY(back.open(QIODevice::WriteOnly));
+        back.write(onTheStick);
+    }
+    file.append(rowFor(QStringLiteral("QUARTO"), 4));
     QCOMPARE(file.unwritten(), 0);
     QCOMPARE(file.problem(), QString());
     const CsvTable t = table(where);
     QCOMPARE(t.error, QString());
     QCOMPARE(surnames(t),
              (QStringList{QStringLiteral("Cognome"), QStringLiteral("PRIMO"), QStringLiteral("SECONDO"),
-                          QStringLiteral("TERZO")}));
+                          QStringLiteral("TERZO"), QStringLiteral("QUARTO")}));
 }
 
 // A path whose folder is a file fails for everyone, root included; the

@@ -9,6 +9,7 @@
 #include "report/resultsreader.h"
 #include "support/eventrows.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -66,6 +67,36 @@ QStringList messages(const ResultsReader::Reading &r, bool errors)
     return out;
 }
 
+// What reading the file a few bytes at a time changes against reading it
+// at once, as "blocks of N: ..."; empty when nothing. Blocks of one byte cut
+// at every line where no quote is open.
+QString blocksDiffer(const QByteArray &bytes)
+{
+    const ResultsReader::Reading whole = readOne(bytes);
+    auto summary = [](const ResultsReader::Reading &r) {
+        QStringList out = messages(r, true) + messages(r, false);
+        for (const ResultsReader::Row &row : r.rows)
+            out.append(QStringLiteral("%1 %2 %3 %4 %5")
+                               .arg(row.line)
+                               .arg(row.cognome, row.nome, row.provenienza)
+                               .arg(row.answers.size()));
+        return out;
+    };
+    for (const qint64 block : {1, 7, 300}) {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        ResultsReader::Reading r;
+        ResultsReader::add(r, QStringLiteral("gara.csv"), buffer, block);
+        ResultsReader::finish(r);
+        if (summary(r) != summary(whole))
+            return QStringLiteral("blocks of %1:\n%2\nagainst\n%3")
+                    .arg(block)
+                    .arg(summary(r).join(u'\n'), summary(whole).join(u'\n'));
+    }
+    return {};
+}
+
 // The file's lines with `edit` applied to line `index` (0 the header).
 QString editLine(const QString &text, int index, const std::function<QString(QString)> &edit)
 {
@@ -85,6 +116,8 @@ private Q_SLOTS:
     void forms();
     void broken_data();
     void broken();
+    void otherRules_readByWidthAndHeader_data();
+    void otherRules_readByWidthAndHeader();
     void merge_inOrderOfTimeCopiesOnce();
     void sets_neverMixed();
     void libreOffice_savedBackReadsTheSame_data();
@@ -204,6 +237,8 @@ void tst_ResultsReader::forms()
     QFETCH(QStringList, warnings);
     const ResultsReader::Reading r = readOne(bytes);
     QVERIFY2(messages(r, true).isEmpty(), qPrintable(messages(r, true).join(u"\n")));
+    const QString differ = blocksDiffer(bytes);
+    QVERIFY2(differ.isEmpty(), qPrintable(differ));
     const QStringList said = messages(r, false);
     QCOMPARE(said.size(), warnings.size());
     for (qsizetype i = 0; i < said.size(); ++i)
@@ -283,7 +318,115 @@ void tst_ResultsReader::broken_data()
                             return f.join(u';');
                         })
                        .toUtf8()
-            << 3 << QStringList{} << QStringList{QStringLiteral("gara.csv, riga 3: l'esito «")};
+            << 2 << QStringList{QStringLiteral("gara.csv, riga 3: l'esito «")} << QStringList{};
+    QTest::addRow("a question twice in one test")
+            << editLine(file, 2,
+                        [](QString l) {
+                            QStringList f = l.split(u';');
+                            f[ResultRow::fixedColumns + 2] = f[ResultRow::fixedColumns];
+                            return f.join(u';');
+                        })
+                       .toUtf8()
+            << 2 << QStringList{QStringLiteral("gara.csv, riga 3: la domanda")} << QStringList{};
+}
+
+namespace {
+// A file as a program built with `positions` questions per test writes it,
+// in `layout`'s columns: one test all right, then one closed after a crash
+// at its third position (the second a wrong answer, the third skipped),
+// given 20 minutes and resumed once where the line has those columns.
+QString otherRulesFile(const ResultRow::Layout &layout, bool header)
+{
+    const QuestionSet &bank = QuestionSet::interne();
+    QStringList head{QStringLiteral("Data e ora"),
+                     QStringLiteral("Cognome"),
+                     QStringLiteral("Nome"),
+                     QStringLiteral("Provenienza"),
+                     QStringLiteral("Esito"),
+                     QStringLiteral("Punteggio"),
+                     QStringLiteral("Percentuale (%)"),
+                     QStringLiteral("Risposte esatte"),
+                     QStringLiteral("Risposte errate"),
+                     QStringLiteral("Risposte saltate"),
+                     QStringLiteral("Fine del test"),
+                     QStringLiteral("Minuti usati")};
+    for (int i = 1; i <= layout.positions; ++i)
+        head << QStringLiteral("Domanda %1").arg(i) << QStringLiteral("Risposta %1").arg(i);
+    QString text = header ? head.join(u';') + QStringLiteral("\r\n") : QString();
+    auto line = [&](const QStringList &fixed, const QStringList &positions) {
+        QStringList f = fixed + positions;
+        while (f.size() < layout.setColumn())
+            f.append(QString());
+        if (layout.withSet)
+            f.append(QStringLiteral("interne"));
+        if (layout.withTail)
+            f << QStringLiteral("20") << QStringLiteral("1") << QString() << QString();
+        text += f.join(u';') + QStringLiteral("\r\n");
+    };
+    const int p = layout.positions;
+    QStringList all;
+    for (int q = 1; q <= p; ++q)
+        all << QString::number(q) << QString(QChar(u'A' + bank.domande.at(q - 1).right));
+    line({QStringLiteral("2026-03-14T09:00:00+01:00"), QStringLiteral("ROSSI"), QStringLiteral("ANNA"),
+          QStringLiteral("3B"), QStringLiteral("superato"), QString::number(10 * p), QStringLiteral("100"),
+          QString::number(p), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("%1 domande").arg(p),
+          QStringLiteral("12")},
+         all);
+    line({QStringLiteral("2026-03-14T09:30:00+01:00"), QStringLiteral("VERDI"), QStringLiteral("LUCA"),
+          QStringLiteral("3B"), QStringLiteral("non superato"), QStringLiteral("5"), QStringLiteral("2"),
+          QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("interrotto"),
+          QStringLiteral("4")},
+         all.mid(0, 2)
+                 + QStringList{QStringLiteral("2"), QString(QChar(u'A' + (bank.domande.at(1).right + 1) % 4)),
+                               QStringLiteral("3"), QStringLiteral("saltata")});
+    return text;
+}
+} // namespace
+
+void tst_ResultsReader::otherRules_readByWidthAndHeader_data()
+{
+    QTest::addColumn<int>("positions");
+    QTest::addColumn<bool>("withSet");
+    QTest::addColumn<bool>("withTail");
+    QTest::addColumn<bool>("header");
+    for (const int p : {30, 20, 25})
+        for (const bool header : {true, false}) {
+            QTest::addRow("%d positions, today's columns, %s", p, header ? "header" : "no header")
+                    << p << true << true << header;
+            QTest::addRow("%d positions, before the closing four, %s", p, header ? "header" : "no header")
+                    << p << true << false << header;
+            QTest::addRow("%d positions, before the questions used, %s", p, header ? "header" : "no header")
+                    << p << false << false << header;
+        }
+}
+
+// Rows of a program built with other rules count, with every earlier
+// layout of theirs: the positions from the header (or the width), the
+// verdict from their own maximum, a test closed after a crash with the
+// answers it has, the minutes and interruptions where the line has them.
+void tst_ResultsReader::otherRules_readByWidthAndHeader()
+{
+    QFETCH(int, positions);
+    QFETCH(bool, withSet);
+    QFETCH(bool, withTail);
+    QFETCH(bool, header);
+    const ResultRow::Layout layout{positions, withSet, withTail};
+    const ResultsReader::Reading r = readOne(otherRulesFile(layout, header).toUtf8());
+    QVERIFY2(messages(r, true).isEmpty(), qPrintable(messages(r, true).join(u'\n')));
+    QCOMPARE(r.rows.size(), 2);
+    const ResultsReader::Row &whole = r.rows.at(0);
+    QCOMPARE(whole.positions, positions);
+    QCOMPARE(whole.answers.size(), positions);
+    QCOMPARE(whole.punteggio, whole.maximum());
+    QVERIFY(whole.superato);
+    QCOMPARE(whole.set, QStringLiteral("interne"));
+    const ResultsReader::Row &cut = r.rows.at(1);
+    QVERIFY(cut.interrotto);
+    QCOMPARE(cut.answers.size(), 3);
+    QCOMPARE(int(cut.answers.at(2).letter), -1);
+    QCOMPARE(cut.minutiTest, withTail ? 20 : 0);
+    QCOMPARE(cut.interruzioni, withTail ? 1 : 0);
+    QCOMPARE(cut.uscite, -1);
 }
 
 // Each broken row or file is named with its line, the others still read:
@@ -308,6 +451,8 @@ void tst_ResultsReader::broken()
             = int(std::count_if(r.notices.cbegin(), r.notices.cend(),
                                 [](const ResultsReader::Notice &n) { return n.error && n.line > 0; }));
     QCOMPARE(r.rowsLeftOut, rowErrors);
+    const QString differ = blocksDiffer(bytes);
+    QVERIFY2(differ.isEmpty(), qPrintable(differ));
 }
 
 namespace {

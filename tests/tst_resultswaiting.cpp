@@ -275,8 +275,10 @@ void TestResultsWaiting::staleLock_isTakenAtOnce_aHeldOneIsNot()
     }
     QProcess holder;
     if (held) {
+        // --no-fork: flock becomes the holder itself, so that killing it
+        // ends the hold; a child of its own would sleep on, orphaned.
         holder.start(QStringLiteral("flock"),
-                     {path, QStringLiteral("sh"), QStringLiteral("-c"),
+                     {QStringLiteral("--no-fork"), path, QStringLiteral("sh"), QStringLiteral("-c"),
                       QStringLiteral("echo held; exec sleep 600")});
         QCOMPARE(firstLine(holder), QStringLiteral("held"));
     }

@@ -125,6 +125,12 @@ void TestSessionLogout::startXsm(QProcess &xsm, QProcessEnvironment &session, QB
         env.insert(key, m_x11.value(key));
     env.insert(QStringLiteral("HOME"), home);
     env.insert(QStringLiteral("SM_SAVE_DIR"), home);
+    // libICE keeps the key in $ICEAUTHORITY, else in $XDG_RUNTIME_DIR (as
+    // on every logged-in desktop, and under debhelper), else in the home:
+    // named here for xsm and its clients alike, it is the one file, and
+    // never the user's.
+    const QString keys = home + QStringLiteral("/.ICEauthority");
+    env.insert(QStringLiteral("ICEAUTHORITY"), keys);
     xsm.setProcessEnvironment(env);
     xsm.setProcessChannelMode(QProcess::MergedChannels);
     // What xsm tells comes line by line only when its output is a terminal.
@@ -133,8 +139,8 @@ void TestSessionLogout::startXsm(QProcess &xsm, QProcessEnvironment &session, QB
     const QString line = lineWith(xsm, QStringLiteral("setenv SESSION_MANAGER "), heard);
     QVERIFY2(!line.isEmpty(), heard.constData());
     session.insert(QStringLiteral("SESSION_MANAGER"), line.section(u' ', 2));
-    // xsm lets in only the clients that know its key, kept in this file.
-    session.insert(QStringLiteral("ICEAUTHORITY"), home + QStringLiteral("/.ICEauthority"));
+    // xsm lets in only the clients that know its key.
+    session.insert(QStringLiteral("ICEAUTHORITY"), keys);
 }
 
 void TestSessionLogout::logout_onEveryScreen_endsTheProgramAndWritesTheWaitingRows_data()

@@ -23,6 +23,7 @@ private Q_SLOTS:
     void fonts_systemCopyCountsOnlyWhenItIsTheSameFile();
     void fonts_withoutSystemFaces_embeddedOnesAreRegisteredAndUsed();
     void fonts_embeddedFacesAreUnderTheOpenFontLicense();
+    void fonts_screensFacesAreDrawnWithTheirFamilies();
 
     void picture_preloadedShowsTheSamePixels_data();
     void picture_preloadedShowsTheSamePixels();
@@ -35,6 +36,9 @@ private Q_SLOTS:
 // release of the family, or another face, makes the program use its own.
 void TestStartup::fonts_systemCopyCountsOnlyWhenItIsTheSameFile()
 {
+#ifdef QUIZ_SYSTEM_FONTS
+    QSKIP("built to draw with the system's faces (QUIZ_EMBED_FONTS=OFF): none is embedded");
+#endif
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString resource = QStringLiteral(":/fonts/LiberationSans-Regular.ttf");
@@ -57,22 +61,10 @@ void TestStartup::fonts_systemCopyCountsOnlyWhenItIsTheSameFile()
     QCOMPARE(Fonts::registerMissing({{resource, {dir.path()}}}), QStringList{resource});
 }
 
-// Run with a font configuration that has no fonts at all (as CTest does for
-// this case), it shows that the screens' faces then come from the program.
-void TestStartup::fonts_withoutSystemFaces_embeddedOnesAreRegisteredAndUsed()
+namespace {
+// The faces the screens name, drawn with the families that stand in for them.
+void compareScreensFaces()
 {
-    if (QFontDatabase::families().contains(QStringLiteral("Liberation Sans"))
-        || QFontDatabase::families().contains(QStringLiteral("Dancing Script")))
-        QSKIP("needs a system without the faces: FONTCONFIG_FILE pointing at a configuration without fonts");
-
-    QList<Fonts::EmbeddedFace> faces = Fonts::embeddedFaces();
-    QStringList resources;
-    for (Fonts::EmbeddedFace &face : faces) {
-        resources.append(face.resource);
-        face.systemFiles.clear();
-    }
-    QCOMPARE(Fonts::registerMissing(faces), resources);
-
     struct Expected
     {
         const char16_t *face;
@@ -87,6 +79,39 @@ void TestStartup::fonts_withoutSystemFaces_embeddedOnesAreRegisteredAndUsed()
         QCOMPARE(info.family(), QLatin1StringView(e.family));
         QCOMPARE(info.bold(), e.bold);
     }
+}
+} // namespace
+
+// Run with a font configuration that has no fonts at all (as CTest does for
+// this case), it shows that the screens' faces then come from the program.
+void TestStartup::fonts_withoutSystemFaces_embeddedOnesAreRegisteredAndUsed()
+{
+#ifdef QUIZ_SYSTEM_FONTS
+    QSKIP("built to draw with the system's faces (QUIZ_EMBED_FONTS=OFF): none is embedded");
+#endif
+    if (QFontDatabase::families().contains(QStringLiteral("Liberation Sans"))
+        || QFontDatabase::families().contains(QStringLiteral("Dancing Script")))
+        QSKIP("needs a system without the faces: FONTCONFIG_FILE pointing at a configuration without fonts");
+
+    QList<Fonts::EmbeddedFace> faces = Fonts::embeddedFaces();
+    QStringList resources;
+    for (Fonts::EmbeddedFace &face : faces) {
+        resources.append(face.resource);
+        face.systemFiles.clear();
+    }
+    QCOMPARE(Fonts::registerMissing(faces), resources);
+
+    compareScreensFaces();
+}
+
+// Whether embedded or the system's, the screens' faces are the families
+// they stand in for: a package built without copies of its own that lacks
+// its fonts' packages draws with another family, and the texts no longer
+// fit their boxes.
+void TestStartup::fonts_screensFacesAreDrawnWithTheirFamilies()
+{
+    Fonts::install();
+    compareScreensFaces();
 }
 
 namespace {
@@ -121,6 +146,9 @@ QString licenceOf(const QByteArray &name)
 // QUIZ_FONT_DIR or a system with the old release must not slip them in.
 void TestStartup::fonts_embeddedFacesAreUnderTheOpenFontLicense()
 {
+#ifdef QUIZ_SYSTEM_FONTS
+    QSKIP("built to draw with the system's faces (QUIZ_EMBED_FONTS=OFF): none is embedded");
+#endif
     const QList<Fonts::EmbeddedFace> faces = Fonts::embeddedFaces();
     QCOMPARE(faces.size(), 4);
     for (const Fonts::EmbeddedFace &face : faces) {

@@ -6,11 +6,14 @@
 #include "../startup/table.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <chrono>
 #include <optional>
 
+#include <sys/resource.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 
 namespace ReportTiming {
@@ -33,6 +36,74 @@ std::optional<double> timed(const QStringList &arguments, const QByteArrayList &
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The peak resident memory of one run, in kB, as the kernel counted it
+// for the child (ru_maxrss); none when it could not start or failed.
+std::optional<long> peakKb(const QStringList &arguments, const QByteArrayList &environment)
+{
+    QByteArrayList argv;
+    for (const QString &a : arguments)
+        argv.append(a.toLocal8Bit());
+    const pid_t child = Spawn::start(argv, environment);
+    if (child <= 0)
+        return std::nullopt;
+    int status = 0;
+    struct rusage usage = {};
+    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    return usage.ru_maxrss;
+}
+
+qint64 sizeOf(const QString &path)
+{
+    return QFileInfo(path).size();
+}
+
+// The report's peak memory: for 10,000 rows (target under 100 MB), and how
+// it grows from there to 50,000, per byte of the rows added (target at most
+// the rows' own bytes, a slope of 1).
+bool addMemoryRows(Table &table, const Programs &programs, const QTemporaryDir &dir,
+                   const QByteArrayList &environment, QString *error)
+{
+    const QString pdf = dir.filePath(QStringLiteral("memoria.pdf"));
+    QList<std::pair<qint64, long>> measured; // file bytes, peak kB
+    for (const int rows : {10000, 50000}) {
+        const QString file = dir.filePath(QStringLiteral("m%1.csv").arg(rows));
+        if (!timed({programs.rows, QString::number(rows), file}, environment)) {
+            *error = QStringLiteral("%1 could not write %2").arg(programs.rows, file);
+            return false;
+        }
+        // The least of three runs: what the report needs, not what the
+        // allocator happened to keep.
+        std::optional<long> least;
+        for (int i = 0; i < 3; ++i) {
+            const std::optional<long> kb = peakKb(
+                    {programs.program, QStringLiteral("--rapporto"), file, QStringLiteral("--uscita"), pdf},
+                    environment);
+            if (!kb) {
+                *error = QStringLiteral("the report of %1 failed").arg(file);
+                return false;
+            }
+            least = least ? std::min(*least, *kb) : *kb;
+        }
+        measured.append({sizeOf(file), *least});
+    }
+    const double mb10k = measured[0].second / 1024.0;
+    table.addRow({QStringLiteral("report of 10,000 rows: peak memory (RSS)"),
+                  QStringLiteral("%1 MB").arg(mb10k, 0, 'f', 1), QString(), QString(),
+                  QStringLiteral("< 100 MB (%1)").arg(mb10k < 100 ? u"met" : u"MISSED"),
+                  QStringLiteral("least of 3 runs; the file is %1 MB")
+                          .arg(measured[0].first / 1048576.0, 0, 'f', 1)});
+    const double slope = double(measured[1].second - measured[0].second) * 1024.0
+            / double(measured[1].first - measured[0].first);
+    table.addRow({QStringLiteral("report's peak memory per byte of rows, 10,000 to 50,000 rows"),
+                  QStringLiteral("%1×").arg(slope, 0, 'f', 2), QString(), QString(),
+                  QStringLiteral("≤ 1.00× (%1)").arg(slope <= 1.0 ? u"met" : u"MISSED"),
+                  QStringLiteral("peak %1 MB for 50,000 rows (%2 MB of file)")
+                          .arg(measured[1].second / 1024.0, 0, 'f', 1)
+                          .arg(measured[1].first / 1048576.0, 0, 'f', 1)});
+    return true;
+}
+
 } // namespace
 
 bool addRows(Table &table, const Programs &programs, int runs, QString *error)
@@ -50,7 +121,8 @@ bool addRows(Table &table, const Programs &programs, int runs, QString *error)
     }
     const QStringList report{programs.program, QStringLiteral("--rapporto"), small,
                              QStringLiteral("--uscita"), pdf};
-    const QStringList floor{programs.floor, pdf};
+    // The floor's PDF is another program's, which the report never replaces.
+    const QStringList floor{programs.floor, dir.filePath(QStringLiteral("vuoto.pdf"))};
     const QStringList year{programs.program, QStringLiteral("--rapporto"), large, QStringLiteral("--uscita"),
                            pdf};
     QList<double> ours;
@@ -76,6 +148,8 @@ bool addRows(Table &table, const Programs &programs, int runs, QString *error)
         if (i >= 0)
             big.append(*ms);
     }
+    if (!addMemoryRows(table, programs, dir, environment, error))
+        return false;
     const double bigMs = median(big);
     table.addRow({QStringLiteral("report of 10,000 rows to a written PDF (median)"),
                   QStringLiteral("%1 ms").arg(bigMs, 0, 'f', 1), QString(), QString(),

@@ -17,9 +17,11 @@ struct Programs
     QString rows; // report_rows
 };
 
-// Adds two rows to `table`: 10,000 rows to a written PDF (target 1 s), and
-// 100 rows against the floor (target 1.2 times), each the median of `runs`
-// runs, the report and the floor alternating.
+// Adds four rows to `table`: the peak memory of 10,000 rows (target under
+// 100 MB) and its growth per byte of rows up to 50,000 (target at most
+// one), 10,000 rows to a written PDF (target 1 s), and 100 rows against
+// the floor (target 1.2 times), the times each the median of `runs` runs,
+// the report and the floor alternating.
 bool addRows(Table &table, const Programs &programs, int runs, QString *error);
 
 } // namespace ReportTiming

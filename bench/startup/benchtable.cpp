@@ -15,6 +15,7 @@
 #include "table.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -139,6 +140,41 @@ void addQuestionsRow(Table &table, const Series &withFile, const Series &ours)
                           .arg(median(ours.cpuMilliseconds), 0, 'f', 1)});
 }
 
+// The kiosk's start-up, to the cover's first paint over the backdrops.
+void addKioskRow(Table &table, const Series &kiosk, const Series &ours)
+{
+    const double kioskMs = median(kiosk.milliseconds);
+    const double oursMs = median(ours.milliseconds);
+    const double ratio = kioskMs / oursMs;
+    table.addRow({QStringLiteral("start-up with --chiosco (median)"), QStringLiteral("%1 ms").arg(kioskMs, 0, 'f', 1),
+                  QStringLiteral("%1 ms without").arg(oursMs, 0, 'f', 1), QStringLiteral("%1×").arg(ratio, 0, 'f', 2),
+                  QStringLiteral("≤ 1.20× without (%1)").arg(ratio <= 1.20 ? u"met" : u"MISSED"),
+                  QStringLiteral("range %1 ms; cpu %2 ms, without %3 ms; one backdrop on the one monitor")
+                          .arg(spread(kiosk.milliseconds, 1))
+                          .arg(median(kiosk.cpuMilliseconds), 0, 'f', 1)
+                          .arg(median(ours.cpuMilliseconds), 0, 'f', 1)});
+}
+
+// The staff's code the kiosk needs, set in the session's own folders.
+bool setStaffCode(const Options &options, const QByteArrayList &environment, QString *error)
+{
+    QProcess setter;
+    QProcessEnvironment env;
+    for (const QByteArray &variable : environment) {
+        const qsizetype equals = variable.indexOf('=');
+        env.insert(QString::fromLocal8Bit(variable.left(equals)), QString::fromLocal8Bit(variable.mid(equals + 1)));
+    }
+    setter.setProcessEnvironment(env);
+    setter.start(QString::fromLocal8Bit(options.program), {QStringLiteral("--imposta-codice")});
+    setter.write("codice-del-banco\n");
+    setter.closeWriteChannel();
+    if (!setter.waitForFinished(60000) || setter.exitStatus() != QProcess::NormalExit || setter.exitCode() != 0) {
+        *error = QStringLiteral("cannot set the staff's code: %1").arg(QString::fromLocal8Bit(setter.readAllStandardError()));
+        return false;
+    }
+    return true;
+}
+
 void addStartUpRows(Table &table, const Series &ours, const Series &floor)
 {
     const double oursMs = median(ours.milliseconds);
@@ -201,21 +237,37 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    // The staff's code the kiosk needs, in a folder of the bench's own
+    // rather than the user's; every program measured gets the same.
+    QByteArrayList measuredEnvironment;
+    for (const QByteArray &variable : environment) {
+        if (!variable.startsWith("XDG_CONFIG_HOME="))
+            measuredEnvironment.append(variable);
+    }
+    measuredEnvironment.append("XDG_CONFIG_HOME=" + QFile::encodeName(files.path()) + "/config");
+    if (!setStaffCode(options, measuredEnvironment, &error)) {
+        std::fprintf(stderr, "bench_table: %s\n", qPrintable(error));
+        return 1;
+    }
+
     Series ours;
     Series floor;
     Series withQuestions;
+    Series inKiosk;
     std::fprintf(stderr, "bench_table: %d start-ups of each program on %s...\n", options.runs,
                  qPrintable(where));
-    if (!measureStartUp(probe, options, environment,
+    if (!measureStartUp(probe, options, measuredEnvironment,
                         {{{options.program}, &ours},
                          {{options.floor}, &floor},
-                         {{options.program, "--domande", questions}, &withQuestions}}))
+                         {{options.program, "--domande", questions}, &withQuestions},
+                         {{options.program, "--chiosco"}, &inKiosk}}))
         return 1;
 
     Table table({QStringLiteral("Measure"), QStringLiteral("quiz-informatica"), QStringLiteral("floor"),
                  QStringLiteral("compared"), QStringLiteral("target"), QStringLiteral("notes")});
     addStartUpRows(table, ours, floor);
     addQuestionsRow(table, withQuestions, ours);
+    addKioskRow(table, inKiosk, ours);
     // A run of the 10,000 rows takes half a second: fewer runs than the
     // start-up's.
     const int reportRuns = std::min(options.runs, 21);

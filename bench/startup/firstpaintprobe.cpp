@@ -28,7 +28,10 @@ FirstPaintProbe::FirstPaintProbe(const QByteArray &display)
     m_connection = xcb_connect(display.constData(), nullptr);
     if (xcb_connection_has_error(m_connection))
         return;
-    m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+    m_root = screen->root;
+    m_rootWidth = screen->width_in_pixels;
+    m_rootHeight = screen->height_in_pixels;
 
     const xcb_query_extension_reply_t *damage = xcb_get_extension_data(m_connection, &xcb_damage_id);
     if (!damage || !damage->present)
@@ -154,7 +157,12 @@ std::optional<FirstPaintProbe::Sample> FirstPaintProbe::measure(const QByteArray
             } else if (type == m_damageEvent && !painted) {
                 const Clock::time_point now = Clock::now();
                 const auto *damage = reinterpret_cast<xcb_damage_notify_event_t *>(event);
-                if (ownedBy(damage->drawable, child) && holdsAPicture(*damage))
+                // A window as large as the whole screen is the kiosk's
+                // backdrop, drawn before the cover: the cover's paint is
+                // what is measured.
+                const bool wholeScreen = damage->geometry.width == m_rootWidth
+                        && damage->geometry.height == m_rootHeight;
+                if (!wholeScreen && ownedBy(damage->drawable, child) && holdsAPicture(*damage))
                     painted = now;
             }
             std::free(event);

@@ -52,6 +52,8 @@ private:
     QByteArray m_display;
     xcb_connection_t *m_connection = nullptr;
     unsigned m_root = 0;
+    int m_rootWidth = 0;
+    int m_rootHeight = 0;
     unsigned m_pidAtom = 0;
     int m_damageEvent = -1;
     QHash<unsigned, int> m_windowPids; // windows already asked for their process

@@ -28,6 +28,7 @@ ManifestDPIAware true
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\QuizInformatica"
 !define UNINSTALLER "Disinstalla Quiz Informatica.exe"
 !define REPORT_SHORTCUT "${PRODUCT} - Rapporto dei risultati"
+!define KIOSK_SHORTCUT "${PRODUCT} (chiosco)"
 !define GUIDE_SHORTCUT "${PRODUCT} - Guida per il personale"
 ; The staff's guide, one HTML page that any browser opens.
 !define STAFF_GUIDE "guida-per-il-personale.html"
@@ -72,7 +73,14 @@ VIAddVersionKey /LANG=1040 "LegalCopyright" "${PRODUCT}"
 !insertmacro MUI_PAGE_FINISH
 
 !insertmacro MUI_UNPAGE_CONFIRM
+!define MUI_INSTFILESPAGE_FINISHHEADER_TEXT "Disinstallazione completata"
+!define MUI_INSTFILESPAGE_FINISHHEADER_SUBTEXT "${PRODUCT} è stato tolto da questo computer."
 !insertmacro MUI_UNPAGE_INSTFILES
+; The uninstaller's own last page: what went, and what the school keeps.
+!define MUI_FINISHPAGE_TITLE "${PRODUCT} è stato disinstallato"
+!define MUI_FINISHPAGE_TEXT "${PRODUCT} è stato tolto da questo computer, con le sue voci nel menu Start e in App e funzionalità.$\r$\n$\r$\nRestano, perché sono della scuola, i file dei risultati e la cartella della guida:$\r$\n$\r$\n${GUIDE_FOLDER}$\r$\n$\r$\nUn’installazione nuova li ritrova dove sono."
+!define MUI_FINISHPAGE_TEXT_LARGE
+!insertmacro MUI_UNPAGE_FINISH
 
 !insertmacro MUI_LANGUAGE "Italian"
 
@@ -86,9 +94,14 @@ Section "${PRODUCT}"
     CreateShortCut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\quiz-informatica.exe" "" \
         "$INSTDIR\quiz-informatica.exe" 0 SW_SHOWNORMAL "" "${PRODUCT}"
     ; The staff's report of the default results file, for those who never
-    ; open a command prompt: written beside the file, then opened.
-    CreateShortCut "$SMPROGRAMS\${REPORT_SHORTCUT}.lnk" "$INSTDIR\quiz-informatica.exe" "--rapporto" \
+    ; open a command prompt: written beside the file, then opened, and
+    ; what went wrong said in a window.
+    CreateShortCut "$SMPROGRAMS\${REPORT_SHORTCUT}.lnk" "$INSTDIR\quiz-informatica.exe" "--rapporto --finestra" \
         "$INSTDIR\quiz-informatica.exe" 0 SW_SHOWNORMAL "" "${REPORT_SHORTCUT}"
+    ; The kiosk, left only with the staff's code (quiz-informatica
+    ; --imposta-codice sets it).
+    CreateShortCut "$SMPROGRAMS\${KIOSK_SHORTCUT}.lnk" "$INSTDIR\quiz-informatica.exe" "--chiosco" \
+        "$INSTDIR\quiz-informatica.exe" 0 SW_SHOWNORMAL "" "${KIOSK_SHORTCUT}"
 
     ; The staff's own guide to the program, opened in the browser.
     CreateShortCut "$SMPROGRAMS\${GUIDE_SHORTCUT}.lnk" "$INSTDIR\${STAFF_GUIDE}" "" \
@@ -118,6 +131,7 @@ Section "Uninstall"
     SetRegView 64
     Delete "$SMPROGRAMS\${PRODUCT}.lnk"
     Delete "$SMPROGRAMS\${REPORT_SHORTCUT}.lnk"
+    Delete "$SMPROGRAMS\${KIOSK_SHORTCUT}.lnk"
     Delete "$SMPROGRAMS\${GUIDE_SHORTCUT}.lnk"
 
     ; Only the files the installer put: the folder may hold other things.

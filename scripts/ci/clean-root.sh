@@ -6,12 +6,15 @@
 # running 5 seconds later, then `make test`. With --source-package, a
 # packager's order instead: build-essential, dpkg-dev and lintian, the
 # Build-Depends (apt-get build-dep), then `dpkg-buildpackage -us -uc` in the
-# clone and lintian on what it made, which is left in
+# clone (against the upstream tarball scripts/dist.sh makes of COMMIT) and
+# lintian, pedantic tags included, on what it made, which is left in
 # ${QUIZ_SOURCE_PACKAGE_OUT:-build-source/clean-root}/ of this checkout;
 # DEB_BUILD_PROFILES=nocheck DEB_BUILD_OPTIONS=nocheck builds it without the
-# tests and what only they need.
+# tests and what only they need. With --autopkgtest, the tester's order:
+# the package that --source-package left there installed in a fresh root,
+# and its debian/tests run on it by autopkgtest (null server).
 #
-#   sudo scripts/ci/clean-root.sh [--source-package] [REPOSITORY [COMMIT]]
+#   sudo scripts/ci/clean-root.sh [--source-package|--autopkgtest] [REPOSITORY [COMMIT]]
 #
 # tests COMMIT (default HEAD) of REPOSITORY (default this checkout).
 # Needs root (debootstrap, chroot, mount) and debootstrap. The base root is
@@ -25,10 +28,13 @@ set -euo pipefail
 
 here=$(cd "$(dirname "$0")/../.." && pwd)
 task=newcomer
-if [ "${1:-}" = --source-package ]; then
-    task=source-package
+case ${1:-} in
+--source-package | --autopkgtest)
+    task=${1#--}
     shift
-fi
+    ;;
+esac
+out=${QUIZ_SOURCE_PACKAGE_OUT:-$here/build-source/clean-root}
 source_repo=${1:-$here}
 source_commit=$(git -C "$source_repo" rev-parse "${2:-HEAD}^{commit}")
 suite=bookworm
@@ -108,7 +114,7 @@ cleanup() {
     if [ -n "$root" ]; then
         mapfile -t pids < <(root_processes)
         if [ ${#pids[@]} -gt 0 ]; then
-            say "ending what still runs in the root: ${pids[*]}"
+            say "ending what still runs in the root: $(ps -o pid=,args= -p "$(IFS=,; echo "${pids[*]}")" | tr '\n' ';')"
             kill -TERM "${pids[@]}" 2>/dev/null
             sleep 2
             mapfile -t pids < <(root_processes)
@@ -198,10 +204,22 @@ done
 rm -f "$root/etc/resolv.conf"
 cp -L /etc/resolv.conf "$root/etc/resolv.conf"
 
+# The package to test, as --source-package left it.
+if [ "$task" = autopkgtest ]; then
+    debs=("$out"/quiz-informatica_*_amd64.deb)
+    [ -f "${debs[0]}" ] || fail "no package in $out: run $0 --source-package first"
+    cp "${debs[@]}" "$root/root/"
+fi
+
 # The clone, where root keeps it: in its home, which only root may enter.
 chmod 0700 "$root/root"
 git clone --quiet --no-hardlinks --no-checkout "$source_repo" "$root/root/quiz-informatica"
 git -C "$root/root/quiz-informatica" checkout --quiet --detach "$source_commit"
+# The packager's upstream tarball, beside the clone where dpkg-source looks
+# for it, made here where git is (the base root has none).
+if [ "$task" = source-package ]; then
+    "$here/scripts/dist.sh" --repo "$source_repo" "$source_commit" "$root/root" >/dev/null
+fi
 say "testing ${source_commit:0:10} of $source_repo in $root"
 
 bind() { # type source target [options]
@@ -273,19 +291,46 @@ apt-get install -y -qq --no-install-recommends build-essential dpkg-dev lintian 
 cd /root/quiz-informatica
 apt-get build-dep -y -qq --no-install-recommends ${DEB_BUILD_PROFILES:+-P "$DEB_BUILD_PROFILES"} ./ >/dev/null
 dpkg-buildpackage -us -uc ${JOBS:+-j$JOBS}
-lintian --fail-on error,warning --display-info ../*.changes
+# The ITP bug that a first upload closes has a number only the upload has.
+lintian --fail-on error,warning --display-info --pedantic \
+    --suppress-tags initial-upload-closes-no-bugs ../*.changes
 echo "lintian: no error and no warning"
 EOF
 chmod 0755 "$root/root/source-package.sh"
+
+# The installed package's own tests (debian/tests), autopkgtest's null
+# server making this root the test bed: nothing but the package and the
+# tests' Depends installed, as on a tester's machine. Any status but 0 (2:
+# a test was skipped) fails.
+cat >"$root/root/autopkgtest.sh" <<'EOF'
+#!/bin/bash
+set -euo pipefail
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+apt-get install -y -qq --no-install-recommends autopkgtest >/dev/null
+status=0
+autopkgtest --output-dir /root/autopkgtest-out /root/quiz-informatica_*_amd64.deb /root/quiz-informatica -- null || status=$?
+if [ "$status" -ne 0 ]; then
+    for log in /root/autopkgtest-out/*-stdout /root/autopkgtest-out/*-stderr; do
+        [ -s "$log" ] && { echo "--- $log"; tail -n 40 "$log"; }
+    done
+    exit "$status"
+fi
+EOF
+chmod 0755 "$root/root/autopkgtest.sh"
 
 started=$SECONDS
 chroot "$root" /usr/bin/env -i HOME=/root USER=root LOGNAME=root LANG=C.UTF-8 TERM=dumb \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
     ${JOBS:+JOBS=$JOBS} ${DEB_BUILD_PROFILES:+DEB_BUILD_PROFILES=$DEB_BUILD_PROFILES} \
     ${DEB_BUILD_OPTIONS:+DEB_BUILD_OPTIONS=$DEB_BUILD_OPTIONS} /bin/bash "/root/$task.sh" &
+if [ "$task" = autopkgtest ]; then
+    wait $! || fail "the package's autopkgtest in the clean root"
+    say "passed: the autopkgtest of $(basename "${debs[0]}") in a clean $suite root in $((SECONDS - started)) s"
+    exit 0
+fi
 if [ "$task" = source-package ]; then
     wait $! || fail "the package built from its source in the clean root (dpkg-buildpackage, lintian)"
-    out=${QUIZ_SOURCE_PACKAGE_OUT:-$here/build-source/clean-root}
     mkdir -p "$out"
     cp "$root"/root/quiz-informatica_* "$root"/root/quiz-informatica-dbgsym_* "$out/"
     say "passed: dpkg-buildpackage and lintian in a clean $suite root in $((SECONDS - started)) s; made in $out"

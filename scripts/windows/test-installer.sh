@@ -42,6 +42,7 @@ shortcut="$drive/ProgramData/Microsoft/Windows/Start Menu/Programs/Quiz Informat
 shortcut_windows='C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Quiz Informatica.lnk'
 report_shortcut="$drive/ProgramData/Microsoft/Windows/Start Menu/Programs/Quiz Informatica - Rapporto dei risultati.lnk"
 report_shortcut_windows='C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Quiz Informatica - Rapporto dei risultati.lnk'
+kiosk_shortcut="$drive/ProgramData/Microsoft/Windows/Start Menu/Programs/Quiz Informatica (chiosco).lnk"
 guide_shortcut="$drive/ProgramData/Microsoft/Windows/Start Menu/Programs/Quiz Informatica - Guida per il personale.lnk"
 guide_folder=$drive/GuidaAlQuellora
 staff_guide="$guide_folder/Guida all’uso del Test.pps"
@@ -104,6 +105,7 @@ done
 [ -f "$uninstaller" ] || fail "no uninstaller"
 [ -f "$shortcut" ] || fail "no Start-menu entry"
 [ -f "$report_shortcut" ] || fail "no Start-menu entry for the report"
+[ -f "$kiosk_shortcut" ] || fail "no Start-menu entry for the kiosk"
 [ -f "$guide_shortcut" ] || fail "no Start-menu entry for the staff's guide"
 [ -s "$folder/guida-per-il-personale.html" ] || fail "not installed: the staff's guide"
 # The entry leads to the guide (a shortcut keeps its target's path in
@@ -126,6 +128,13 @@ shown_size=$(entry_value EstimatedSize)
 [ -n "$shown_size" ] && [ "$((shown_size))" -eq "$size_kib" ] \
     || fail "Apps and Features shows size '$shown_size' KiB, the folder holds $size_kib KiB"
 echo "Apps and Features: version $version, publisher ${maintainer%% <*}, $size_kib KiB"
+# The figure the documentation gives for the install: this build's, as
+# Windows shows it (MB of 1024 KiB, one decimal, a comma), never one typed
+# in by hand.
+size_mb=$(awk -v k="$size_kib" 'BEGIN { v = sprintf("%.1f", k / 1024); sub(/\./, ",", v); print v }')
+printf 'Spazio occupato dopo l%sinstallazione: %s MB (%s KiB, come in App e funzionalità)\n' \
+    "’" "$size_mb" "$size_kib" >"$build/install-size.txt"
+echo "The install's size, for the documentation: $(cat "$build/install-size.txt") (in $build/install-size.txt)"
 
 echo "Starting the installed program from its Start-menu entry"
 QUIZ_SHORTCUT=$shortcut_windows test_program || fail "the installed program did not start and end as it should"
@@ -177,6 +186,7 @@ echo "Uninstalling silently"
 uninstall
 [ ! -e "$shortcut" ] || fail "left behind: the Start-menu entry"
 [ ! -e "$report_shortcut" ] || fail "left behind: the report's Start-menu entry"
+[ ! -e "$kiosk_shortcut" ] || fail "left behind: the kiosk's Start-menu entry"
 [ ! -e "$guide_shortcut" ] || fail "left behind: the staff's guide's Start-menu entry"
 if run reg query "$key" >/dev/null 2>&1; then
     fail "left behind: $key"
@@ -193,6 +203,7 @@ leftover=$(LC_ALL=C comm -13 <(printf '%s\n' "$before" | grep -Ev "$ours_to_keep
 missing=$(LC_ALL=C comm -23 <(printf '%s\n' "$expected" | grep -v '^./Program Files/Quiz Informatica' \
     | grep -v 'Start Menu/Programs/Quiz Informatica.lnk' \
     | grep -v 'Start Menu/Programs/Quiz Informatica - Rapporto dei risultati.lnk' \
+    | grep -v 'Start Menu/Programs/Quiz Informatica (chiosco).lnk' \
     | grep -v 'Start Menu/Programs/Quiz Informatica - Guida per il personale.lnk' || true) <(printf '%s\n' "$after"))
 [ -z "$missing" ] || fail "removed what was not ours: $missing"
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/commandline.h"
 
-#include "app/standardoutput.h"
 #include "platform/language.h"
+#include "platform/standardoutput.h"
 #include "results/resultrow.h"
 #include "results/resultsfile.h"
 #include "results/resultsrecord.h"
@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSysInfo>
 
 #include <cstdio>
 
@@ -22,6 +23,7 @@ namespace {
 // What an option's value must be before the program starts.
 enum class Check {
     None,
+    Folder, // a path that is a folder, or nothing yet (the record then says it is missing)
     FileToWrite, // a path that is a regular file or none yet (its folder is the file's own business)
     FileToRead, // a path that names something; what it holds is checked when it is read
 };
@@ -70,6 +72,14 @@ const Entry entries[] = {
          Check::FileToWrite,
          [](Options &o, const QString &file) { o.resultsFile = file; },
          [](const Options &o) { return file(o.resultsFile); }},
+        {{QStringLiteral("cartella-risultati")},
+         "Per un laboratorio: scrive i risultati nella CARTELLA indicata (per esempio quella condivisa dal "
+         "server della scuola), in un file di questo computer, risultati-NOME.csv con il nome del computer. "
+         "Il rapporto li legge tutti con --rapporto CARTELLA.",
+         "CARTELLA",
+         Check::Folder,
+         [](Options &o, const QString &folder) { o.resultsFolder = folder; },
+         [](const Options &o) { return file(o.resultsFolder); }},
         {{QStringLiteral("senza-risultati")},
          "Non scrive i risultati.",
          nullptr,
@@ -77,8 +87,8 @@ const Entry entries[] = {
          [](Options &o, const QString &) { o.resultsOff = true; },
          [](const Options &o) { return flag(o.resultsOff); }},
         {{QStringLiteral("domande")},
-         "Usa le domande del FILE (GIFT o Aiken, UTF-8) invece delle 120 interne. Un file con errori non "
-         "viene usato.",
+         "Usa le domande del FILE (GIFT, Moodle XML o Aiken, in UTF-8) invece delle 120 interne. Un file "
+         "con errori non viene usato.",
          "FILE",
          Check::FileToRead,
          [](Options &o, const QString &file) { o.questions.domande = file; },
@@ -86,14 +96,15 @@ const Entry entries[] = {
         {{QStringLiteral("ordine-del-file")},
          "Con --domande: mostra le risposte di ogni domanda nell'ordine del file, uguale per tutti i "
          "candidati, invece che in un ordine diverso per ciascuno. Serve quando una risposta rimanda alle "
-         "altre, come \"Tutte le precedenti\".",
+         "altre, come \"Tutte le precedenti\". Con --verifica-domande: controlla il file come lo mostra "
+         "questo ordine.",
          nullptr,
          Check::None,
          [](Options &o, const QString &) { o.questions.ordineDelFile = true; },
          [](const Options &o) { return flag(o.questions.ordineDelFile); }},
         {{QStringLiteral("verifica-domande")},
-         "Controlla soltanto il FILE di domande e ne elenca gli errori, o il riepilogo; esce con 0 se il "
-         "file va bene.",
+         "Controlla soltanto il FILE di domande (GIFT, Moodle XML o Aiken) e ne elenca gli errori, o il "
+         "riepilogo; esce con 0 se il file va bene.",
          "FILE",
          Check::FileToRead,
          [](Options &o, const QString &file) { o.questions.verifica = file; },
@@ -118,6 +129,27 @@ const Entry entries[] = {
          Check::FileToWrite,
          [](Options &o, const QString &file) { o.reportOutput = file; },
          [](const Options &o) { return file(o.reportOutput); }},
+        {{QStringLiteral("finestra")},
+         "Con --rapporto: dice com'è andata anche in una finestra, come fa la voce \"Rapporto dei "
+         "risultati\" del menu.",
+         nullptr,
+         Check::None,
+         [](Options &o, const QString &) { o.reportWindow = true; },
+         [](const Options &o) { return flag(o.reportWindow); }},
+        {{QStringLiteral("chiosco")},
+         "Modalità chiosco: uno sfondo copre tutti gli schermi, la tastiera resta al programma e si esce "
+         "soltanto con «Esci» e il codice del personale.",
+         nullptr,
+         Check::None,
+         [](Options &o, const QString &) { o.chiosco = true; },
+         [](const Options &o) { return flag(o.chiosco); }},
+        {{QStringLiteral("imposta-codice")},
+         "Imposta o cambia il codice del personale per uscire dal chiosco: lo chiede due volte senza "
+         "mostrarlo, o lo legge dall'ingresso standard.",
+         nullptr,
+         Check::None,
+         [](Options &o, const QString &) { o.impostaCodice = true; },
+         [](const Options &o) { return flag(o.impostaCodice); }},
 };
 
 // The toolkit's own options, which every Qt program takes and the
@@ -141,7 +173,8 @@ QString quoted(const QString &path)
 QString fileProblem(const QString &name, const QString &value, Check check)
 {
     if (value.isEmpty())
-        return QStringLiteral("%1 vuole il nome di un file.").arg(name);
+        return check == Check::Folder ? QStringLiteral("%1 vuole il nome di una cartella.").arg(name)
+                                      : QStringLiteral("%1 vuole il nome di un file.").arg(name);
     // "--risultati --senza-risultati": the parser takes the next word for
     // the value, and a file named after an option is never what was meant.
     if (value.size() > 1 && value.startsWith(u'-'))
@@ -151,6 +184,9 @@ QString fileProblem(const QString &name, const QString &value, Check check)
     const QFileInfo info(value);
     if (check == Check::FileToRead || !info.exists())
         return {};
+    if (check == Check::Folder)
+        return info.isDir() ? QString()
+                            : QStringLiteral("%1: %2 non è una cartella.").arg(name, quoted(value));
     if (info.isDir())
         return QStringLiteral("%1: %2 è una cartella, non un file.").arg(name, quoted(value));
     if (!info.isFile())
@@ -239,20 +275,31 @@ Options read(const QCommandLineParser &parser)
         options.resultsFile.clear();
         options.error = QStringLiteral("--risultati e --senza-risultati non vanno insieme.");
     }
+    if (!options.resultsFolder.isEmpty() && (options.resultsOff || !options.resultsFile.isEmpty())) {
+        options.error
+                = QStringLiteral("--cartella-risultati non va insieme a --risultati né a --senza-risultati.");
+        options.resultsFolder.clear();
+        options.resultsFile.clear();
+    }
     const QuestionOptions::Choice &q = options.questions;
     if (int(!q.domande.isEmpty()) + int(!q.verifica.isEmpty()) + int(!q.esporta.isEmpty()) > 1)
         options.error
                 = QStringLiteral("--domande, --verifica-domande ed --esporta-domande non vanno insieme: "
                                  "sceglietene una.");
-    if (q.ordineDelFile && q.domande.isEmpty())
-        options.error = QStringLiteral("--ordine-del-file vale solo insieme a --domande FILE.");
+    if (q.ordineDelFile && q.domande.isEmpty() && q.verifica.isEmpty())
+        options.error = QStringLiteral("--ordine-del-file vale solo insieme a --domande FILE o a "
+                                       "--verifica-domande FILE.");
     if (!options.report && !options.reportOutput.isEmpty())
         options.error = QStringLiteral("--uscita va con --rapporto.");
+    if (!options.report && options.reportWindow)
+        options.error = QStringLiteral("--finestra va con --rapporto.");
+    if (options.impostaCodice && given.count(QStringLiteral("imposta-codice")) != given.size())
+        options.error = QStringLiteral("--imposta-codice va da solo.");
     if (options.report
-        && (options.resultsOff || !options.resultsFile.isEmpty() || !q.verifica.isEmpty()
-            || !q.esporta.isEmpty()))
+        && (options.resultsOff || options.chiosco || !options.resultsFile.isEmpty()
+            || !options.resultsFolder.isEmpty() || !q.verifica.isEmpty() || !q.esporta.isEmpty()))
         options.error
-                = QStringLiteral("--rapporto va soltanto con i file dei risultati, --uscita e --domande.");
+                = QStringLiteral("--rapporto va soltanto con i file dei risultati, --uscita, --finestra e --domande.");
     return options;
 }
 
@@ -332,11 +379,33 @@ std::unique_ptr<ResultsRecord> resultsRecord(const Options &options)
     if (options.resultsOff)
         return std::make_unique<NoResultsRecord>();
     // Rows the file refuses wait on this PC's own disk, in the data folder,
-    // which is made again whenever it is missing; a file the staff chose is
-    // never given a folder behind their back.
+    // which is made again whenever it is missing; a file or a folder the
+    // staff chose is never given a folder behind their back.
+    if (!options.resultsFolder.isEmpty())
+        return std::make_unique<ResultsFile>(
+                resultsFileIn(options.resultsFolder, QSysInfo::machineHostName()), ResultRow::header(),
+                WaitingRows::defaultPath(), false);
     const bool chosen = !options.resultsFile.isEmpty();
     return std::make_unique<ResultsFile>(chosen ? options.resultsFile : ResultsFile::defaultPath(),
                                          ResultRow::header(), WaitingRows::defaultPath(), !chosen);
+}
+
+// Letters, digits, '-' and '_' only: a host name may hold dots and, on
+// some systems, anything at all, and a share may refuse ':' or '\'. Dots
+// go too, so that "pc1.scuola.lan" reads as one name, not a name and an
+// extension.
+QString resultsFileIn(const QString &folder, const QString &computer)
+{
+    QString safe;
+    for (const QChar c : computer) {
+        const bool plain = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')
+                || c == u'-' || c == u'_';
+        safe += plain ? c : u'_';
+    }
+    safe = safe.left(60);
+    if (safe.isEmpty())
+        safe = QStringLiteral("computer");
+    return QDir(folder).filePath(QStringLiteral("risultati-%1.csv").arg(safe));
 }
 
 } // namespace CommandLine

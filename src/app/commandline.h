@@ -24,15 +24,22 @@ struct Options
     bool version = false; // -v, --version: the program shows its version and ends
     bool resultsOff = false; // --senza-risultati
     QString resultsFile; // --risultati FILE, absolute; empty for the default
+    QString resultsFolder; // --cartella-risultati DIR, absolute: this PC's own file there
     QString error; // what the program cannot follow, in Italian
     QString helpText; // with help: the options, as --help shows them
     QuestionOptions::Choice questions; // --domande, --verifica-domande, --esporta-domande
     bool report = false; // --rapporto: the staff's report, with no window
     QStringList reportFiles; // the results files after --rapporto, absolute; none for the default
     QString reportOutput; // --uscita FILE, absolute; empty: beside the first file, then opened
+    bool reportWindow = false; // --finestra: the report's outcome in a window too, as the menu asks
+    bool chiosco = false; // --chiosco: the kiosk, left only with the staff's code
+    bool impostaCodice = false; // --imposta-codice: sets the staff's code, with no window
 
     // The command opens no window: it runs where there is no display.
-    bool opensNoWindow() const { return report || questions.opensNoWindow(); }
+    bool opensNoWindow() const
+    {
+        return (report && !reportWindow) || impostaCodice || questions.opensNoWindow();
+    }
 };
 
 // Describes the options (with --help and --version) in Italian, and the
@@ -63,8 +70,13 @@ std::optional<int> answerBeforeStart(const Options &first, int &argc, char **arg
 // what a desktop session starts the program with after a logout.
 QStringList restartOptions(const Options &options);
 
-// The record the options choose: the file named, or risultati.csv in the
-// program's data folder (made when missing), or none at all.
+// The record the options choose: the file named, this PC's own file in the
+// folder named, or risultati.csv in the program's data folder (made when
+// missing), or none at all.
 std::unique_ptr<ResultsRecord> resultsRecord(const Options &options);
+
+// The results file of this PC in a lab's shared folder: "risultati-" and
+// the PC's name, kept to what any file system takes in a name.
+QString resultsFileIn(const QString &folder, const QString &computer);
 
 } // namespace CommandLine

@@ -8,6 +8,7 @@
 
 #ifdef QUIZ_REPORT_MAIN
 #include "platform/documentopener.h"
+#include "platform/windowsystem.h"
 #include "reportpdf/reportcommand.h"
 
 #include <cstdio>
@@ -18,8 +19,9 @@ namespace {
 int runReport(const CommandLine::Options &options)
 {
     DetachedDocumentOpener viewer;
-    return ReportCommand::run({options.reportFiles, options.reportOutput, options.questions.domande}, viewer,
-                              stdout, stderr);
+    return ReportCommand::run({options.reportFiles, options.reportOutput, options.questions.domande,
+                               options.reportWindow && WindowSystem::reportCanShowWindows()},
+                              viewer, stdout, stderr);
 }
 } // namespace
 #endif

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/codecommand.h"
 #include "app/commandline.h"
+#include "app/kiosk.h"
 #include "app/program.h"
 #include "app/questionoptions.h"
 #include "platform/clockrandomsource.h"
@@ -7,6 +9,8 @@
 #include "platform/fonts.h"
 #include "platform/processhandover.h"
 #include "platform/sessionend.h"
+#include "platform/standardoutput.h"
+#include "platform/staffcode.h"
 #include "platform/windowsystem.h"
 #include "results/resultsrecord.h"
 #include "screens/screenflow.h"
@@ -17,6 +21,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <cstdio>
 #include <memory>
@@ -51,15 +56,20 @@ int Program::run(int argc, char *argv[], const CommandLine::Options &asked, Repo
 {
     if (asked.report && !report)
         return handOverReport(argc, argv);
-    const bool noWindows = asked.opensNoWindow();
+    // The report from the menu tells its outcome in a window, where there
+    // can be one.
+    const bool reportBoxes = asked.report && asked.reportWindow && WindowSystem::reportCanShowWindows();
+    const bool noWindows = asked.opensNoWindow() || (asked.report && !reportBoxes);
     WindowSystem::SessionPlatform session;
     if (noWindows)
         session = WindowSystem::chooseForNoWindow(asked.report);
+    else if (reportBoxes)
+        session = WindowSystem::chooseForReportWindows();
     const bool choseX11 = !noWindows && WindowSystem::preferX11();
     QApplication app(argc, argv);
     if (choseX11)
         WindowSystem::forgetChoice();
-    if (noWindows)
+    if (noWindows || reportBoxes)
         WindowSystem::restoreSession(session);
     // The program ends from the cover only, never because a window closed.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -79,9 +89,16 @@ int Program::run(int argc, char *argv[], const CommandLine::Options &asked, Repo
         prepareFaces();
         return report(options);
     }
+    if (options.impostaCodice)
+        return CodeCommand::run(StaffCode::defaultPath(), stdout, stderr);
     if (!options.questions.verifica.isEmpty()) {
         prepareFaces();
-        return QuestionOptions::verify(options.questions.verifica, stdout);
+        if (!StandardOutput::reachesAnyone()) {
+            QtMessageBoxes boxes;
+            return QuestionOptions::verifyInWindow(options.questions.verifica, boxes,
+                                                   options.questions.ordineDelFile);
+        }
+        return QuestionOptions::verify(options.questions.verifica, stdout, options.questions.ordineDelFile);
     }
 
     // The first paint needs the fonts' configuration and the cover's
@@ -92,6 +109,19 @@ int Program::run(int argc, char *argv[], const CommandLine::Options &asked, Repo
     prepareApplication();
 
     QtMessageBoxes messages;
+    // The kiosk is left only with the staff's code: without one it would
+    // be left only by a logout, so it does not start.
+    std::optional<StaffCode::Stored> staffCode;
+    if (options.chiosco) {
+        const StaffCode::Reading code = StaffCode::read(StaffCode::defaultPath());
+        if (code.status != StaffCode::Reading::Status::Set) {
+            const QString text = code.problem + u'\n' + CodeCommand::howToSet();
+            std::fprintf(stderr, "%s\n", qPrintable(text));
+            messages.msgBox(nullptr, text, MessageBoxes::OkOnly | MessageBoxes::Critical, Kiosk::title);
+            return 1;
+        }
+        staffCode = code.stored;
+    }
     // The staff's own questions are checked whole before the cover; a file
     // with any error is refused, never used in part nor swapped silently for
     // the built-in questions.
@@ -123,7 +153,16 @@ int Program::run(int argc, char *argv[], const CommandLine::Options &asked, Repo
         program.state().banca = *std::move(questions);
     QObject::connect(&program.flow(), &ScreenFlow::programEnded, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
+    // Before the cover, so that the screens are made to stay above others.
+    std::unique_ptr<Kiosk> kiosk;
+    if (staffCode)
+        kiosk = std::make_unique<Kiosk>(program.flow(), messages, *staffCode);
     program.start();
+    if (kiosk) {
+        kiosk->startOnceShown(program.screen(ScreenId::Copertina));
+        QTimer::singleShot(0, kiosk.get(),
+                           [&] { kiosk->tellStaffAboutSession(program.screen(ScreenId::Copertina)); });
+    }
     // The window is on its way to the screen; its first paint comes from
     // the event loop, after this.
     Fonts::awaitConfiguration();

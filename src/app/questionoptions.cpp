@@ -2,11 +2,11 @@
 #include "app/questionoptions.h"
 
 #include "app/checkedfiles.h"
-#include "app/standardoutput.h"
 #include "core/filebytes.h"
 #include "core/giftwriter.h"
 #include "core/questionfile.h"
 #include "platform/fonts.h"
+#include "platform/standardoutput.h"
 #include "widgets/messagebox.h"
 #include "widgets/questionfit.h"
 #include "widgets/richtext.h"
@@ -17,7 +17,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QSaveFile>
 #include <QScreen>
+
+#include <algorithm>
 
 namespace QuestionOptions {
 
@@ -50,24 +53,21 @@ QString verifyCommand(const QString &path)
 {
     const QString program = native(QCoreApplication::applicationFilePath());
 #ifdef Q_OS_WIN
-    const QFileInfo file(path);
-    const QString report
-            = native(file.absoluteDir().filePath(file.completeBaseName() + QStringLiteral("-verifica.txt")));
-    return QStringLiteral(
-                   "nel Prompt dei comandi:\n\"%1\" --verifica-domande \"%2\" > \"%3\"\npoi aprite %3.")
-            .arg(program, native(path), report);
+    return QStringLiteral("da Esegui (Windows+R) o nel Prompt dei comandi:\n\"%1\" --verifica-domande \"%2\"\n"
+                          "Una finestra dice com'è andata, e l'elenco è scritto in %3.")
+            .arg(program, native(path), native(reportPath(path)));
 #else
     return QStringLiteral("in un terminale:\n\"%1\" --verifica-domande \"%2\"").arg(program, native(path));
 #endif
 }
-} // namespace
 
-int verify(const QString &path, std::FILE *out)
+// The check's report: its first line says in words whether the file can
+// be used.
+QString checkReport(const QString &path, const QuestionFile::Outcome &outcome, bool fileOrder)
 {
-    const QuestionFile::Outcome outcome = loaded(path);
     QString report;
     if (outcome.ok()) {
-        report = QStringLiteral("%1: il file va bene.\n").arg(native(path)) + QuestionFile::summary(outcome);
+        report = QStringLiteral("%1: il file va bene.\n").arg(native(path)) + QuestionFile::summary(outcome, fileOrder);
     } else {
         report = outcome.faults() == 1
                 ? QStringLiteral("%1: un errore, il file non può essere usato.\n").arg(native(path))
@@ -79,10 +79,54 @@ int verify(const QString &path, std::FILE *out)
     }
     for (const QuestionProblem &note : outcome.notes)
         report += QStringLiteral("Nota. ") + note.text() + u'\n';
-    if (!print(out, report))
+    return report;
+}
+} // namespace
+
+int verify(const QString &path, std::FILE *out, bool fileOrder)
+{
+    const QuestionFile::Outcome outcome = loaded(path);
+    if (!print(out, checkReport(path, outcome, fileOrder)))
         return 1;
     return outcome.ok() ? 0 : 1;
 }
+
+QString reportPath(const QString &path)
+{
+    const QFileInfo file(path);
+    return file.absoluteDir().filePath(file.completeBaseName() + QStringLiteral("-verifica.txt"));
+}
+
+int verifyInWindow(const QString &path, MessageBoxes &boxes, bool fileOrder)
+{
+    const QuestionFile::Outcome outcome = loaded(path);
+    const QString report = checkReport(path, outcome, fileOrder);
+    // Notepad, which opens a .txt, reads UTF-8 by its mark and wants CR LF.
+    QString written = report;
+#ifdef Q_OS_WIN
+    written.replace(u'\n', QStringLiteral("\r\n"));
+#endif
+    const QString saved = reportPath(path);
+    QSaveFile file(saved);
+    const bool wrote = file.open(QIODevice::WriteOnly) && file.write("\xEF\xBB\xBF") == 3
+            && file.write(written.toUtf8()) == written.toUtf8().size() && file.commit();
+    QString text = outcome.ok()
+            ? QStringLiteral("Il file delle domande va bene: si può usare per l'evento.\n\n")
+            : QStringLiteral("Il file delle domande non può essere usato: va corretto.\n\n");
+    QStringList lines = report.split(u'\n', Qt::SkipEmptyParts);
+    const qsizetype shown = std::min<qsizetype>(lines.size(), errorsInBox + 1);
+    text += QStringList(lines.mid(0, shown)).join(u'\n') + u'\n';
+    if (lines.size() > shown)
+        text += QStringLiteral("… e altre %1 righe.\n").arg(lines.size() - shown);
+    text += wrote ? QStringLiteral("\nIl rapporto completo è nel file:\n%1").arg(native(saved))
+                  : QStringLiteral("\nNon riesco a scrivere il rapporto completo in %1: %2.")
+                            .arg(native(saved), file.errorString());
+    boxes.msgBox(nullptr, text,
+                 MessageBoxes::OkOnly | (outcome.ok() ? MessageBoxes::Information : MessageBoxes::Critical),
+                 QStringLiteral("Quiz Informatica - verifica delle domande"));
+    return outcome.ok() ? 0 : 1;
+}
+
 
 int exportBuiltIn(const QString &path, std::FILE *out, std::FILE *err)
 {

@@ -37,9 +37,21 @@ struct Choice
 };
 
 // --verifica-domande: the file's errors, or its summary, on `out`; 0 when
-// the file can be used, 1 otherwise. Needs the application object and the
-// program's fonts, which measure the texts.
-int verify(const QString &path, std::FILE *out);
+// the file can be used, 1 otherwise. With `fileOrder` (--ordine-del-file)
+// the summary judges every question's answers as shown in the file's order.
+// Needs the application object and the program's fonts, which measure the
+// texts.
+int verify(const QString &path, std::FILE *out, bool fileOrder = false);
+
+// --verifica-domande where the standard output reaches no one (the Windows
+// program started without a console): the whole report is written beside
+// the file, as reportPath() names it, and a box says in words whether the
+// file can be used, with the report's first lines and where the rest is.
+// 0 when the file can be used, 1 otherwise.
+int verifyInWindow(const QString &path, MessageBoxes &boxes, bool fileOrder = false);
+
+// "C:\Gara\gara-verifica.txt" for "C:\Gara\gara.txt".
+QString reportPath(const QString &path);
 
 // --esporta-domande: 0 when written, 1 (with the reason on `err`) otherwise.
 int exportBuiltIn(const QString &path, std::FILE *out, std::FILE *err);

@@ -7,11 +7,13 @@ namespace {
 
 const QString answerTag = QStringLiteral("ANSWER:");
 
-// The letter of an answer line ("B. testo", "B) testo"), or a null char.
+// The letter of an answer line, as Moodle tells one: a capital letter and
+// '.' or ')', with or without a blank after them ("B. testo", "B)testo");
+// a null char for any other line.
 QChar optionLetter(const QString &line)
 {
-    if (line.size() >= 3 && line.at(0) >= u'A' && line.at(0) <= u'Z'
-        && (line.at(1) == u'.' || line.at(1) == u')') && line.at(2).isSpace())
+    if (line.size() >= 2 && line.at(0) >= u'A' && line.at(0) <= u'Z'
+        && (line.at(1) == u'.' || line.at(1) == u')'))
         return line.at(0);
     return {};
 }
@@ -24,6 +26,10 @@ QString caption(const QString &text)
 const QString expected = QStringLiteral("ogni domanda vuole quattro righe A. B. C. D. e poi ANSWER: "
                                         "con la lettera della giusta.");
 
+// Reads line by line as Moodle's own Aiken importer does: a line that is
+// neither an answer nor ANSWER: starts a question, and a question left
+// unfinished is dropped with an error while the reading goes on with the
+// next one, so that every good question after a bad one is still counted.
 class Parser
 {
 public:
@@ -36,91 +42,54 @@ public:
     void end();
 
 private:
-    enum class State { Question, Options, Skipping };
-
+    // The question being read has an error already: the rest of it is
+    // passed over, up to its ANSWER: line or the next question.
     void error(int line, const QString &message)
     {
         m_out.errors.append({line, m_question.text, message});
-        m_state = State::Skipping;
+        m_broken = true;
     }
+    void option(int line, const QString &text);
     void answer(int line, const QString &text);
-    void start(const QuestionLine &line);
+    void start(const QuestionLine &line, const QString &text);
 
     QuestionParse &m_out;
-    State m_state = State::Question;
+    bool m_open = false;
+    bool m_broken = false;
     Question m_question;
     int m_options = 0;
 };
 
-void Parser::start(const QuestionLine &line)
+void Parser::start(const QuestionLine &line, const QString &text)
 {
+    if (m_open && !m_broken) {
+        error(line.number,
+              QStringLiteral("qui comincia un'altra domanda, ma questa (riga %1) non ha ancora le sue "
+                             "risposte e la riga ANSWER:. La domanda va scritta su una sola riga; dopo di "
+                             "essa: %2")
+                      .arg(m_question.line)
+                      .arg(expected));
+    }
     m_question = Question{};
-    m_question.text = caption(line.text);
+    m_question.text = caption(text);
     m_question.line = line.number;
     m_options = 0;
-    if (isAnswerLine(line.text))
-        error(line.number, QStringLiteral("una riga ANSWER: senza la domanda e le sue risposte prima."));
-    else if (!optionLetter(line.text.trimmed()).isNull())
-        error(line.number, QStringLiteral("una risposta senza la sua domanda: %1").arg(expected));
-    else
-        m_state = State::Options;
+    m_open = true;
+    m_broken = false;
 }
 
-void Parser::answer(int line, const QString &text)
+void Parser::option(int line, const QString &text)
 {
-    const QString letter = text.mid(answerTag.size()).trimmed();
-    if (m_options != 4) {
-        error(line,
-              QStringLiteral("%1 risposte prima di ANSWER: ne servono esattamente quattro, "
-                             "da A a D.")
-                      .arg(m_options));
-        return;
-    }
-    if (letter.size() != 1 || letter.at(0).toUpper() < u'A' || letter.at(0).toUpper() > u'D') {
-        error(line, QStringLiteral("dopo ANSWER: serve una sola lettera da A a D, non «%1».").arg(letter));
-        return;
-    }
-    m_question.right = qint16(letter.at(0).toUpper().unicode() - u'A');
-    m_out.questions.append(m_question);
-    m_state = State::Question;
-}
-
-void Parser::line(const QuestionLine &line)
-{
-    const QString text = line.text.trimmed();
-    if (text.isEmpty()) {
-        if (m_state == State::Skipping)
-            m_state = State::Question;
-        return;
-    }
-    switch (m_state) {
-    case State::Skipping:
-        // After an error the rest of that question is passed over, up to its
-        // ANSWER: line or a blank line.
-        if (isAnswerLine(text))
-            m_state = State::Question;
-        return;
-    case State::Question:
-        start(line);
-        return;
-    case State::Options:
-        break;
-    }
-    if (isAnswerLine(text)) {
-        answer(line.number, text);
-        return;
-    }
     const QChar letter = optionLetter(text);
-    if (letter.isNull()) {
-        error(line.number,
-              m_options == 0 ? QStringLiteral("la domanda va scritta su una sola riga; "
-                                              "dopo di essa: %1")
-                                       .arg(expected)
-                             : QStringLiteral("una riga che non è una risposta: %1").arg(expected));
+    if (!m_open) {
+        m_out.errors.append(
+                {line, {}, QStringLiteral("una risposta senza la sua domanda: %1").arg(expected)});
         return;
     }
+    if (m_broken)
+        return;
     if (m_options == 4 || letter != QChar(u'A' + m_options)) {
-        error(line.number,
+        error(line,
               m_options == 4 ? QStringLiteral("una quinta risposta (%1): ne servono esattamente "
                                               "quattro, da A a D.")
                                        .arg(letter)
@@ -131,13 +100,54 @@ void Parser::line(const QuestionLine &line)
         return;
     }
     m_question.answers[std::size_t(m_options)] = caption(text.mid(2));
-    m_question.answerLines[std::size_t(m_options)] = line.number;
+    m_question.answerLines[std::size_t(m_options)] = line;
     ++m_options;
+}
+
+void Parser::answer(int line, const QString &text)
+{
+    if (!m_open) {
+        m_out.errors.append(
+                {line, {}, QStringLiteral("una riga ANSWER: senza la domanda e le sue risposte prima.")});
+        return;
+    }
+    m_open = false;
+    if (m_broken)
+        return;
+    const QString letter = text.mid(answerTag.size()).trimmed();
+    if (m_options != 4) {
+        const QString found = m_options == 0 ? QStringLiteral("nessuna risposta")
+                : m_options == 1             ? QStringLiteral("una sola risposta")
+                                             : QStringLiteral("%1 risposte").arg(m_options);
+        error(line,
+              QStringLiteral("%1 prima di ANSWER: ne servono esattamente quattro, da A a D.").arg(found));
+        return;
+    }
+    if (letter.size() != 1 || letter.at(0).toUpper() < u'A' || letter.at(0).toUpper() > u'D') {
+        error(line, QStringLiteral("dopo ANSWER: serve una sola lettera da A a D, non «%1».").arg(letter));
+        return;
+    }
+    m_question.right = qint16(letter.at(0).toUpper().unicode() - u'A');
+    m_out.questions.append(m_question);
+}
+
+void Parser::line(const QuestionLine &line)
+{
+    const QString text = line.text.trimmed();
+    // Moodle passes over a line of fewer than two characters, blank or not.
+    if (text.size() < 2)
+        return;
+    if (isAnswerLine(text))
+        answer(line.number, text);
+    else if (!optionLetter(text).isNull())
+        option(line.number, text);
+    else
+        start(line, text);
 }
 
 void Parser::end()
 {
-    if (m_state == State::Options)
+    if (m_open && !m_broken)
         error(m_question.line, QStringLiteral("il file finisce prima della riga ANSWER: di questa domanda."));
 }
 

@@ -724,9 +724,9 @@ inline constexpr std::array<BankEntry, 120> bankData = {{
      0},
     // 114
     {u"Un messaggio di posta elettronica può essere inviato:",
-     {u"Solo se il destinatario è collegato a Internet in quel momento",
-      u"Solo dal computer con cui si è creata la propria casella",
-      u"Purché il destinatario abbia lo stesso fornitore di accesso",
+     {u"Anche se il proprio computer non è collegato a Internet",
+      u"Anche senza conoscere l'indirizzo del destinatario",
+      u"Anche se il destinatario non ha una casella di posta",
       u"Anche se il computer del destinatario è spento"},
      3},
     // 115
@@ -746,9 +746,9 @@ inline constexpr std::array<BankEntry, 120> bankData = {{
     // 117
     {u"Un firewall è",
      {u"un sistema che filtra il traffico tra una rete e l'esterno",
-      u"un programma che cifra i dati prima di trasmetterli in rete",
-      u"un programma che impedisce di copiare i programmi protetti",
-      u"un programma che tiene aggiornato il sistema operativo"},
+      u"un sistema che cifra i dati prima di trasmetterli in rete",
+      u"un sistema che impedisce di copiare i programmi protetti",
+      u"un sistema che tiene aggiornati i programmi del computer"},
      0},
     // 118
     {u"Che cos'è un driver? È:",

@@ -2,8 +2,8 @@
 #include "core/giftreader.h"
 
 #include "core/giftchunks.h"
+#include "core/giftmessages.h"
 
-#include <QLocale>
 #include <QRegularExpression>
 
 namespace GiftReader {
@@ -16,9 +16,6 @@ const QRegularExpression &weightPattern()
     return weight;
 }
 
-// What a teacher can do about a question this program does not take.
-const QString remedy = QStringLiteral("togliete la domanda dal file, o esportate di nuovo da Moodle la "
-                                      "categoria senza di essa.");
 
 bool isEscapable(QChar c)
 {
@@ -44,11 +41,13 @@ struct Answer
     Raw raw;
 };
 
-// The right answer: '=' alone, or '~' with a weight of 100%.
+// The right answer: '=', alone or with a weight of 100%, or '~' with a
+// weight of 100%.
 bool isRight(const Answer &a)
 {
-    return (a.mark == u'=' && !a.weight) || (a.mark == u'~' && a.weight == 100);
+    return (a.mark == u'=' && (!a.weight || *a.weight == 100)) || (a.mark == u'~' && a.weight == 100);
 }
+
 
 class ChunkParser
 {
@@ -81,6 +80,7 @@ private:
     bool checkAfter();
     bool checkAnswers(qsizetype open);
     QString shown(const Raw &raw);
+    QString taken(const Raw &raw, const QuestionText::Shown &text);
     void finish(qsizetype open);
 
     const QString &m_text;
@@ -91,6 +91,7 @@ private:
     Question m_question;
     QString m_title;
     Raw m_asked;
+    QuestionText::Shown m_askedShown;
     QList<Answer> m_answers;
     bool m_failed = false;
     bool m_feedback = false;
@@ -179,12 +180,16 @@ bool ChunkParser::readHeader()
     m_asked.line = m_question.line;
     const qsizetype textStart = m_pos;
     m_asked.text = readUntil([](QChar c) { return c == u'{' || c == u'}'; });
-    m_question.text = QuestionText::caption(QString(m_asked.text).replace(lineBreak, u' '));
+    // Read once here, so that every message quotes the question as the
+    // candidate would read it, never its markup.
+    m_askedShown = QuestionText::shown(QString(m_asked.text).replace(lineBreak, u'\n'), m_asked.format,
+                                       m_reader);
+    m_question.text = m_askedShown.caption;
     if (atEnd()) {
         error(lineAt(textStart),
               QStringLiteral("mancano le risposte: dopo la domanda servono { e } con una risposta "
-                             "giusta (=) e tre sbagliate (~). Se in Moodle è una «Descrizione», %1")
-                      .arg(remedy));
+                             "giusta (=) e tre sbagliate (~). Se in Moodle è di tipo «Descrizione», %1")
+                      .arg(GiftMessages::remedy()));
         return false;
     }
     if (peek() == u'}') {
@@ -206,13 +211,15 @@ bool ChunkParser::checkKind(qsizetype open)
             || (m_text.mid(m_pos, 4) == QStringLiteral("####") && close > 0
                 && !QStringView(m_text).mid(m_pos, close - m_pos).contains(u'='));
     if (essay) {
-        error(lineAt(open),
-              QStringLiteral("le domande a risposta aperta ({}) non sono accettate: %1").arg(remedy));
+        error(lineAt(open), GiftMessages::refusedKind(QStringLiteral("Componimento"), QStringLiteral("{}")));
         return false;
     }
     if (peek() == u'#') {
-        error(lineAt(open),
-              QStringLiteral("le domande numeriche ({#...}) non sono accettate: %1").arg(remedy));
+        error(lineAt(open), GiftMessages::refusedKind(QStringLiteral("Numerica"), QStringLiteral("{#...}")));
+        return false;
+    }
+    if (peek() == u'>') {
+        error(lineAt(open), GiftMessages::refusedKind(QStringLiteral("Ordinamento"), QStringLiteral("{>...}")));
         return false;
     }
     qsizetype end = m_pos;
@@ -222,7 +229,7 @@ bool ChunkParser::checkKind(qsizetype open)
     const QChar after = end < m_text.size() ? m_text.at(end) : QChar();
     if ((word == u"T" || word == u"F" || word == u"TRUE" || word == u"FALSE")
         && (after.isNull() || after.isSpace() || after == u'}' || after == u'#')) {
-        error(lineAt(open), QStringLiteral("le domande vero/falso non sono accettate: %1").arg(remedy));
+        error(lineAt(open), GiftMessages::refusedKind(QStringLiteral("Vero/Falso"), QStringLiteral("{T} o {F}")));
         return false;
     }
     return true;
@@ -300,7 +307,7 @@ bool ChunkParser::checkAfter()
         error(lineAt(m_pos),
               QStringLiteral("testo dopo la }: le domande a completamento non sono accettate; "
                              "la domanda va scritta tutta prima della {, o %1")
-                      .arg(remedy));
+                      .arg(GiftMessages::remedy()));
     return false;
 }
 
@@ -318,45 +325,45 @@ bool ChunkParser::checkAnswers(qsizetype open)
         // Pairs "a -> b" with no wrong answer make a matching question; among
         // wrong answers "->" is only text ("File -> Salva").
         error(m_matchLine > 0 ? m_matchLine : lineAt(open),
-              m_matchLine > 0
-                      ? QStringLiteral("le domande ad abbinamento (->) non sono accettate: %1").arg(remedy)
-                      : QStringLiteral("le domande a risposta breve (solo risposte con =) non sono "
-                                       "accettate: %1")
-                                .arg(remedy));
+              m_matchLine > 0 ? GiftMessages::refusedKind(QStringLiteral("Corrispondenza"), QStringLiteral("->"))
+                              : GiftMessages::refusedKind(QStringLiteral("Risposta breve"),
+                                            QStringLiteral("solo risposte con =")));
         return false;
     }
     for (const Answer &a : m_answers) {
-        if (a.weight && (a.mark == u'=' || (*a.weight > 0 && *a.weight != 100) || *a.weight > 100)) {
-            error(a.raw.line,
-                  QStringLiteral("i pesi che danno solo parte dei punti (%%1%) non sono accettati: nel "
-                                 "test una sola risposta è giusta (= o %100%) e le altre sono sbagliate "
-                                 "(~, anche con una penalità). Se in Moodle la domanda ha più risposte "
-                                 "giuste, %2")
-                          .arg(QLocale::c().toString(*a.weight), remedy));
+        if (a.weight && a.mark == u'=' && *a.weight != 100) {
+            error(a.raw.line, GiftMessages::weightOnTheRight(*a.weight));
+            return false;
+        }
+        if (a.weight && a.mark == u'~' && ((*a.weight > 0 && *a.weight != 100) || *a.weight > 100)) {
+            error(a.raw.line, GiftMessages::partialWeight(*a.weight));
             return false;
         }
     }
     const qsizetype count = m_answers.size();
-    if (count == TestRules::answersPerQuestion && right == 1)
+    if (count == TestRules::answersPerQuestion && right == 1) {
+        // Moodle lets several answers be chosen where no answer has '=';
+        // with one answer at 100% and none worth a part, that is one right
+        // answer all the same.
+        if (tilde == count)
+            m_out.note(lineAt(open), m_question.text, GiftMessages::severalAllowed());
         return true;
-    const qsizetype wrong = count - right;
-    QString found = count == 1 ? QStringLiteral("una risposta") : QStringLiteral("%1 risposte").arg(count);
-    found += right == 0  ? QStringLiteral(", nessuna giusta")
-            : right == 1 ? QStringLiteral(", una giusta")
-                         : QStringLiteral(", %1 giuste").arg(right);
-    found += wrong == 1 ? QStringLiteral(" e una sbagliata") : QStringLiteral(" e %1 sbagliate").arg(wrong);
-    error(lineAt(open),
-          QStringLiteral("%1: ne servono esattamente quattro, una giusta (=) e tre sbagliate (~).")
-                  .arg(found));
+    }
+    error(lineAt(open), GiftMessages::answerCount(int(count), right));
     return false;
 }
 
 QString ChunkParser::shown(const Raw &raw)
 {
-    const QuestionText::Shown text
-            = QuestionText::shown(QString(raw.text).replace(lineBreak, u'\n'), raw.format, m_reader);
+    return taken(raw, QuestionText::shown(QString(raw.text).replace(lineBreak, u'\n'), raw.format, m_reader));
+}
+
+QString ChunkParser::taken(const Raw &raw, const QuestionText::Shown &text)
+{
     if (!text.error.isEmpty())
         error(raw.line, text.error);
+    for (const QString &note : text.notes)
+        m_out.note(raw.line, m_question.text, note);
     return text.caption;
 }
 
@@ -364,7 +371,7 @@ void ChunkParser::finish(qsizetype open)
 {
     if (!checkAfter() || !checkAnswers(open))
         return;
-    m_question.text = shown(m_asked);
+    m_question.text = taken(m_asked, m_askedShown);
     for (int a = 0; a < TestRules::answersPerQuestion; ++a) {
         const Answer &answer = m_answers.at(a);
         m_question.answers[std::size_t(a)] = shown(answer.raw);
@@ -372,15 +379,10 @@ void ChunkParser::finish(qsizetype open)
         if (isRight(answer))
             m_question.right = qint16(a);
         if (answer.weight && *answer.weight < 0)
-            m_out.note(answer.raw.line, m_question.text,
-                       QStringLiteral("le penalità di Moodle sulle risposte sbagliate (come ~%-33.33333%) "
-                                      "non contano: il test dà il suo punteggio, uguale per ogni "
-                                      "domanda."));
+            m_out.note(answer.raw.line, m_question.text, GiftMessages::penalties());
     }
     if (m_feedback) {
-        m_out.note(m_question.line, m_question.text,
-                   QStringLiteral("il commento di Moodle (dopo # o ####) non è mostrato nel test ed è "
-                                  "ignorato."));
+        m_out.note(m_question.line, m_question.text, GiftMessages::feedback());
     }
 }
 

@@ -23,9 +23,11 @@
 // reads it, in Moodle's auto-format: HTML whose \n are line breaks, which a
 // text with no tag and no entity reads as written.
 // Categories, feedback and penalties on the wrong answers are read and set
-// aside; every other kind of question, a weight that gives part of the
-// marks and a brace left open are errors on their line. Texts come out in
-// the labels' caption form.
+// aside; a question with no '=' (several answers allowed, in Moodle) is
+// taken when one answer weighs 100% and none a part; every other kind of
+// question, a weight that gives part of the marks and a brace left open
+// are errors on their line, each naming its question by its plain text.
+// Texts come out in the labels' caption form.
 namespace GiftReader {
 
 QuestionParse read(const QList<QuestionLine> &lines, const QuestionText::Reader &reader);

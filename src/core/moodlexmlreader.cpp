@@ -31,21 +31,29 @@ struct Answer
     Raw raw;
 };
 
+// A question type as Moodle's Italian screens name it.
 QString kindName(const QString &type)
 {
     static const QHash<QString, QString> names = {
-            {QStringLiteral("truefalse"), QStringLiteral("vero/falso")},
-            {QStringLiteral("shortanswer"), QStringLiteral("a risposta breve")},
-            {QStringLiteral("numerical"), QStringLiteral("numeriche")},
-            {QStringLiteral("matching"), QStringLiteral("ad abbinamento")},
-            {QStringLiteral("essay"), QStringLiteral("a risposta aperta (saggio)")},
-            {QStringLiteral("description"), QStringLiteral("«Descrizione»")},
-            {QStringLiteral("cloze"), QStringLiteral("a risposte incorporate (cloze)")},
-            {QStringLiteral("calculated"), QStringLiteral("calcolate")},
-            {QStringLiteral("calculatedsimple"), QStringLiteral("calcolate")},
-            {QStringLiteral("calculatedmulti"), QStringLiteral("calcolate a scelta multipla")},
+            {QStringLiteral("truefalse"), QStringLiteral("Vero/Falso")},
+            {QStringLiteral("shortanswer"), QStringLiteral("Risposta breve")},
+            {QStringLiteral("numerical"), QStringLiteral("Numerica")},
+            {QStringLiteral("matching"), QStringLiteral("Corrispondenza")},
+            {QStringLiteral("essay"), QStringLiteral("Componimento")},
+            {QStringLiteral("description"), QStringLiteral("Descrizione")},
+            {QStringLiteral("cloze"), QStringLiteral("Risposte incorporate (Cloze)")},
+            {QStringLiteral("calculated"), QStringLiteral("Calcolata")},
+            {QStringLiteral("calculatedsimple"), QStringLiteral("Calcolata semplice")},
+            {QStringLiteral("calculatedmulti"), QStringLiteral("Calcolata a scelta multipla")},
+            {QStringLiteral("randomsamatch"), QStringLiteral("Corrispondenza casuale a risposta breve")},
+            {QStringLiteral("random"), QStringLiteral("Domanda casuale")},
+            {QStringLiteral("ddwtos"), QStringLiteral("Trascina e rilascia nel testo")},
+            {QStringLiteral("ddimageortext"), QStringLiteral("Trascina e rilascia nell'immagine")},
+            {QStringLiteral("ddmarker"), QStringLiteral("Trascina e rilascia marcatori")},
+            {QStringLiteral("gapselect"), QStringLiteral("Seleziona parole mancanti")},
+            {QStringLiteral("ordering"), QStringLiteral("Ordinamento")},
     };
-    return names.value(type, QStringLiteral("«%1»").arg(type));
+    return names.value(type, type);
 }
 
 // Moodle's own reading of <single> and <shuffleanswers>: "false", "0" and
@@ -76,6 +84,8 @@ private:
     }
     bool readRoot();
     void readQuestion();
+    void readOther(int at, const QString &type);
+    QString plainName(const Raw &raw) const;
     void readCategory();
     Raw readText();
     void readMultichoice(int line);
@@ -151,12 +161,33 @@ void Parser::readQuestion()
     } else if (type == u"multichoice") {
         readMultichoice(at);
     } else {
-        error(at, {},
-              QStringLiteral("le domande %1 non sono accettate, solo quelle a scelta multipla con una "
-                             "risposta giusta: %2")
-                      .arg(kindName(type), remedy));
-        m_xml.skipCurrentElement();
+        readOther(at, type);
     }
+}
+
+// A question of a type the test does not take, read only for its name.
+void Parser::readOther(int at, const QString &type)
+{
+    QString title;
+    QString asked;
+    while (m_xml.readNextStartElement()) {
+        if (m_xml.name() == u"name")
+            title = readText().text.simplified();
+        else if (m_xml.name() == u"questiontext")
+            asked = plainName(readText());
+        else
+            m_xml.skipCurrentElement();
+    }
+    error(at, title.isEmpty() ? asked : title,
+          QStringLiteral("le domande di tipo «%1» non sono accettate, solo quelle a «Scelta multipla» con "
+                         "una sola risposta giusta: %2")
+                  .arg(kindName(type), remedy));
+}
+
+// A text as a message can quote it: its plain text, or nothing.
+QString Parser::plainName(const Raw &raw) const
+{
+    return QuestionText::shown(raw.text, raw.format, m_reader).caption;
 }
 
 void Parser::readCategory()
@@ -198,6 +229,7 @@ void Parser::readMultichoice(int at)
     bool single = true;
     bool shuffle = false; // as Moodle reads a question that does not say
     bool feedback = false;
+    int oldPicture = 0; // the line of a picture in the form Moodle wrote before 2.0
     QList<Answer> answers;
     while (m_xml.readNextStartElement()) {
         const QStringView name = m_xml.name();
@@ -211,6 +243,11 @@ void Parser::readMultichoice(int at)
             single = truth(m_xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement));
         } else if (name == u"shuffleanswers") {
             shuffle = truth(m_xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement));
+        } else if (name == u"image" || name == u"image_base64") {
+            const int pictureLine = line();
+            if (!m_xml.readElementText(QXmlStreamReader::SkipChildElements).trimmed().isEmpty()
+                && oldPicture == 0)
+                oldPicture = pictureLine;
         } else if (name == u"answer") {
             Answer answer;
             bool ok = false;
@@ -226,12 +263,24 @@ void Parser::readMultichoice(int at)
     }
     if (m_xml.hasError())
         return;
-    if (!checkAnswers(at, title, single, answers))
+    if (!checkAnswers(at, title.isEmpty() ? plainName(asked) : title, single, answers))
         return;
     bool failed = false;
     Question q;
     q.line = asked.line > 0 ? asked.line : at;
     q.text = shown(asked, title, failed);
+    if (oldPicture > 0) {
+        error(oldPicture, q.text.isEmpty() ? title : q.text,
+              QStringLiteral("la domanda ha un'immagine (<image>, la forma delle esportazioni di Moodle più "
+                             "vecchie), che il test non può mostrare: riscrivete il testo in Moodle senza "
+                             "di essa, o togliete la domanda dal file."));
+        failed = true;
+    }
+    if (!single)
+        m_out.note(at, q.text,
+                   QStringLiteral("in Moodle questa domanda accetta più risposte («Una o più risposte»), ma "
+                                  "una sola vale il 100% e le altre nulla o meno: nel test è a una sola "
+                                  "risposta, quella giusta."));
     q.shuffleAnswers = shuffle;
     for (int a = 0; a < TestRules::answersPerQuestion; ++a) {
         const Answer &answer = answers.at(a);
@@ -253,22 +302,21 @@ void Parser::readMultichoice(int at)
 
 bool Parser::checkAnswers(int at, const QString &name, bool single, const QList<Answer> &answers)
 {
-    if (!single) {
-        error(at, name,
-              QStringLiteral("in Moodle questa domanda accetta più risposte («Una o più risposte»): nel test "
-                             "una sola è giusta. In Moodle sceglietene «Una sola risposta», o %1")
-                      .arg(remedy));
-        return false;
-    }
     int right = 0;
     for (const Answer &a : answers) {
         if (a.fraction == 100) {
             ++right;
         } else if (a.fraction > 0) {
             error(a.raw.line, name,
-                  QStringLiteral("una risposta che vale in parte (fraction=\"%1\") non è accettata: nel test "
-                                 "una sola risposta è giusta (100) e le altre sono sbagliate (0 o meno).")
-                          .arg(QLocale::c().toString(a.fraction)));
+                  single ? QStringLiteral("una risposta che vale in parte (fraction=\"%1\") non è accettata: nel "
+                                          "test una sola risposta è giusta (100) e le altre sono sbagliate "
+                                          "(0 o meno).")
+                                   .arg(QLocale::c().toString(a.fraction))
+                         : QStringLiteral("in Moodle questa domanda accetta più risposte («Una o più "
+                                          "risposte») e questa ne vale una parte (fraction=\"%1\"): nel test "
+                                          "una sola risposta è giusta. In Moodle sceglietene «Una sola "
+                                          "risposta», con una risposta al 100%, o %2")
+                                   .arg(QLocale::c().toString(a.fraction), remedy));
             return false;
         }
     }
@@ -298,6 +346,8 @@ QString Parser::shown(const Raw &raw, const QString &name, bool &failed)
         error(raw.line, text.caption.isEmpty() ? name : text.caption, problem);
         failed = true;
     }
+    for (const QString &note : text.notes)
+        m_out.note(raw.line, text.caption.isEmpty() ? name : text.caption, note);
     return text.caption;
 }
 

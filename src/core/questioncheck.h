@@ -24,8 +24,9 @@ Fit anyLength();
 // quotes, dashes, ellipsis, euro sign and the rest that word processors put
 // in for Italian texts); Arial, which it stands in for, has them too. Beyond
 // that the faces differ, so a file that passes here reads the same wherever
-// the test runs. Control characters and the invisible soft hyphen are
-// refused.
+// the test runs; of the rest only the superscript and subscript digits that
+// Liberation Sans has, for powers and formulas, are drawn. Control
+// characters and the invisible soft hyphen are refused.
 bool isDrawable(char32_t c);
 
 // Every fault of `questions`: too few or too many, empty or repeated
@@ -34,13 +35,21 @@ bool isDrawable(char32_t c);
 // its label cannot hold. A text may hold line breaks ('\n').
 QList<QuestionProblem> check(const QList<Question> &questions, const Fit &fit);
 
-// A warning, in Italian, when the right answers of `questions` fall on one
-// letter in more than half of them (a Moodle export keeps the right answer
-// first): empty otherwise. It holds whether or not the answers are shown
-// in an order of their own, for a file that is also used elsewhere.
 // How many of `questions` have their right answer at each letter, A first.
 std::array<int, TestRules::answersPerQuestion> rightPerLetter(const QList<Question> &questions);
-QString keyWarning(const QList<Question> &questions);
+
+// Where the right answers fall mostly on one letter (a Moodle export keeps
+// the right answer first). It matters only where the answers are shown in
+// the file's order: for every question with `fileOrder`
+// (--ordine-del-file), otherwise for those whose own order is kept
+// (Moodle's shuffleanswers 0). There it is a warning, in Italian; in a file
+// the test shuffles, a note at most.
+struct KeySkew
+{
+    QString warning;
+    QString note;
+};
+KeySkew keySkew(const QList<Question> &questions, bool fileOrder);
 
 // The form in which two questions count as one: folded to lower case with
 // every blank taken out.

@@ -167,7 +167,7 @@ Outcome load(const QString &path, const QuestionCheck::Fit &fit, const QuestionT
     return fromBytes(read.bytes, setName(path, read.bytes), fit, reader);
 }
 
-QString summary(const Outcome &outcome)
+QString summary(const Outcome &outcome, bool fileOrder)
 {
     const QLocale italian(QLocale::Italian, QLocale::Italy);
     const QList<Question> &questions = outcome.set.domande;
@@ -179,9 +179,11 @@ QString summary(const Outcome &outcome)
                    .arg(perKey[1])
                    .arg(perKey[2])
                    .arg(perKey[3]);
-    const QString lopsided = QuestionCheck::keyWarning(questions);
-    if (!lopsided.isEmpty())
-        out += lopsided + u'\n';
+    const QuestionCheck::KeySkew skew = QuestionCheck::keySkew(questions, fileOrder);
+    if (!skew.warning.isEmpty())
+        out += skew.warning + u'\n';
+    if (!skew.note.isEmpty())
+        out += QStringLiteral("Nota: ") + skew.note + u'\n';
 
     struct Text
     {

@@ -59,8 +59,9 @@ QString setName(const QString &path, const QByteArray &bytes);
 QString setNameOfHash(const QString &path, const QByteArray &sha256);
 
 // For --verifica-domande: the count, where the right answer falls (with a
-// warning when it falls mostly on one letter), the longest texts. Several
-// lines, each ended by '\n'.
-QString summary(const Outcome &outcome);
+// warning when it falls mostly on one letter where the answers keep the
+// file's order, every question's with `fileOrder`), the longest texts.
+// Several lines, each ended by '\n'.
+QString summary(const Outcome &outcome, bool fileOrder = false);
 
 } // namespace QuestionFile

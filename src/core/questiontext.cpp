@@ -62,6 +62,59 @@ QString lessThansAsText(const QString &html)
     return out;
 }
 
+// Moodle's multilang filters show, of a run of versions of one text that
+// follow each other with only blanks between, the one in the reader's
+// language. The test's language is Italian; without an Italian version the
+// first one is shown ("other" first, as {mlang other} asks).
+Language chooseVersions(const QString &source, const QRegularExpression &version)
+{
+    const int langGroup = version.captureCount() - 1;
+    const int textGroup = version.captureCount();
+    Language out;
+    qsizetype done = 0;
+    QRegularExpressionMatchIterator it = version.globalMatch(source);
+    QList<QRegularExpressionMatch> run;
+    const auto flush = [&] {
+        if (run.isEmpty())
+            return;
+        const QRegularExpressionMatch *chosen = nullptr;
+        for (const QRegularExpressionMatch &m : std::as_const(run)) {
+            const QString lang = m.captured(langGroup).toLower();
+            if (!chosen && (lang == u"it" || lang.startsWith(QStringLiteral("it_"))
+                            || lang.split(u',').contains(QStringLiteral("it"))))
+                chosen = &m;
+        }
+        if (!chosen) {
+            for (const QRegularExpressionMatch &m : std::as_const(run)) {
+                if (!chosen && m.captured(langGroup).toLower() == u"other")
+                    chosen = &m;
+            }
+        }
+        if (!chosen) {
+            chosen = &run.first();
+            if (out.note.isEmpty())
+                out.note = QStringLiteral("il testo è scritto in più lingue per Moodle (multilang), ma non in "
+                                          "italiano: il test mostra la prima versione («%1»).")
+                                   .arg(chosen->captured(langGroup));
+        }
+        out.text += source.mid(done, run.first().capturedStart() - done) + chosen->captured(textGroup);
+        done = run.last().capturedEnd();
+        run.clear();
+    };
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        if (!run.isEmpty()
+            && !QStringView(source).mid(run.last().capturedEnd(), m.capturedStart() - run.last().capturedEnd())
+                        .trimmed()
+                        .isEmpty())
+            flush();
+        run.append(m);
+    }
+    flush();
+    out.text += source.mid(done);
+    return out;
+}
+
 } // namespace
 
 bool hasMarkup(const QString &source)
@@ -97,26 +150,75 @@ std::optional<Format> fromXmlFormat(QStringView name)
 
 QString caption(const QString &plain)
 {
+    // Blanks are simplified as QString::simplified() does, but for the
+    // no-break space, which is never merged or trimmed.
+    const auto blank = [](QChar c) { return c.isSpace() && c != QChar::Nbsp; };
     QStringList lines;
     for (const QStringView line : QStringView(plain).split(u'\n')) {
-        const QString simple = line.toString().simplified();
+        if (!line.contains(QChar::Nbsp)) {
+            const QString simple = line.toString().simplified();
+            if (!simple.isEmpty())
+                lines.append(simple);
+            continue;
+        }
+        QString simple;
+        simple.reserve(line.size());
+        bool pending = false;
+        for (const QChar c : line) {
+            if (blank(c)) {
+                pending = !simple.isEmpty();
+                continue;
+            }
+            if (pending)
+                simple += u' ';
+            pending = false;
+            simple += c;
+        }
+        // No-break spaces at a line's end are not seen.
+        while (!simple.isEmpty() && simple.back() == QChar::Nbsp)
+            simple.chop(1);
         if (!simple.isEmpty())
             lines.append(simple);
     }
     return lines.join(u'\n').replace(u'&', QStringLiteral("&&"));
 }
 
-Shown shown(const QString &source, Format format, const Reader &reader)
+Language italianVersion(const QString &source, bool html)
+{
+    Language out{source, {}};
+    if (source.contains(u'{') && source.contains(QStringLiteral("{mlang"), Qt::CaseInsensitive)) {
+        static const QRegularExpression mlang(
+                QStringLiteral("\\{mlang\\s+([A-Za-z0-9_,-]+)\\s*\\}(.*?)\\{mlang\\s*\\}"),
+                QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+        out = chooseVersions(out.text, mlang);
+    }
+    if (html && source.contains(u'<') && source.contains(QStringLiteral("multilang"), Qt::CaseInsensitive)) {
+        static const QRegularExpression span(
+                QStringLiteral("<(span|lang)\\b(?=[^>]*multilang)[^>]*\\blang\\s*=\\s*[\"']?([A-Za-z0-9_-]+)"
+                               "[\"']?[^>]*>(.*?)</\\1\\s*>"),
+                QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+        const Language spans = chooseVersions(out.text, span);
+        out.text = spans.text;
+        if (out.note.isEmpty())
+            out.note = spans.note;
+    }
+    return out;
+}
+
+Shown shown(const QString &text, Format format, const Reader &reader)
 {
     const auto refused = [](const QString &what) {
         return Shown{{},
                      QStringLiteral("contiene %1, che il test non può mostrare come testo: riscrivete "
                                     "il testo in Moodle senza quell'elemento, o togliete la domanda "
                                     "dal file.")
-                             .arg(what)};
+                             .arg(what),
+                     {}};
     };
-    if (source.contains(u'@') && source.contains(QStringLiteral("@@PLUGINFILE@@")))
+    if (text.contains(u'@') && text.contains(QStringLiteral("@@PLUGINFILE@@")))
         return refused(QStringLiteral("un file conservato in Moodle (@@PLUGINFILE@@)"));
+    const Language language = italianVersion(text, format != Format::Plain);
+    const QString &source = language.text;
     Plain plain;
     if (format == Format::Plain) {
         plain.text = source;
@@ -137,7 +239,14 @@ Shown shown(const QString &source, Format format, const Reader &reader)
         plain.unshowable = formula(plain.text);
     if (!plain.unshowable.isEmpty())
         return refused(plain.unshowable);
-    return {caption(plain.text), {}};
+    Shown out{caption(plain.text), {}, {}};
+    if (!language.note.isEmpty())
+        out.notes.append(language.note);
+    if (plain.formattingLost)
+        out.notes.append(QStringLiteral("il grassetto, il corsivo e la sottolineatura dei testi di Moodle non "
+                                        "si vedono nel test: controllate che nessuna risposta si riconosca "
+                                        "solo da quelli."));
+    return out;
 }
 
 } // namespace QuestionText

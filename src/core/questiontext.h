@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -26,6 +27,9 @@ struct Plain
 {
     QString text;
     QString unshowable;
+    // Formatting that plain text drops without changing what the text says
+    // (bold, italic, underline), for one note to the teacher.
+    bool formattingLost = false;
 };
 
 // Turns HTML or Markdown into its plain text. Qt's text document does this
@@ -41,7 +45,8 @@ std::optional<Format> fromXmlFormat(QStringView name);
 
 // The label's caption form of a plain text: each line with single blanks,
 // empty lines left out, lines apart by '\n', and every '&' doubled so that
-// the label shows it and makes no access key of it.
+// the label shows it and makes no access key of it. No-break spaces are
+// kept: they carry the indentation of code and of nested list items.
 QString caption(const QString &plain);
 
 // Whether `source` may hold HTML: a tag or an entity. A text without either
@@ -52,7 +57,18 @@ struct Shown
 {
     QString caption;
     QString error; // empty when the whole text can be shown
+    QStringList notes; // what the teacher should know, though the text is shown
 };
+
+// A text written in several languages for Moodle's multilang filters
+// (<span lang="it" class="multilang">, {mlang it}) as the test shows it:
+// the Italian version, or where there is none the first one, with a note.
+struct Language
+{
+    QString text;
+    QString note;
+};
+Language italianVersion(const QString &source, bool html);
 
 // `source` in `format` as its label shows it. A plain text is its own;
 // marked-up text goes through `reader`. What the screen cannot show as text

@@ -4,6 +4,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <array>
 
 namespace TextLines {
 
@@ -13,9 +14,23 @@ const QByteArray utf8Mark("\xEF\xBB\xBF");
 // Beyond a few, more lines of the same fault tell the teacher nothing new.
 constexpr int faultyLinesNamed = 5;
 
+// With its mark, or without one as some editors save it: then Italian text,
+// whose characters are nearly all below 256, has a zero in every other
+// byte, on the same side of each pair, which no UTF-8 text has.
 bool isUtf16(const QByteArray &bytes)
 {
-    return bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return true;
+    constexpr qsizetype looked = 4096;
+    const qsizetype pairs = std::min(bytes.size(), looked) / 2;
+    if (pairs < 2)
+        return false;
+    std::array<qsizetype, 2> zeros{};
+    for (qsizetype i = 0; i < pairs * 2; ++i)
+        zeros[std::size_t(i % 2)] += bytes.at(i) == '\0';
+    const qsizetype most = std::max(zeros[0], zeros[1]);
+    const qsizetype least = std::min(zeros[0], zeros[1]);
+    return most * 10 >= pairs * 9 && least * 10 <= pairs;
 }
 } // namespace
 
@@ -25,8 +40,9 @@ Decoded decode(const QByteArray &bytes)
     if (isUtf16(bytes)) {
         out.errors.append({1,
                            {},
-                           QStringLiteral("il file è in UTF-16 («Unicode» nel Blocco note): salvatelo "
-                                          "come UTF-8.")});
+                           QStringLiteral("il file è in UTF-16 («Unicode» nel Blocco note): apritelo nel Blocco "
+                                          "note, scegliete File > Salva con nome e, in «Codifica», UTF-8, "
+                                          "poi salvate.")});
         return out;
     }
     const qsizetype begin = bytes.startsWith(utf8Mark) ? utf8Mark.size() : 0;

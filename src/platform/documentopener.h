@@ -21,7 +21,8 @@ public:
 // Opens the document from a program that has no window system of its own
 // (the report, drawn offscreen): on Linux through xdg-open, started apart
 // from the program, which the offscreen platform cannot ask the desktop
-// for; on Windows through the shell, as DesktopDocumentOpener does.
+// for, and false when xdg-open finds nothing that takes the file; on
+// Windows through the shell, as DesktopDocumentOpener does.
 class DetachedDocumentOpener final : public DocumentOpener
 {
 public:

@@ -31,10 +31,12 @@ QStringList systemFilesFor(const QString &file)
 #endif
 }
 
+#ifndef QUIZ_SYSTEM_FONTS
 Fonts::EmbeddedFace embedded(const QString &file)
 {
     return {QStringLiteral(":/fonts/") + file, systemFilesFor(file)};
 }
+#endif
 
 #ifdef QUIZ_HAVE_FONTCONFIG
 // The thread that reads the font configuration ahead; it is always waited
@@ -70,10 +72,16 @@ bool systemHas(const Fonts::EmbeddedFace &face)
 
 QList<Fonts::EmbeddedFace> Fonts::embeddedFaces()
 {
+#ifdef QUIZ_SYSTEM_FONTS
+    // Built to use the system's faces (QUIZ_EMBED_FONTS=OFF): its package
+    // depends on theirs, and the font configuration finds them.
+    return {};
+#else
     return {embedded(QStringLiteral("LiberationSans-Regular.ttf")),
             embedded(QStringLiteral("LiberationSans-Bold.ttf")),
             embedded(QStringLiteral("DancingScript-Regular.otf")),
             embedded(QStringLiteral("DancingScript-Bold.otf"))};
+#endif
 }
 
 QStringList Fonts::registerMissing(const QList<EmbeddedFace> &faces)

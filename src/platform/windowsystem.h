@@ -68,6 +68,30 @@ inline SessionPlatform chooseForNoWindow(bool report)
     return session;
 }
 
+// The staff's report asked from the menu says how it went in a window:
+// on Windows always, elsewhere when the session has a display (over ssh
+// it has none, and the terminal tells instead).
+inline bool reportCanShowWindows()
+{
+#ifdef Q_OS_WIN
+    return true;
+#else
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+#endif
+}
+
+// The platform of the report that shows windows: on Windows the one
+// chooseForNoWindow() picks, which has windows and embeds the faces right;
+// elsewhere the session's own, as the test's windows get.
+inline SessionPlatform chooseForReportWindows()
+{
+#ifdef Q_OS_WIN
+    return chooseForNoWindow(true);
+#else
+    return {qEnvironmentVariableIsSet("QT_QPA_PLATFORM"), qgetenv("QT_QPA_PLATFORM")};
+#endif
+}
+
 inline void restoreSession(const SessionPlatform &session)
 {
     if (session.set)

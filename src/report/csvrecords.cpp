@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/csvrecords.h"
 
+#include <QIODevice>
 #include <QStringDecoder>
+
+#include <algorithm>
+#include <utility>
 
 #include <array>
 
@@ -53,6 +57,106 @@ Text decode(const QByteArray &bytes)
     return {text, false};
 }
 
+namespace {
+bool blankByte(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// Where the bytes can be cut so that no quote is open and a line has just
+// ended, looked for from where the last look stopped (a long quoted run
+// is scanned once, however many reads it takes). The line breaks before
+// the cut, counted as the splitter counts them (CRLF once, a line feed
+// inside quotes too), come with it.
+struct CutSearch
+{
+    qsizetype scanned = 0;
+    bool quoted = false;
+    int counted = 0;
+    qsizetype cut = 0; // just after the last cut found; 0 for none
+    int lines = 0; // the line breaks before it
+
+    void scan(const QByteArray &bytes)
+    {
+        // The last byte may be a return whose line feed is still to come.
+        for (; scanned < bytes.size(); ++scanned) {
+            const char c = bytes.at(scanned);
+            if (c == '"') {
+                quoted = !quoted;
+                continue;
+            }
+            if (c == '\r' && scanned + 1 >= bytes.size())
+                return;
+            const bool lineFeed = c == '\n';
+            const bool loneReturn = c == '\r' && bytes.at(scanned + 1) != '\n';
+            if (lineFeed || (loneReturn && !quoted))
+                ++counted;
+            if (!quoted && (lineFeed || loneReturn)) {
+                cut = scanned + 1;
+                lines = counted;
+            }
+        }
+    }
+};
+} // namespace
+
+TextBlocks::TextBlocks(QIODevice &device, qint64 blockBytes)
+    : m_device(device)
+    , m_blockBytes(std::max<qint64>(1, blockBytes))
+{
+    const bool mark = device.peek(3) == "\xEF\xBB\xBF";
+    if (mark)
+        device.read(3);
+    // Valid UTF-8 piece by piece: cut after a line feed, which no
+    // character's bytes hold, each piece is whole characters.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QByteArray carry;
+    while (!device.atEnd() || !carry.isEmpty()) {
+        QByteArray piece = carry + device.read(m_blockBytes);
+        m_blank = m_blank && std::all_of(piece.cbegin(), piece.cend(), blankByte);
+        const qsizetype cut = device.atEnd() ? piece.size() : piece.lastIndexOf('\n') + 1;
+        carry = piece.mid(cut);
+        // The decoder decodes only when its result is taken.
+        const QString text = utf8.decode(QByteArrayView(piece).first(cut));
+        m_windows1252 = m_windows1252 || utf8.hasError();
+    }
+    device.seek(0);
+    // The mark is UTF-8's; in a Windows-1252 file those bytes are text.
+    if (mark && !m_windows1252)
+        device.read(3);
+}
+
+std::optional<QString> TextBlocks::next()
+{
+    m_linesBefore += m_linesOfLast;
+    m_linesOfLast = 0;
+    QByteArray bytes = std::exchange(m_pending, {});
+    CutSearch search;
+    qsizetype cut = 0;
+    while (true) {
+        if (!m_device.atEnd())
+            bytes += m_device.read(m_blockBytes);
+        if (m_device.atEnd()) {
+            cut = bytes.size();
+            break;
+        }
+        search.scan(bytes);
+        if (search.cut > 0) {
+            cut = search.cut;
+            m_linesOfLast = search.lines;
+            break;
+        }
+    }
+    if (cut == 0)
+        return std::nullopt;
+    m_pending = bytes.mid(cut);
+    bytes.truncate(cut);
+    if (m_windows1252)
+        return fromWindows1252(bytes);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    return QString(utf8.decode(bytes));
+}
+
 QChar separator(QStringView firstLine)
 {
     QChar best = u';';
@@ -70,6 +174,13 @@ QChar separator(QStringView firstLine)
 QList<Record> split(const QString &text, QChar sep, const std::function<bool(const QStringList &)> &whole)
 {
     QList<Record> records;
+    forEach(text, sep, whole, [&records](Record &&r) { records.append(std::move(r)); });
+    return records;
+}
+
+void forEach(const QString &text, QChar sep, const std::function<bool(const QStringList &)> &whole,
+             const std::function<void(Record &&)> &each)
+{
     const qsizetype size = text.size();
     const QChar *data = text.constData();
     qsizetype pos = 0;
@@ -122,7 +233,7 @@ QList<Record> split(const QString &text, QChar sep, const std::function<bool(con
             if (line == startLine + (ended ? 1 : 0) || whole(record.fields)) {
                 if (record.fields.size() == 1 && record.fields.first().isEmpty())
                     continue; // a blank line
-                records.append(record);
+                each(std::move(record));
                 continue;
             }
         }
@@ -143,10 +254,9 @@ QList<Record> split(const QString &text, QChar sep, const std::function<bool(con
             if (pos < size && data[pos] == u'\n')
                 ++pos;
             line = startLine + 1;
-            records.append(record);
+            each(std::move(record));
         }
     }
-    return records;
 }
 
 } // namespace CsvRecords

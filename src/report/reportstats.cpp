@@ -16,36 +16,40 @@ namespace {
 using ResultsReader::Row;
 
 // A question's marks over the tests that drew it, paired with the rest of
-// each test's score.
+// each test's score, as the sums their correlation needs: a question of a
+// year's events is drawn hundreds of thousands of times, and its marks
+// need not be kept one by one.
 struct Samples
 {
     Question q;
-    QList<double> item;
-    QList<double> rest;
-};
+    double n = 0;
+    double x = 0, y = 0, xx = 0, yy = 0, xy = 0;
 
-std::optional<double> correlation(const QList<double> &x, const QList<double> &y)
-{
-    const qsizetype n = x.size();
-    if (n < 2)
-        return std::nullopt;
-    double mx = 0, my = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        mx += x[i];
-        my += y[i];
+    void add(double item, double rest)
+    {
+        n += 1;
+        x += item;
+        y += rest;
+        xx += item * item;
+        yy += rest * rest;
+        xy += item * rest;
     }
-    mx /= double(n);
-    my /= double(n);
-    double sxy = 0, sxx = 0, syy = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        sxy += (x[i] - mx) * (y[i] - my);
-        sxx += (x[i] - mx) * (x[i] - mx);
-        syy += (y[i] - my) * (y[i] - my);
+
+    // Pearson's r of the pairs; none when either side never varies.
+    std::optional<double> correlation() const
+    {
+        if (n < 2)
+            return std::nullopt;
+        const double sxx = xx - x * x / n;
+        const double syy = yy - y * y / n;
+        const double sxy = xy - x * y / n;
+        // The marks and scores are whole numbers, so a side that never
+        // varies leaves only rounding here.
+        if (sxx <= 1e-9 * std::max(1.0, xx) || syy <= 1e-9 * std::max(1.0, yy))
+            return std::nullopt;
+        return sxy / std::sqrt(sxx * syy);
     }
-    if (sxx <= 0 || syy <= 0)
-        return std::nullopt;
-    return sxy / std::sqrt(sxx * syy);
-}
+};
 
 QString letter(int index)
 {
@@ -65,11 +69,20 @@ void judge(Question &q)
         q.flags.append(QStringLiteral("discriminazione negativa"));
     else if (q.discrimination && *q.discrimination < lowDiscrimination)
         q.flags.append(QStringLiteral("discriminazione bassa"));
+    // Every wrong answer that beats the right one, in one sentence.
+    QStringList beating;
     for (int i = 0; i < TestRules::answersPerQuestion; ++i) {
         if (i != q.right && q.chosen[std::size_t(i)] > q.chosen[std::size_t(q.right)])
-            q.flags.append(QStringLiteral("la risposta sbagliata %1 è scelta più della giusta %2")
-                                   .arg(letter(i), letter(q.right)));
+            beating.append(letter(i));
     }
+    if (beating.size() == 1)
+        q.flags.append(QStringLiteral("la risposta sbagliata %1 è scelta più della giusta %2")
+                               .arg(beating.first(), letter(q.right)));
+    else if (beating.size() > 1)
+        q.flags.append(
+                QStringLiteral("le risposte sbagliate %1 e %2 sono scelte ciascuna più della giusta %3")
+                        .arg(beating.mid(0, beating.size() - 1).join(QStringLiteral(", ")), beating.last(),
+                             letter(q.right)));
 }
 
 void figures(Event &e, const QList<Row> &rows)
@@ -82,6 +95,7 @@ void figures(Event &e, const QList<Row> &rows)
         sum += r.punteggio;
         e.passed += r.superato ? 1 : 0;
         e.timedOut += r.scaduto ? 1 : 0;
+        e.interrupted += r.interrotto ? 1 : 0;
         if (r.when.isValid()) {
             if (!e.first.isValid() || r.when < e.first)
                 e.first = r.when;
@@ -101,19 +115,19 @@ void figures(Event &e, const QList<Row> &rows)
         e.deviation = std::sqrt(squares / double(n - 1));
     }
     // Bars at every multiple of barWidth the scores can reach.
-    const int lowest = TestRules::questionsPerTest * std::min(TestRules::markWrong, TestRules::markSkipped);
+    const int lowest = e.positions * std::min(TestRules::markWrong, TestRules::markSkipped);
     e.firstBar = int(std::floor(double(lowest) / barWidth)) * barWidth;
-    const int lastBar = int(std::ceil(double(Punteggio::massimo) / barWidth)) * barWidth;
+    const int lastBar = int(std::ceil(double(e.maximum()) / barWidth)) * barWidth;
     e.bars = QList<int>((lastBar - e.firstBar) / barWidth + 1, 0);
     for (const int s : scores)
         ++e.bars[qBound(qsizetype(0), qsizetype(std::lround(double(s - e.firstBar) / barWidth)),
                         e.bars.size() - 1)];
 }
 
-void rank(Event &e, const QList<Row> &rows)
+void rank(Event &e, QList<Row> &&rows)
 {
-    e.ranking = rows;
-    std::stable_sort(e.ranking.begin(), e.ranking.end(), [](const Row &a, const Row &b) {
+    e.ranking = std::move(rows);
+    ResultsReader::sortRows(e.ranking, [](const Row &a, const Row &b) {
         if (a.punteggio != b.punteggio)
             return a.punteggio > b.punteggio;
         if (const int c = a.cognome.compare(b.cognome, Qt::CaseInsensitive))
@@ -123,8 +137,7 @@ void rank(Event &e, const QList<Row> &rows)
 }
 } // namespace
 
-Event compute(const QString &set, const QList<Row> &rows, const QuestionSet *questions,
-              const QString &whyUnknown)
+Event compute(const QString &set, QList<Row> rows, const QuestionSet *questions, const QString &whyUnknown)
 {
     Event e;
     e.set = set;
@@ -132,8 +145,8 @@ Event compute(const QString &set, const QList<Row> &rows, const QuestionSet *que
     e.whyUnknown = whyUnknown;
     if (rows.isEmpty())
         return e;
+    e.positions = rows.first().positions;
     figures(e, rows);
-    rank(e, rows);
 
     QMap<int, Samples> byNumber;
     for (const Row &r : rows) {
@@ -151,10 +164,10 @@ Event compute(const QString &set, const QList<Row> &rows, const QuestionSet *que
             const qint16 right = questions->domande.at(a.question - 1).right;
             const int mark = a.letter < 0 ? TestRules::markSkipped
                                           : (a.letter == right ? TestRules::markRight : TestRules::markWrong);
-            s.item.append(mark);
-            s.rest.append(r.punteggio - mark);
+            s.add(mark, r.punteggio - mark);
         }
     }
+    rank(e, std::move(rows));
     const int lowMark = std::min({TestRules::markRight, TestRules::markWrong, TestRules::markSkipped});
     const int highMark = std::max({TestRules::markRight, TestRules::markWrong, TestRules::markSkipped});
     for (Samples &s : byNumber) {
@@ -163,11 +176,8 @@ Event compute(const QString &set, const QList<Row> &rows, const QuestionSet *que
             const ::Question &source = questions->domande.at(q.number - 1);
             q.text = source.text;
             q.right = source.right;
-            double sum = 0;
-            for (const double x : s.item)
-                sum += x;
-            q.facility = 100.0 * (sum / double(s.item.size()) - lowMark) / double(highMark - lowMark);
-            if (const auto r = correlation(s.item, s.rest))
+            q.facility = 100.0 * (s.x / s.n - lowMark) / double(highMark - lowMark);
+            if (const auto r = s.correlation())
                 q.discrimination = 100.0 * *r;
         }
         judge(q);
@@ -176,17 +186,26 @@ Event compute(const QString &set, const QList<Row> &rows, const QuestionSet *que
     return e;
 }
 
-QList<std::pair<QString, QList<Row>>> bySet(const QList<Row> &rows)
+QList<std::pair<QString, QList<Row>>> bySet(QList<Row> rows)
 {
     QList<std::pair<QString, QList<Row>>> sets;
+    // Most events use one set: its rows move whole, with no second list.
+    if (!rows.isEmpty() && std::all_of(rows.cbegin(), rows.cend(), [&first = rows.first()](const Row &r) {
+            return r.set == first.set && r.positions == first.positions;
+        })) {
+        const QString set = rows.first().set;
+        sets.append({set, std::move(rows)});
+        return sets;
+    }
     QHash<QString, qsizetype> where;
-    for (const Row &r : rows) {
-        auto it = where.constFind(r.set);
+    for (Row &r : rows) {
+        const QString key = r.set + u'\x1f' + QString::number(r.positions);
+        auto it = where.constFind(key);
         if (it == where.cend()) {
-            it = where.insert(r.set, sets.size());
+            it = where.insert(key, sets.size());
             sets.append({r.set, {}});
         }
-        sets[*it].second.append(r);
+        sets[*it].second.append(std::move(r));
     }
     return sets;
 }

@@ -52,11 +52,15 @@ struct Question
 struct Event
 {
     QString set; // "interne", or the question file's name and hash
+    int positions = TestRules::questionsPerTest; // the questions of a whole test, as its rows were written
+    int maximum() const { return positions * TestRules::markRight; }
+    double passMark() const { return maximum() * TestRules::passPercent / 100.0; }
     QDateTime first;
     QDateTime last;
     int candidates = 0;
     int passed = 0;
     int timedOut = 0;
+    int interrupted = 0; // closed after a crash, counted with the answers they had
     double mean = 0;
     double median = 0;
     std::optional<double> deviation; // the sample's, n - 1; none for one test
@@ -68,13 +72,16 @@ struct Event
     QString whyUnknown; // when not known: why, in Italian
 };
 
-// The statistics of `rows`, all of the one set `set`; `questions` are that
+// The statistics of `rows`, all of the one set `set` and of one number of
+// positions; `questions` are that
 // set's questions (texts and right answers), or null when not known.
-Event compute(const QString &set, const QList<ResultsReader::Row> &rows, const QuestionSet *questions,
+Event compute(const QString &set, QList<ResultsReader::Row> rows, const QuestionSet *questions,
               const QString &whyUnknown = {});
 
-// The rows split by their set, in order of first appearance.
-QList<std::pair<QString, QList<ResultsReader::Row>>> bySet(const QList<ResultsReader::Row> &rows);
+// The rows split by their set, and by the positions of their tests where
+// programs of other rules wrote some (their scores do not compare), in
+// order of first appearance.
+QList<std::pair<QString, QList<ResultsReader::Row>>> bySet(QList<ResultsReader::Row> rows);
 
 // The 12 hex digits at the end of a set's name, which the question file's
 // SHA-256 begins with; empty for the built-in questions.

@@ -5,8 +5,11 @@
 #include "core/punteggio.h"
 #include "core/testrules.h"
 #include "report/csvrecords.h"
+#include "report/rowparser.h"
 #include "results/resultrow.h"
 
+#include <QBuffer>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,210 +17,20 @@
 #include <QMap>
 
 #include <algorithm>
+#include <limits>
+#include <numeric>
 #include <optional>
+#include <utility>
 
 namespace ResultsReader {
 
 namespace {
-// The columns of a row before the column of the questions used existed.
-constexpr int oldColumns = ResultRow::columnsWithoutSet;
-
-// Whether a line has the width of a row of this or an earlier release.
-bool rowWidth(qsizetype n)
-{
-    return n == oldColumns || n == ResultRow::columnsWithoutTail || n == ResultRow::columns;
-}
 // A year of events on every PC of a school is a few MB; more is not ours.
 constexpr qint64 bytesAtMost = 256 * 1024 * 1024;
-
-const QString builtIn = QStringLiteral("interne");
-
-// Column indices, as ResultRow writes them.
-enum Column { When, Cognome, Nome, Provenienza, Esito, Score, Percent, Right, Wrong, Skipped, End, Minutes };
 
 QString shown(const QString &path)
 {
     return QDir::toNativeSeparators(path);
-}
-
-// A name as typed: the apostrophe the file puts before text that a
-// spreadsheet would read as a formula or a value taken away again.
-QString typed(const QString &field)
-{
-    return field.startsWith(u'\'') ? field.mid(1) : field;
-}
-
-// The time of the test's end: as written (with its offset from UTC), or as
-// a spreadsheet that read it as a date saves it back.
-QDateTime readTime(const QString &text)
-{
-    const QString t = text.trimmed();
-    QDateTime when = QDateTime::fromString(t, Qt::ISODate);
-    if (when.isValid())
-        return when;
-    for (const char *format :
-         {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm", "dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy HH:mm"}) {
-        when = QDateTime::fromString(t, QString::fromLatin1(format));
-        if (when.isValid())
-            return when;
-    }
-    return {};
-}
-
-// A whole number, also as a spreadsheet may save one ("190,00", "190.0").
-std::optional<int> readNumber(const QString &text)
-{
-    QString t = text.trimmed();
-    bool ok = false;
-    const int whole = t.toInt(&ok);
-    if (ok)
-        return whole;
-    t.replace(u',', u'.');
-    const double value = t.toDouble(&ok);
-    if (!ok || value != double(qRound(value)))
-        return std::nullopt;
-    return qRound(value);
-}
-
-struct Parsed
-{
-    std::optional<Row> row;
-    QString error;
-    QStringList warnings;
-};
-
-// The 25 positions: a question's number and its answer, both empty for a
-// position the clock never reached, and only after the last one reached.
-QString readPositions(const QStringList &fields, Row &row)
-{
-    bool ended = false;
-    for (int i = 0; i < TestRules::questionsPerTest; ++i) {
-        const QString number = fields.at(ResultRow::fixedColumns + 2 * i).trimmed();
-        const QString answer = fields.at(ResultRow::fixedColumns + 2 * i + 1).trimmed();
-        const int position = i + 1;
-        if (number.isEmpty() && answer.isEmpty()) {
-            ended = true;
-            continue;
-        }
-        if (ended)
-            return QStringLiteral("la domanda %1 segue una posizione vuota").arg(position);
-        bool ok = false;
-        const int question = number.toInt(&ok);
-        if (!ok || question < 1)
-            return QStringLiteral("Domanda %1: «%2» non è il numero di una domanda")
-                    .arg(position)
-                    .arg(number);
-        Answer a;
-        a.question = question;
-        if (answer == u"saltata")
-            a.letter = -1;
-        else if (answer.size() == 1 && answer.front() >= u'A'
-                 && answer.front().unicode() - u'A' < TestRules::answersPerQuestion)
-            a.letter = qint8(answer.front().unicode() - u'A');
-        else
-            return QStringLiteral("Risposta %1: «%2» non è A, B, C, D né «saltata»")
-                    .arg(position)
-                    .arg(answer);
-        row.answers.append(a);
-    }
-    if (!row.scaduto && row.answers.size() != TestRules::questionsPerTest)
-        return QStringLiteral("il test è finito con tutte le domande ma ne ha %1").arg(row.answers.size());
-    return {};
-}
-
-// The counts and the score, each against the others and the answers.
-QString checkFigures(const Row &row)
-{
-    const qsizetype skips = std::count_if(row.answers.cbegin(), row.answers.cend(),
-                                          [](const Answer &a) { return a.letter < 0; });
-    if (row.esatte < 0 || row.errate < 0 || row.esatte + row.errate != row.answers.size() - skips
-        || row.saltate != skips)
-        return QStringLiteral("le risposte esatte, errate e saltate (%1, %2, %3) non corrispondono alle "
-                              "risposte della riga")
-                .arg(row.esatte)
-                .arg(row.errate)
-                .arg(row.saltate);
-    if (row.punteggio
-        != TestRules::markRight * row.esatte + TestRules::markWrong * row.errate
-                + TestRules::markSkipped * row.saltate)
-        return QStringLiteral("il punteggio %1 non corrisponde alle risposte esatte ed errate")
-                .arg(row.punteggio);
-    return {};
-}
-
-Parsed parseRow(const CsvRecords::Record &record)
-{
-    Parsed out;
-    QStringList fields = record.fields;
-    const qsizetype n = fields.size();
-    if (record.cut || (n < ResultRow::columns && !rowWidth(n))) {
-        out.error = QStringLiteral("riga incompleta (%1 campi invece di %2%3): forse interrotta durante la "
-                                   "scrittura; non contata")
-                            .arg(n)
-                            .arg(ResultRow::columns)
-                            .arg(record.cut ? QStringLiteral(", virgolette non chiuse") : QString());
-        return out;
-    }
-    if (n > ResultRow::columns) {
-        const bool emptyTail = std::all_of(fields.cbegin() + ResultRow::columns, fields.cend(),
-                                           [](const QString &f) { return f.trimmed().isEmpty(); });
-        if (!emptyTail) {
-            out.error = QStringLiteral("riga con %1 campi, più dei %2 di un file dei risultati; non contata")
-                                .arg(n)
-                                .arg(ResultRow::columns);
-            return out;
-        }
-        fields.resize(ResultRow::columns);
-    }
-    Row row;
-    row.when = readTime(fields.at(When));
-    if (!row.when.isValid())
-        out.warnings.append(QStringLiteral("data e ora «%1» non leggibili: la riga è contata, in fondo "
-                                           "all'ordine di tempo")
-                                    .arg(fields.at(When)));
-    row.cognome = typed(fields.at(Cognome));
-    row.nome = typed(fields.at(Nome));
-    row.provenienza = typed(fields.at(Provenienza));
-    const auto score = readNumber(fields.at(Score));
-    const auto right = readNumber(fields.at(Right));
-    const auto wrong = readNumber(fields.at(Wrong));
-    const auto skipped = readNumber(fields.at(Skipped));
-    if (!score || !right || !wrong || !skipped) {
-        out.error = QStringLiteral("punteggio o conteggi non numerici; non contata");
-        return out;
-    }
-    row.punteggio = *score;
-    row.esatte = *right;
-    row.errate = *wrong;
-    row.saltate = *skipped;
-    const QString end = fields.at(End).trimmed();
-    if (end != ResultRow::endAnswered() && end != ResultRow::endByClock()) {
-        out.error = QStringLiteral("«Fine del test» è «%1», né «%2» né «%3»; non contata")
-                            .arg(end, ResultRow::endAnswered(), ResultRow::endByClock());
-        return out;
-    }
-    row.scaduto = end == ResultRow::endByClock();
-    if (QString e = readPositions(fields, row); !e.isEmpty()) {
-        out.error = e + QStringLiteral("; non contata");
-        return out;
-    }
-    if (QString e = checkFigures(row); !e.isEmpty()) {
-        out.error = e + QStringLiteral("; non contata");
-        return out;
-    }
-    row.superato = row.punteggio >= Punteggio::soglia;
-    const QString esito = fields.at(Esito).trimmed();
-    if (esito != (row.superato ? u"superato" : u"non superato"))
-        out.warnings.append(QStringLiteral("l'esito «%1» non corrisponde al punteggio %2: vale il punteggio")
-                                    .arg(esito)
-                                    .arg(row.punteggio));
-    row.set = n == oldColumns ? builtIn : typed(fields.at(ResultRow::setColumn).trimmed());
-    if (row.set.isEmpty()) {
-        out.error = QStringLiteral("manca il nome delle domande usate; non contata");
-        return out;
-    }
-    out.row = std::move(row);
-    return out;
 }
 
 bool isHeader(const QStringList &fields)
@@ -226,17 +39,28 @@ bool isHeader(const QStringList &fields)
 }
 
 // What makes two rows the same test: every value they hold, however a
-// spreadsheet wrote it.
-QString identity(const Row &r)
+// spreadsheet wrote it. Kept as its SHA-1, a twentieth of the text, since
+// every row's is held until the files are merged.
+QByteArray identity(const Row &r)
 {
     QString key = r.when.isValid() ? r.when.toString(Qt::ISODate) : QString();
     key += u'\x1f' + r.cognome + u'\x1f' + r.nome + u'\x1f' + r.provenienza + u'\x1f'
             + QString::number(r.punteggio) + u'\x1f' + (r.scaduto ? u'T' : u'F') + u'\x1f' + r.set;
     for (const Answer &a : r.answers)
         key += u'\x1f' + QString::number(a.question) + u':' + QString::number(a.letter);
-    return key;
+    return QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1);
 }
 } // namespace
+
+int Row::maximum() const
+{
+    return positions * TestRules::markRight;
+}
+
+double Row::passMark() const
+{
+    return maximum() * TestRules::passPercent / 100.0;
+}
 
 QString Notice::message() const
 {
@@ -247,21 +71,32 @@ QString Notice::message() const
 
 void add(Reading &into, const QString &path, const QByteArray &bytes)
 {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    add(into, path, buffer);
+}
+
+void add(Reading &into, const QString &path, QIODevice &device, qint64 blockBytes)
+{
     auto notice = [&](int line, const QString &text, bool error) {
         into.notices.append({path, line, text, error});
     };
-    const CsvRecords::Text decoded = CsvRecords::decode(bytes);
+    CsvRecords::TextBlocks blocks(device, blockBytes);
     // Nothing, or only the byte-order mark and blanks.
-    if (decoded.text.trimmed().isEmpty()) {
+    if (blocks.blank()) {
         notice(0, QStringLiteral("il file è vuoto"), true);
         return;
     }
-    if (decoded.windows1252)
+    if (blocks.windows1252())
         notice(0,
                QStringLiteral("il file non è in UTF-8 (salvato da un foglio di calcolo?): letto come "
                               "Windows-1252"),
                false);
-    const QStringView text(decoded.text);
+    std::optional<QString> block = blocks.next();
+    if (!block)
+        return;
+    const QStringView text(*block);
     const QChar sep = CsvRecords::separator(text.left(text.indexOf(u'\n')));
     if (sep != u';')
         notice(0,
@@ -269,64 +104,110 @@ void add(Reading &into, const QString &path, const QByteArray &bytes)
                               "calcolo?): letto lo stesso")
                        .arg(sep == u'\t' ? QStringLiteral("tabulazione") : QString(sep)),
                false);
-    // A name or an origin with a line break in it is a row of this program's
-    // only when its fields come out right.
-    const QList<CsvRecords::Record> records = CsvRecords::split(decoded.text, sep, [](const QStringList &f) {
-        return rowWidth(f.size());
-    });
-    qsizetype first = 0;
-    if (!records.isEmpty() && isHeader(records.first().fields)) {
-        first = 1;
-    } else if (records.isEmpty() || !readTime(records.first().fields.value(0)).isValid()) {
-        notice(0,
-               QStringLiteral("non è un file dei risultati di Quiz Informatica (la prima riga non è "
-                              "l'intestazione «Data e ora;Cognome;…»); non letto"),
-               true);
-        return;
-    } else {
-        notice(1, QStringLiteral("manca la riga d'intestazione: le righe sono lette lo stesso"), false);
-    }
-    if (first == records.size()) {
-        notice(0, QStringLiteral("c'è solo l'intestazione, nessun test"), false);
-        return;
-    }
-    for (qsizetype i = first; i < records.size(); ++i) {
-        const CsvRecords::Record &record = records.at(i);
-        // A header again: files joined one after the other.
-        if (isHeader(record.fields))
-            continue;
-        Parsed parsed = parseRow(record);
+    // The positions of the lines that follow, as the last header named
+    // them. A name or an origin with a line break in it is a row of this
+    // program's only when its fields come out right for them.
+    int positions = ResultRow::current.positions;
+    bool first = true;
+    bool refused = false;
+    bool anyRow = false;
+    const auto whole = [&positions](const QStringList &f) {
+        return ResultRow::Layout::of(positions, f.size()).has_value();
+    };
+    QHash<QString, QString> sets;
+    const auto each = [&](CsvRecords::Record &&record) {
+        record.line += blocks.linesBefore();
+        if (refused)
+            return;
+        const bool wasFirst = std::exchange(first, false);
+        // A header, first or again (files joined one after the other).
+        if (isHeader(record.fields)) {
+            positions = ResultRow::positionsOf(record.fields).value_or(ResultRow::current.positions);
+            return;
+        }
+        if (wasFirst) {
+            if (!RowParser::readTime(record.fields.value(0)).isValid()) {
+                notice(0,
+                       QStringLiteral("non è un file dei risultati di Quiz Informatica (la prima riga non "
+                                      "è l'intestazione «Data e ora;Cognome;…»); non letto"),
+                       true);
+                refused = true;
+                return;
+            }
+            notice(1, QStringLiteral("manca la riga d'intestazione: le righe sono lette lo stesso"), false);
+            positions = RowParser::guessPositions(record.fields);
+        }
+        anyRow = true;
+        RowParser::Parsed parsed = RowParser::parse(record, positions);
         for (const QString &w : parsed.warnings)
             notice(record.line, w, false);
         if (!parsed.row) {
             notice(record.line, parsed.error, true);
             ++into.rowsLeftOut;
-            continue;
+            return;
         }
         parsed.row->file = path;
         parsed.row->line = record.line;
+        // Every row of a set names it alike: one copy of the name serves all.
+        auto shared = sets.constFind(parsed.row->set);
+        if (shared == sets.cend())
+            shared = sets.insert(parsed.row->set, parsed.row->set);
+        parsed.row->set = *shared;
         into.rows.append(*std::move(parsed.row));
+    };
+    for (; block; block = blocks.next())
+        CsvRecords::forEach(*block, sep, whole, each);
+    if (!refused && !anyRow)
+        notice(0, QStringLiteral("c'è solo l'intestazione, nessun test"), false);
+}
+
+void sortRows(QList<Row> &rows, const std::function<bool(const Row &, const Row &)> &before)
+{
+    QList<qsizetype> order(rows.size());
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    std::stable_sort(order.begin(), order.end(),
+                     [&](qsizetype a, qsizetype b) { return before(rows.at(a), rows.at(b)); });
+    // Position i takes the row at order[i]: each cycle of the permutation
+    // is walked once, a row moved at a time.
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (order[i] == i)
+            continue;
+        Row held = std::move(rows[i]);
+        qsizetype to = i;
+        while (order[to] != i) {
+            const qsizetype from = order[to];
+            rows[to] = std::move(rows[from]);
+            order[to] = to;
+            to = from;
+        }
+        rows[to] = std::move(held);
+        order[to] = to;
     }
 }
 
 void finish(Reading &reading)
 {
-    QHash<QString, qsizetype> seen;
+    QHash<QByteArray, qsizetype> seen;
     // Copies counted by the file they are in and the file first holding them.
     QMap<std::pair<QString, QString>, int> copiesOf;
-    QList<Row> once;
-    once.reserve(reading.rows.size());
-    for (Row &row : reading.rows) {
-        const QString key = identity(row);
+    // The copies are marked first and then taken out where they stand, so
+    // that the rows are never held twice.
+    QList<bool> copy(reading.rows.size(), false);
+    for (qsizetype i = 0; i < reading.rows.size(); ++i) {
+        const Row &row = reading.rows.at(i);
+        const QByteArray key = identity(row);
         const auto found = seen.constFind(key);
         if (found != seen.cend()) {
-            ++copiesOf[{row.file, once.at(*found).file}];
+            ++copiesOf[{row.file, reading.rows.at(*found).file}];
             ++reading.copies;
+            copy[i] = true;
             continue;
         }
-        seen.insert(key, once.size());
-        once.append(std::move(row));
+        seen.insert(key, i);
     }
+    seen = {};
+    qsizetype at = 0;
+    reading.rows.removeIf([&](const Row &) { return copy.at(at++); });
     for (auto it = copiesOf.cbegin(); it != copiesOf.cend(); ++it) {
         const QString from = shown(it.key().second);
         const bool same = it.key().first == it.key().second;
@@ -341,12 +222,11 @@ void finish(Reading &reading)
                           .arg(from);
         reading.notices.append({it.key().first, 0, text, false});
     }
-    std::stable_sort(once.begin(), once.end(), [](const Row &a, const Row &b) {
+    sortRows(reading.rows, [](const Row &a, const Row &b) {
         if (a.when.isValid() != b.when.isValid())
             return a.when.isValid();
         return a.when < b.when;
     });
-    reading.rows = std::move(once);
 }
 
 Reading read(const QStringList &paths)
@@ -382,7 +262,7 @@ Reading read(const QStringList &paths)
                     {path, 0, QStringLiteral("troppo grande per un file dei risultati"), true});
             continue;
         }
-        add(reading, path, file.readAll());
+        add(reading, path, file);
     }
     finish(reading);
     return reading;

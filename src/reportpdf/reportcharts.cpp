@@ -5,12 +5,16 @@
 #include "platform/fonts.h"
 #include "report/reportstats.h"
 
+#include "reportpdf/reporttext.h"
+
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QGraphicsScene>
 #include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QLocale>
 #include <QPainter>
@@ -19,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace ReportCharts {
 
@@ -57,9 +62,13 @@ void styleAxis(QAbstractAxis *axis, const QString &title)
     axis->setGridLinePen(QPen(QColor(0xc0, 0xc0, 0xc0), 0.5, Qt::DotLine));
 }
 
+// Where a point of the chart's lands on the page.
+using ToPage = std::function<QPointF(const QPointF &value, QAbstractSeries *series)>;
+
 // The scene's chart, laid out at the screen's resolution, scaled onto the
-// page.
-void render(QPainter &painter, const QRectF &target, QChart *chart)
+// page; then `over` draws on top, with the chart's values mapped to the page.
+void render(QPainter &painter, const QRectF &target, QChart *chart,
+            const std::function<void(const ToPage &)> &over = {})
 {
     const double scale = painter.device()->logicalDpiX() / layoutDpi;
     QGraphicsScene scene;
@@ -68,6 +77,12 @@ void render(QPainter &painter, const QRectF &target, QChart *chart)
     chart->setGeometry(layout);
     scene.setSceneRect(layout);
     scene.render(&painter, target, layout);
+    if (over)
+        over([&](const QPointF &value, QAbstractSeries *series) {
+            const QPointF at = chart->mapToPosition(value, series);
+            return QPointF(target.left() + at.x() * target.width() / layout.width(),
+                           target.top() + at.y() * target.height() / layout.height());
+        });
 }
 
 // A step of 1, 2 or 5 times a power of ten that gives at most eight
@@ -105,7 +120,8 @@ QValueAxis *wholeAxis(double bottom, double top, double step, const QString &tit
 }
 
 // `chart` with every series on `x` below and `y` on the left, drawn.
-void renderOnAxes(QPainter &painter, const QRectF &target, QChart *chart, QAbstractAxis *x, QAbstractAxis *y)
+void renderOnAxes(QPainter &painter, const QRectF &target, QChart *chart, QAbstractAxis *x, QAbstractAxis *y,
+                  const std::function<void(const ToPage &)> &over = {})
 {
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
@@ -113,7 +129,21 @@ void renderOnAxes(QPainter &painter, const QRectF &target, QChart *chart, QAbstr
         s->attachAxis(x);
         s->attachAxis(y);
     }
-    render(painter, target, chart);
+    render(painter, target, chart, over);
+}
+
+// An upright axis of percentages from `bottom` to 100, labelled every 20
+// with the report's own minus sign, which a number format would not give.
+QCategoryAxis *percentAxis(double bottom, const QString &title)
+{
+    auto *axis = new QCategoryAxis;
+    axis->setRange(bottom, 100);
+    axis->setStartValue(bottom);
+    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    for (int v = int(bottom); v <= 100; v += 20)
+        axis->append(ReportText::minus(QString::number(v)), v);
+    styleAxis(axis, title);
+    return axis;
 }
 } // namespace
 
@@ -139,13 +169,23 @@ void histogram(QPainter &painter, const QRectF &target, const ReportStats::Event
     chart->addSeries(series);
 
     // The pass mark in the bars' own units: bar i stands at x = i.
-    const double at = (Punteggio::soglia - event.firstBar) / ReportStats::barWidth;
+    const double at = (event.passMark() - event.firstBar) / ReportStats::barWidth;
     const int step = niceStep(std::max(1, highest));
     const int top = (highest / step + 1) * step;
-    QLineSeries *pass = line(QStringLiteral("Soglia per superare il test: %1")
-                                     .arg(italian.toString(Punteggio::soglia, 'f', 1)),
-                             QPointF(at, 0), QPointF(at, top), Qt::DashLine);
+    QLineSeries *pass = line(
+            QStringLiteral("Soglia per superare il test: %1").arg(italian.toString(event.passMark(), 'f', 1)),
+            QPointF(at, 0), QPointF(at, top), Qt::DashLine);
     chart->addSeries(pass);
+
+    // The pass line's entry drawn as the line is, dashed (the bars keep
+    // their square: with the series' own shape Qt Charts cuts their label).
+    chart->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
+    // Dashes short enough that the legend's short stroke shows two of them.
+    QPen dashes = pass->pen();
+    dashes.setDashPattern({2.0, 1.5});
+    pass->setPen(dashes);
+    for (QLegendMarker *m : chart->legend()->markers(series))
+        m->setShape(QLegend::MarkerShapeRectangle);
 
     auto *x = new QBarCategoryAxis;
     x->append(labels);
@@ -177,11 +217,14 @@ void indices(QPainter &painter, const QRectF &target, const ReportStats::Event &
     flagged->setColor(Qt::black);
     flagged->setBorderColor(Qt::black);
     double lowest = -20;
+    QList<std::pair<int, QPointF>> numbered;
     for (const ReportStats::Question &q : event.questions) {
         if (q.tooFew() || !q.facility || !q.discrimination)
             continue;
         lowest = std::min(lowest, *q.discrimination);
         (q.flags.isEmpty() ? judged : flagged)->append(*q.facility, *q.discrimination);
+        if (!q.flags.isEmpty())
+            numbered.append({q.number, QPointF(*q.facility, *q.discrimination)});
     }
     chart->addSeries(judged);
     chart->addSeries(flagged);
@@ -194,8 +237,20 @@ void indices(QPainter &painter, const QRectF &target, const ReportStats::Event &
     x->setTickCount(11);
     x->setLabelFormat(QStringLiteral("%d"));
     styleAxis(x, QStringLiteral("Facilità (%)"));
-    renderOnAxes(painter, target, chart, x,
-                 wholeAxis(bottom, 100, 20, QStringLiteral("Discriminazione (%)")));
+    // Each flagged point carries its question's number, to find it in the
+    // table below.
+    renderOnAxes(painter, target, chart, x, percentAxis(bottom, QStringLiteral("Discriminazione (%)")),
+                 [&](const ToPage &toPage) {
+                     painter.save();
+                     painter.setFont(chartFont(7, true));
+                     painter.setPen(Qt::black);
+                     const double mm = painter.device()->logicalDpiX() / 25.4;
+                     for (const auto &[number, value] : numbered) {
+                         const QPointF at = toPage(value, flagged);
+                         painter.drawText(at + QPointF(1.8 * mm, -1.2 * mm), QString::number(number));
+                     }
+                     painter.restore();
+                 });
 }
 
 } // namespace ReportCharts

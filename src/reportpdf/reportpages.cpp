@@ -6,6 +6,10 @@
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QTextLayout>
+#include <QTextOption>
+
+#include <algorithm>
 
 ReportPages::ReportPages(QPagedPaintDevice &device, QPainter &painter, QString footer)
     : m_device(device)
@@ -54,27 +58,67 @@ double ReportPages::paragraph(const QString &text, const QFont &font)
     return height;
 }
 
+namespace {
+// Wrapped at blanks, and inside a word only where the word alone is wider
+// than the cell: a long double surname stays whole on its line when it can.
+QTextOption wrapping(bool right)
+{
+    QTextOption option(right ? Qt::AlignRight : Qt::AlignLeft);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return option;
+}
+
+// The lines of `text` laid out in `width`; their number.
+int lines(const QString &text, const QFont &font, double width, QPaintDevice *device)
+{
+    QTextLayout layout(text, font, device);
+    layout.setTextOption(wrapping(false));
+    layout.beginLayout();
+    int n = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        ++n;
+    }
+    layout.endLayout();
+    return std::max(n, 1);
+}
+} // namespace
+
+double ReportPages::rowHeight(const QList<Column> &columns, const QStringList &cells, const QFont &font) const
+{
+    const QFontMetricsF metrics(font, &m_device);
+    int most = 1;
+    for (qsizetype i = 0; i < columns.size() && i < cells.size(); ++i) {
+        const double room = columns[i].share * m_area.width() - 2 * m_mm;
+        // Most cells fit on one line, and measuring that is cheap.
+        if (metrics.horizontalAdvance(cells[i]) > room)
+            most = std::max(most, lines(cells[i], font, room, &m_device));
+    }
+    return metrics.lineSpacing() * (most - 1) + metrics.height() * 1.25;
+}
+
 void ReportPages::row(const QList<Column> &columns, const QStringList &cells, const QFont &font, bool rule)
 {
     const QFontMetricsF metrics(font, &m_device);
-    const double height = metrics.height() * 1.25;
+    const double height = rowHeight(columns, cells, font);
     need(height);
     m_painter.setFont(font);
     double x = m_area.left();
     const double pad = m_mm;
-    // Drawn at a point rather than in a rectangle: a cell is one line, and
+    const double top = m_y + (metrics.height() * 1.25 - metrics.height()) / 2;
+    // A cell of one line is drawn at a point rather than in a rectangle:
     // the toolkit's layout of a rectangle's text costs twice as much.
-    const double baseline = m_y + (height - metrics.height()) / 2 + metrics.ascent();
+    const double baseline = top + metrics.ascent();
     for (qsizetype i = 0; i < columns.size() && i < cells.size(); ++i) {
         const double width = columns[i].share * m_area.width();
         const double room = width - 2 * pad;
-        QString text = cells[i];
-        double advance = metrics.horizontalAdvance(text);
-        if (advance > room) {
-            text = metrics.elidedText(text, Qt::ElideRight, room);
-            advance = metrics.horizontalAdvance(text);
-        }
-        m_painter.drawText(QPointF(columns[i].right ? x + width - pad - advance : x + pad, baseline), text);
+        const QString &text = cells[i];
+        const double advance = metrics.horizontalAdvance(text);
+        if (advance <= room)
+            m_painter.drawText(QPointF(columns[i].right ? x + width - pad - advance : x + pad, baseline),
+                               text);
+        else
+            m_painter.drawText(QRectF(x + pad, top, room, height), text, wrapping(columns[i].right));
         x += width;
     }
     m_y += height;

@@ -37,13 +37,17 @@ public:
     double measure(const QString &text, const QFont &font, double width) const;
 
     // One row of a table: each cell's text in its column (widths in parts
-    // of the page's width, summing to 1), left- or right-aligned, cut
-    // with an ellipsis where it does not fit.
+    // of the page's width, summing to 1), left- or right-aligned. A text
+    // too long for its cell wraps onto more lines (inside a word too, when
+    // one word is longer than the cell), and the row grows to hold it:
+    // nothing is ever cut.
     struct Column
     {
         double share;
         bool right = false;
     };
+    // The height row() gives these cells.
+    double rowHeight(const QList<Column> &columns, const QStringList &cells, const QFont &font) const;
     void row(const QList<Column> &columns, const QStringList &cells, const QFont &font, bool rule = false);
 
     // Draws `height` of page at y through `draw`, given the rectangle.

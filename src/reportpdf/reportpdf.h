@@ -15,13 +15,23 @@
 // application object with widgets (the charts are graphics items).
 namespace ReportPdf {
 
+// One results file given to the report: how many of its rows were
+// counted, or why it was not read at all.
+struct FileRead
+{
+    QString path;
+    int rows = 0;
+    QString problem; // empty when the file was read
+};
+
 struct Content
 {
-    QStringList files; // the results files read, in order
+    QList<FileRead> files; // the results files given, in order
     QList<ReportStats::Event> events; // one per set of questions
     QList<ResultsReader::Notice> notices;
     int copies = 0;
     int rowsLeftOut = 0;
+    QString program; // the program as the staff type it, full path, for the hint of --domande
 };
 
 // Writes the report to `path`, whole or not at all; the reason in `error`.

@@ -35,7 +35,8 @@ QString letter(const Module1 &quiz, int posizione)
 }
 } // namespace
 
-QString header()
+namespace {
+QStringList headerFields()
 {
     QStringList fields{QStringLiteral("Data e ora"),
                        QStringLiteral("Cognome"),
@@ -58,7 +59,13 @@ QString header()
     fields.append(QStringLiteral("Interruzioni"));
     fields.append(QStringLiteral("Uscite dal test"));
     fields.append(QStringLiteral("Secondi fuori dal test"));
-    return joined(fields);
+    return fields;
+}
+} // namespace
+
+QString header()
+{
+    return joined(headerFields());
 }
 
 namespace {
@@ -206,14 +213,31 @@ QString timestamp(const QDateTime &when)
                       .arg(minutes % 60, 2, 10, QChar(u'0'));
 }
 
-QString endAnswered()
+QString endAnswered(int positions)
 {
-    return QStringLiteral("%1 domande").arg(TestRules::questionsPerTest);
+    return QStringLiteral("%1 domande").arg(positions);
+}
+
+std::optional<int> positionsOf(const QStringList &header)
+{
+    if (header.size() < fixedColumns || header.first().trimmed() != headerFields().first())
+        return std::nullopt;
+    int positions = 0;
+    while (fixedColumns + 2 * positions + 1 < header.size()
+           && header.at(fixedColumns + 2 * positions).trimmed()
+                   == QStringLiteral("Domanda %1").arg(positions + 1))
+        ++positions;
+    return positions > 0 ? std::optional<int>(positions) : std::nullopt;
 }
 
 QString endByClock()
 {
     return QStringLiteral("tempo scaduto");
+}
+
+QString endInterrupted()
+{
+    return QStringLiteral("interrotto");
 }
 
 QString row(const Module1 &quiz, const Punteggio::Esito &esito, const QDateTime &when)

@@ -3,9 +3,12 @@
 
 #include "platform/appendlock.h"
 #include "platform/diskfiles.h"
+#include "platform/sharedfile.h"
 #include "results/resultrow.h"
+#include "results/resultsbytes.h"
 #include "results/waitingrows.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,22 +21,18 @@ const QByteArray byteOrderMark("\xEF\xBB\xBF");
 
 // What the file holds already: nothing (or only the byte-order mark, as a
 // spreadsheet may save an empty sheet), or lines, the last one ended or not.
+// Told by its bytes: its first ones, and the last.
 enum class Holds { Nothing, EndedLines, UnendedLine };
 
-Holds holds(const QString &path, qint64 size)
+Holds holds(const ResultsBytes::Ends &found)
 {
-    if (size == 0)
+    if (found.end == 0)
         return Holds::Nothing;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Holds::EndedLines;
-    if (size <= byteOrderMark.size() && file.read(size) == byteOrderMark.left(size))
-        return size == byteOrderMark.size() ? Holds::Nothing : Holds::EndedLines;
-    if (!file.seek(size - 1))
-        return Holds::EndedLines;
+    if (found.end <= byteOrderMark.size() && found.head == byteOrderMark.left(found.end))
+        return found.end == byteOrderMark.size() ? Holds::Nothing : Holds::EndedLines;
     // A last line saved without its line end would have the next row glued
     // onto it.
-    return file.read(1) == "\n" ? Holds::EndedLines : Holds::UnendedLine;
+    return found.last == '\n' ? Holds::EndedLines : Holds::UnendedLine;
 }
 
 // The rows as they go into the file: guarded again, since the waiting file
@@ -46,14 +45,9 @@ QByteArray joined(const QList<WaitingRows::Row> &rows, qsizetype count)
     return out;
 }
 
-// Only now is the end of the file ours. Windows knows no appending writes:
-// the toolkit places the file's position at its end when it opens it,
-// which another copy may have moved since, so the position is set again
-// under the lock (on POSIX every write appends anyway).
-bool seekToEnd(QFile &file, qint64 &before)
+QString fingerprint(const QByteArray &bytes)
 {
-    before = file.size();
-    return file.seek(before);
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
 
 // What goes in front of the rows: the byte-order mark and the header in a
@@ -66,34 +60,6 @@ QByteArray prefix(Holds held, qint64 before, bool noRows, const QByteArray &head
     if (held == Holds::UnendedLine && !noRows)
         return "\r\n";
     return QByteArray();
-}
-
-// One write of everything; the system may take only part of it (a disk
-// that fills up), and then the rest is offered once more, which either
-// completes the rows or tells why it cannot. Whole rows or nothing: a part
-// of a row is taken back, so the file ends where it ended, and the rows
-// wait for the next attempt (the note of their move finds nothing there).
-QString writeWhole(QFile &file, const QByteArray &data, qint64 before, const QString &path)
-{
-    qint64 done = 0;
-    while (done < data.size()) {
-        const qint64 n = file.write(data.constData() + done, data.size() - done);
-        if (n <= 0)
-            break;
-        done += n;
-    }
-    QString problem;
-    if (done < data.size())
-        problem = file.errorString();
-    else if (!DiskFiles::reachDisk(file))
-        problem = qt_error_string();
-    if (!problem.isEmpty()) {
-        file.resize(before);
-        DiskFiles::reachDisk(file);
-    } else if (before == 0) {
-        DiskFiles::folderReachesDisk(path);
-    }
-    return problem;
 }
 } // namespace
 
@@ -138,6 +104,12 @@ QString ResultsFile::write(const QString &rows)
 QString ResultsFile::open()
 {
     m_earlier = Earlier();
+    // The folder as it is now, and whether the file is in it, is what later
+    // appends hold on to: only now is a missing file made in any folder.
+    notePlace(QFileInfo(m_path).absolutePath());
+    m_existed = QFileInfo::exists(m_path);
+    m_unsafe.clear();
+    m_unsafeStays = false;
     if (m_waitingPath.isEmpty())
         return appendBytes(QByteArray());
     WaitingRows::Contents waiting;
@@ -168,7 +140,10 @@ QString ResultsFile::open()
     }
     m_moved = 0;
     const QString problem = appendBytes(QByteArray());
-    m_earlier.written = m_moved;
+    // Rows a move cut short had already put in the file, and that are only
+    // taken out of the waiting file now, were written too.
+    m_earlier.written
+            = m_waitingPath.isEmpty() ? m_moved : qMax<qsizetype>(m_moved, m_earlier.found - m_kept);
     return problem;
 }
 
@@ -200,9 +175,12 @@ void ResultsFile::count(const WaitingRows::Contents &waiting)
 }
 
 // A move into this file that was under way when the program last stopped:
-// when the file holds the moved rows' very bytes where the move began, they
-// were written and only their taking out was missing; otherwise they were
-// never written, and they go out again. True when the waiting rows changed.
+// when the file holds the moved rows' very bytes (where the move began, or
+// anywhere, should the end it found have been wrong), they were written and
+// only their taking out was missing; otherwise they were never written, and
+// they go out again. The bytes are checked against the note's fingerprint
+// first: rows that are not those moved are never taken out for them. True
+// when the waiting rows changed.
 bool ResultsFile::settleMove(WaitingRows::Contents &waiting) const
 {
     const WaitingRows::Move *move = waiting.moveInto(m_path);
@@ -212,33 +190,90 @@ bool ResultsFile::settleMove(WaitingRows::Contents &waiting) const
     const int moved = move->rows;
     if (moved > 0 && moved <= rows.size()) {
         const QByteArray bytes = joined(rows, moved);
-        QFile file(m_path);
-        if (file.open(QIODevice::ReadOnly) && file.size() >= move->start + bytes.size()
-            && file.seek(move->start) && file.read(bytes.size()) == bytes)
+        const bool same = move->check.isEmpty() || move->check == fingerprint(bytes);
+        if (same
+            && (ResultsBytes::holdsAt(m_path, move->start, bytes)
+                || ResultsBytes::holdsAnywhere(m_path, bytes)))
             waiting.takeOut(m_path, moved);
     }
     waiting.forgetMove(m_path);
     return true;
 }
 
-// The file is opened first, so that a missing folder or a refused file is
-// told in the system's words; the lock then keeps every other copy of the
-// program out from the size read to the flush. Rows waiting on this PC for
-// this file go first, with a note of their move (see WaitingRows) so that a
-// kill at any instant neither loses nor doubles one.
+void ResultsFile::notePlace(const QString &folder)
+{
+    const SharedFile::Place place = SharedFile::placeOf(folder);
+    m_placeKnown = place.known;
+    m_device = place.device;
+}
+
+QString ResultsFile::unreachable()
+{
+    return QStringLiteral("la cartella dei risultati non è raggiungibile");
+}
+
+// Where the file was when the program started: a share that went away
+// leaves its bare mount point on this PC's disk (another device), or an
+// empty folder where the file was; a file made there would be lost from
+// sight when the share comes back. So is a share that the system's table
+// of mounts puts there and that is not mounted, even at start-up. A share
+// mounted again is another device too, but the file is there again: the
+// rows go to it. Empty when the folder is still the one it was.
+QString ResultsFile::placeProblem(const QString &folder, bool exists)
+{
+    if (SharedFile::shareNotMounted(folder))
+        return unreachable();
+    const SharedFile::Place here = SharedFile::placeOf(folder);
+    if (m_placeKnown && here.known && here.device != m_device) {
+        if (!exists || !m_existed)
+            return unreachable();
+        m_device = here.device;
+    }
+    if (!exists && m_existed && !m_makeFolder && ResultsBytes::folderLooksEmpty(folder))
+        return unreachable();
+    return QString();
+}
+
+// The lock comes first; then the file is opened, its end found by reading
+// it anew, the rows written there (rows waiting on this PC for this file
+// first, with a note of their move, see WaitingRows, so that a kill at any
+// instant neither loses nor doubles one), flushed, and read back: they
+// count only when the file gives back their very bytes.
 QString ResultsFile::appendBytes(const QByteArray &bytes)
 {
+    if (!m_unsafe.isEmpty() && m_unsafeStays)
+        return m_unsafe;
+    const QString folder = QFileInfo(m_path).absolutePath();
     if (m_makeFolder)
-        QDir().mkpath(QFileInfo(m_path).absolutePath());
-    QFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
-        return file.errorString();
-    const AppendLock lock(file, m_path + QStringLiteral(".lock"), lockWaitMs);
+        QDir().mkpath(folder);
+    SharedFile::Writer out;
+    // A missing folder, or a file where the folder should be, is told in
+    // the system's words, before any lock is made there.
+    if (!QFileInfo(folder).isDir()) {
+        out.open(m_path, false);
+        return out.problem();
+    }
+    if (const QString problem = placeProblem(folder, QFileInfo::exists(m_path)); !problem.isEmpty())
+        return problem;
+    const AppendLock lock(m_path + QStringLiteral(".lock"), lockWaitMs);
     if (!lock.problem().isEmpty())
-        return lock.problem();
-    qint64 before = 0;
-    if (!seekToEnd(file, before))
-        return file.errorString();
+        return lock.fileSystemFault() ? unsafe(lock.problem()) : lock.problem();
+    const bool exists = QFileInfo::exists(m_path);
+    if (const QString problem = placeProblem(folder, exists); !problem.isEmpty())
+        return problem;
+    if (!out.open(m_path, true))
+        return refused(out);
+    if (!lock.holdsFile() && !out.lock(lockWaitMs))
+        return QStringLiteral("il file è occupato da un'altra copia del programma (%1)")
+                .arg(QDir::toNativeSeparators(m_path));
+    out.forgetCachedSize();
+    const ResultsBytes::Ends found = ResultsBytes::ends(m_path);
+    if (!found.problem.isEmpty())
+        return found.problem;
+    const qint64 before = found.end;
+    if (!m_placeKnown)
+        notePlace(folder);
+    m_existed = true;
 
     // The waiting file's lock is taken after the results file's, always in
     // this order, so two copies on this PC never wait for each other.
@@ -247,16 +282,18 @@ QString ResultsFile::appendBytes(const QByteArray &bytes)
     if (const QString problem = takeWaiting(waitingLock, taken); !problem.isEmpty())
         return problem;
     const QList<WaitingRows::Row> kept = taken.contents.rowsFor(m_path);
-    const QByteArray rows = joined(kept, kept.size()) + bytes;
-    const QByteArray front = prefix(holds(m_path, before), before, rows.isEmpty(), m_header);
+    const QByteArray moving = joined(kept, kept.size());
+    const QByteArray rows = moving + bytes;
+    const QByteArray front = prefix(holds(found), before, rows.isEmpty(), m_header);
     if (!kept.isEmpty()) {
-        if (const QString problem = noteMove(taken, before + front.size(), int(kept.size()));
+        if (const QString problem
+            = noteMove(taken, before + front.size(), int(kept.size()), fingerprint(moving));
             !problem.isEmpty())
             return problem;
     }
 
     const QByteArray data = front + rows;
-    const QString problem = data.isEmpty() ? QString() : writeWhole(file, data, before, m_path);
+    const QString problem = data.isEmpty() ? QString() : writeVerified(out, data, before);
     if (problem.isEmpty() && !kept.isEmpty()) {
         taken.contents.takeOut(m_path, int(kept.size()));
         taken.contents.forgetMove(m_path);
@@ -270,6 +307,41 @@ QString ResultsFile::appendBytes(const QByteArray &bytes)
     }
     count(taken.contents);
     return problem;
+}
+
+// One write of everything at `before`, flushed. A write the system takes
+// only part of (a full disk) is taken back, so the file ends where it
+// ended; the rows wait for the next attempt (the note of their move finds
+// nothing there). Then the bytes are read back through a file opened anew.
+// Bytes that do not come back as written are not taken back: what is
+// there may be another PC's.
+QString ResultsFile::writeVerified(SharedFile::Writer &out, const QByteArray &data, qint64 before)
+{
+    if (!out.writeAt(before, data) || !out.reachDisk()) {
+        out.resize(before);
+        out.reachDisk();
+        return refused(out);
+    }
+    if (before == 0)
+        DiskFiles::folderReachesDisk(m_path);
+    if (ResultsBytes::readAt(m_path, before, data.size()) != data) {
+        m_unsafeStays = true;
+        return unsafe(
+                QStringLiteral("riletto subito dopo, il file non contiene quello che vi è stato scritto"));
+    }
+    return QString();
+}
+
+QString ResultsFile::refused(const SharedFile::Writer &out)
+{
+    return out.fileSystemFault() ? unsafe(out.problem()) : out.problem();
+}
+
+QString ResultsFile::unsafe(const QString &why)
+{
+    m_unsafe = QStringLiteral("il file %1 non si può scrivere in modo sicuro: %2")
+                       .arg(QDir::toNativeSeparators(m_path), why);
+    return m_unsafe;
 }
 
 // The rows waiting on this PC, with the lock that keeps them ours held in
@@ -295,9 +367,9 @@ QString ResultsFile::takeWaiting(QLockFile &lock, Taken &taken) const
 }
 
 // The note of the move goes to the disk before the first of the rows does.
-QString ResultsFile::noteMove(Taken &taken, qint64 start, int rows) const
+QString ResultsFile::noteMove(Taken &taken, qint64 start, int rows, const QString &check) const
 {
-    taken.contents.setMove({m_path, start, rows});
+    taken.contents.setMove({m_path, start, rows, check});
     QString problem;
     if (!WaitingRows::save(m_waitingPath, taken.contents, problem))
         return problem;

@@ -10,13 +10,19 @@
 namespace WaitingRows {
 struct Contents;
 }
+namespace SharedFile {
+class Writer;
+}
 
 // The results as a CSV file that is only ever appended to: UTF-8 with a
 // byte-order mark and a header line when the file is new, then one line per
 // test. Every append holds a lock file beside it ("risultati.csv.lock"), so
-// copies of the program on several PCs can share one file, and reaches the
-// disk before it returns. Rows the file refuses wait in the waiting file on
-// this PC (see WaitingRows) and go out ahead of the next ones.
+// copies of the program on several PCs can share one file, writes where it
+// found the end by reading, reaches the disk and is read back before it
+// counts. Rows the file refuses wait in the waiting file on this PC (see
+// WaitingRows) and go out ahead of the next ones; so do rows for a folder
+// that is not where it was at start-up (a share gone from its mount point)
+// and for a file system whose bytes do not come back as written.
 class ResultsFile final : public ResultsRecord
 {
 public:
@@ -28,6 +34,7 @@ public:
     Q_DISABLE_COPY_MOVE(ResultsFile)
 
     QString location() const override;
+    QString unsafeProblem() const override { return m_unsafe; }
     QString waitingLocation() const override;
     Earlier earlier() const override { return m_earlier; }
 
@@ -48,8 +55,14 @@ protected:
 private:
     struct Taken;
     QString appendBytes(const QByteArray &bytes);
+    QString writeVerified(SharedFile::Writer &out, const QByteArray &data, qint64 before);
+    QString placeProblem(const QString &folder, bool exists);
+    QString refused(const SharedFile::Writer &out);
+    QString unsafe(const QString &why);
+    void notePlace(const QString &folder);
+    static QString unreachable();
     QString takeWaiting(QLockFile &lock, Taken &taken) const;
-    QString noteMove(Taken &taken, qint64 start, int rows) const;
+    QString noteMove(Taken &taken, qint64 start, int rows, const QString &check) const;
     bool settleMove(WaitingRows::Contents &waiting) const;
     void count(const WaitingRows::Contents &waiting);
 
@@ -60,4 +73,13 @@ private:
     qsizetype m_kept = 0;
     qsizetype m_moved = 0;
     Earlier m_earlier;
+    // The results folder at start-up, and whether the file was there (or
+    // has been made since).
+    bool m_placeKnown = false;
+    quint64 m_device = 0;
+    bool m_existed = false;
+    // Why the file cannot be written safely; `m_unsafeStays`: its bytes came
+    // back wrong, and nothing more is written to it until the next start.
+    QString m_unsafe;
+    bool m_unsafeStays = false;
 };

@@ -18,7 +18,10 @@ QString atStart(ResultsRecord &record)
 {
     const bool opened = record.check();
     QStringList parts;
-    if (!opened)
+    const QString unsafe = unsafeOnce(record);
+    if (!unsafe.isEmpty())
+        parts.append(unsafe);
+    else if (!opened)
         parts.append(startText(record));
     const QString earlier = earlierText(record);
     if (!earlier.isEmpty())
@@ -76,6 +79,24 @@ QString earlierText(const ResultsRecord &record)
                                     "contenere risultati di candidati: controllateli prima di cancellarli.")
                              .arg(earlier.setAside.join(QStringLiteral(", "))));
     return parts.join(QStringLiteral("\n\n"));
+}
+
+QString unsafeOnce(ResultsRecord &results)
+{
+    if (!results.tellUnsafe())
+        return QString();
+    QString text = QStringLiteral("Attenzione: %1.").arg(results.unsafeProblem());
+    text += results.waitingLocation().isEmpty()
+            ? QStringLiteral("\n\nI risultati dei candidati non vanno in quel file: restano in memoria "
+                             "finché il programma è aperto.")
+            : QStringLiteral("\n\nI risultati dei candidati non vanno in quel file: sono conservati su "
+                             "questo computer, in %1, e vanno nel file al prossimo avvio del programma, se "
+                             "allora si può scrivere.")
+                      .arg(results.waitingLocation());
+    text += QStringLiteral("\n\nSuccede con una cartella condivisa aperta dal gestore dei file o con "
+                           "smbnetfs: montate la condivisione con il client SMB del sistema (CIFS su Linux, "
+                           "la condivisione di Windows) e riavviate il programma.");
+    return text;
 }
 
 QString endText(const ResultsRecord &results)

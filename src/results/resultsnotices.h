@@ -27,6 +27,11 @@ QString earlierText(const ResultsRecord &results);
 // kept meanwhile (or that "No" loses the ones held only in memory).
 QString endText(const ResultsRecord &results);
 
+// Once per start, the first time the results file's file system is found
+// unsafe: what is wrong, where the rows wait, and how to mount a share so
+// that it can be written. Empty at every other call.
+QString unsafeOnce(ResultsRecord &results);
+
 inline const QString title = QStringLiteral("Risultati");
 
 } // namespace ResultsNotices

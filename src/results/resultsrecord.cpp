@@ -30,3 +30,11 @@ bool ResultsRecord::check()
     m_problem = open();
     return m_problem.isEmpty();
 }
+
+bool ResultsRecord::tellUnsafe()
+{
+    if (m_unsafeTold || unsafeProblem().isEmpty())
+        return false;
+    m_unsafeTold = true;
+    return true;
+}

@@ -53,6 +53,14 @@ public:
     };
     virtual Earlier earlier() const { return {}; }
 
+    // Why the record's file system cannot be written safely (its appends
+    // fail in ways a disk's do not, or its bytes come back other than
+    // written), so that rows wait; empty when it can.
+    virtual QString unsafeProblem() const { return QString(); }
+    // True the first time the record is found unsafe, and only then: the
+    // staff are told once per start.
+    bool tellUnsafe();
+
 protected:
     // Writes `rows` (whole lines, possibly none) at the end of the record,
     // behind any rows the record keeps itself, all of them or none, and
@@ -73,6 +81,7 @@ protected:
 private:
     QStringList m_waiting;
     QString m_problem;
+    bool m_unsafeTold = false;
 };
 
 // The record switched off: rows go nowhere, and nothing waits.

@@ -109,7 +109,7 @@ bool read(const QString &path, Contents &contents, QString &problem)
     for (const QJsonValue &value : top.value(u"spostamenti").toArray()) {
         const QJsonObject move = value.toObject();
         contents.moves.append({move.value(u"file").toString(), move.value(u"inizio").toInteger(-1),
-                               move.value(u"righe").toInt()});
+                               move.value(u"righe").toInt(), move.value(u"impronta").toString()});
     }
     return true;
 }
@@ -131,9 +131,12 @@ bool save(const QString &path, const Contents &contents, QString &problem)
     QJsonObject top{{QStringLiteral("righe"), rows}};
     QJsonArray moves;
     for (const Move &move : contents.moves) {
-        moves.append(QJsonObject{{QStringLiteral("file"), move.file},
-                                 {QStringLiteral("inizio"), move.start},
-                                 {QStringLiteral("righe"), move.rows}});
+        QJsonObject note{{QStringLiteral("file"), move.file},
+                         {QStringLiteral("inizio"), move.start},
+                         {QStringLiteral("righe"), move.rows}};
+        if (!move.check.isEmpty())
+            note.insert(QStringLiteral("impronta"), move.check);
+        moves.append(note);
     }
     if (!moves.isEmpty())
         top.insert(QStringLiteral("spostamenti"), moves);

@@ -18,7 +18,9 @@
 // next attempt finds the note, sees those very bytes at that offset and
 // takes the rows out instead of writing them twice; if they are not there,
 // the rows were never written and go out again. So a row reaches its file
-// exactly once, whatever instant a kill comes at.
+// exactly once, whatever instant a kill comes at. The bytes are looked for
+// by their content, not by the file's size, which a network file system
+// may give from an old cache.
 namespace WaitingRows {
 
 struct Row
@@ -34,6 +36,9 @@ struct Move
     QString file;
     qint64 start = -1;
     int rows = 0;
+    // The moved bytes' SHA-256, in hex: the rows found in the file later
+    // are those very rows, whatever became of the waiting file meanwhile.
+    QString check;
 };
 
 struct Contents

@@ -13,6 +13,7 @@
 #include "widgets/twips.h"
 
 #include <QPushButton>
+#include <QTimer>
 
 frmcopertina::frmcopertina(const Context &context)
     : Screen(context, {screenTitle(2, 152), 9585, 7305, SystemColours::buttonFace()})
@@ -54,9 +55,12 @@ void frmcopertina::cmdavanti_Click()
 
 // Rows the results file refused so far get a last chance here. Any still
 // left are never dropped behind the staff's back: they choose to try again,
-// to go back to the cover with the rows kept, or to leave without them.
+// to go back to the cover with the rows kept, or to leave without them. In
+// the kiosk the staff's code comes first.
 void frmcopertina::cmdesci_Click()
 {
+    if (!flow().mayLeave(*this))
+        return;
     ResultsRecord &results = services().results;
     while (!results.retry()) {
         const int reply
@@ -68,6 +72,17 @@ void frmcopertina::cmdesci_Click()
             return;
     }
     flow().endProgram();
+}
+
+// Back on the cover between two candidates: a results file found unsafe
+// while the last one ended is told once, to the staff.
+void frmcopertina::Activate()
+{
+    QTimer::singleShot(0, this, [this] {
+        const QString unsafe = ResultsNotices::unsafeOnce(services().results);
+        if (!unsafe.isEmpty())
+            msgBox(unsafe, MessageBoxes::OkOnly | MessageBoxes::Exclamation, ResultsNotices::title);
+    });
 }
 
 void frmcopertina::tellStaffAboutResults()

@@ -22,6 +22,8 @@ public:
     // results file, if anything. The program goes on either way.
     void tellStaffAboutResults();
 
+    void Activate() override;
+
 protected:
     void closeRequested() override;
 

@@ -6,6 +6,7 @@
 #include "core/questionbank.h"
 #include "platform/fonts.h"
 #include "platform/systemcolours.h"
+#include "screens/activationwatch.h"
 #include "screens/screenflow.h"
 #include "screens/services.h"
 #include "widgets/captionlabel.h"
@@ -50,6 +51,8 @@ frmtest::frmtest(const Context &context)
         connect(lblrisposta[std::size_t(i)], &CaptionLabel::clicked, this,
                 [this, i] { lblrisposta_Click(i); });
     }
+    m_away = new ActivationWatch(state(), this);
+
     connect(cmdconferma, &QPushButton::clicked, this, &frmtest::cmdconferma_Click);
     connect(cmdannulla, &QPushButton::clicked, this, &frmtest::cmdannulla_Click);
     connect(Tempodisponibile, &QTimer::timeout, this, &frmtest::Tempodisponibile_Timer);
@@ -125,6 +128,7 @@ void frmtest::Load()
 {
     Module1 &quiz = state();
     Tempodisponibile->start();
+    m_away->start();
     cmdconferma->setEnabled(false);
     quiz.domandesvolte = 0;
     m_minutitrascorsi = 0;
@@ -189,6 +193,7 @@ void frmtest::Tempodisponibile_Timer()
 // test is in the quiz state before it is shown; only then does this screen go.
 void frmtest::endTest()
 {
+    m_away->end();
     flow().show(ScreenId::Risultato);
     flow().unload(ScreenId::Test);
 }

@@ -6,6 +6,7 @@
 
 #include <array>
 
+class ActivationWatch;
 class CaptionLabel;
 class Picture;
 class QProgressBar;
@@ -59,6 +60,8 @@ private:
     qint16 m_minutitrascorsi = 0;
 
     QTimer *Tempodisponibile;
+    // Every switch away from the test, for the results row.
+    ActivationWatch *m_away;
     Picture *Image1;
     CaptionLabel *lblnumdom;
     CaptionLabel *lbldomanda;

@@ -45,11 +45,22 @@ Screen *ScreenFlow::screen(ScreenId id) const
     return m_screens[slot(id)].data();
 }
 
+Screen *ScreenFlow::onView() const
+{
+    for (const QPointer<Screen> &s : m_screens) {
+        if (s && s->isVisible())
+            return s.data();
+    }
+    return nullptr;
+}
+
 Screen *ScreenFlow::load(ScreenId id)
 {
     Q_ASSERT(m_factories[slot(id)]);
     Screen *screen = m_factories[slot(id)](*this).release();
     m_screens[slot(id)] = screen;
+    if (m_keepAbove)
+        screen->setWindowFlag(Qt::WindowStaysOnTopHint);
     screen->setObjectName(screen->metaObject()->className());
     screen->centreOnScreen();
     screen->Load();

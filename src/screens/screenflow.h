@@ -40,7 +40,17 @@ public:
     // Closes every screen at once; nothing of them runs afterwards.
     void endProgram();
 
+    // Whether the program may end from `from` (the cover's "Esci"); a
+    // kiosk asks for the staff's code. Yes when nothing was set.
+    void setLeaveCheck(std::function<bool(Screen &from)> check) { m_leaveCheck = std::move(check); }
+    bool mayLeave(Screen &from) const { return !m_leaveCheck || m_leaveCheck(from); }
+    // Screens loaded from now on stay above other programs' windows (and
+    // the kiosk's backdrop, shown before them).
+    void keepAbove() { m_keepAbove = true; }
+
     Screen *screen(ScreenId id) const;
+    // The screen on view, if any.
+    Screen *onView() const;
     bool isLoaded(ScreenId id) const { return screen(id) != nullptr; }
     bool hasEnded() const { return m_ended; }
 
@@ -57,5 +67,7 @@ private:
     // Where each screen had its focus when it was hidden.
     std::array<QPointer<QWidget>, 4> m_focusWhenHidden;
     QPointer<Screen> m_active;
+    std::function<bool(Screen &)> m_leaveCheck;
+    bool m_keepAbove = false;
     bool m_ended = false;
 };

@@ -3,8 +3,9 @@
 # debian/ says again what the project says elsewhere; each part checks that
 # the two agree, so that neither can change alone.
 #   check-debian.sh SOURCE_DIR changelog VERSION
-#       debian/changelog is NEWS, whose newest entry is VERSION (the
-#       project's version), as dpkg-parsechangelog reads it where installed
+#       debian/changelog's newest entry is VERSION (the project's version)
+#       and a Debian revision, for unstable, as dpkg-parsechangelog reads it
+#       where installed, and the source format is 3.0 (quilt)
 #   check-debian.sh SOURCE_DIR copyright BINARY_COPYRIGHT
 #       debian/copyright's header fields are those of the copyright file
 #       the build made for the program, and each of its other paragraphs
@@ -51,12 +52,24 @@ group() {
 case $part in
 changelog)
     version=$3
-    cmp -s "$src/NEWS" "$src/debian/changelog" || fail "debian/changelog is not a copy of NEWS: cp NEWS debian/changelog"
+    # A package of a program with its own releases: its versions are
+    # upstream's and a Debian revision, and its source carries the upstream
+    # tarball beside debian/.
     first=$(sed -n '1s/^quiz-informatica (\([^)]*\)).*/\1/p' "$src/debian/changelog")
-    [ "$first" = "$version" ] || fail "debian/changelog begins with ${first:-no version}, the project is $version"
+    case $first in
+    "$version"-[0-9]*) ;;
+    *) fail "debian/changelog begins with ${first:-no version}, not the project's $version and a Debian revision" ;;
+    esac
+    format=$(cat "$src/debian/source/format")
+    [ "$format" = "3.0 (quilt)" ] || fail "debian/source/format is $format, not 3.0 (quilt)"
     if command -v dpkg-parsechangelog >/dev/null 2>&1; then
         parsed=$(dpkg-parsechangelog -l "$src/debian/changelog" -S Version)
-        [ "$parsed" = "$version" ] || fail "dpkg-parsechangelog reads $parsed, the project is $version"
+        [ "$parsed" = "$first" ] || fail "dpkg-parsechangelog reads $parsed, the first line $first"
+        distribution=$(dpkg-parsechangelog -l "$src/debian/changelog" -S Distribution)
+        case $distribution in
+        unstable | experimental | UNRELEASED) ;;
+        *) fail "debian/changelog targets $distribution: a new upload goes to unstable" ;;
+        esac
     fi
     ;;
 copyright)

@@ -116,7 +116,19 @@ class ScriptedResultsRecord final : public ResultsRecord
 public:
     // Every write and check fails with `reason` until recover().
     void failWith(const QString &reason) { m_failure = reason; }
-    void recover() { m_failure.clear(); }
+    void recover()
+    {
+        m_failure.clear();
+        m_unsafe = false;
+    }
+    // As failWith(), the reason being that the file system cannot be
+    // written safely.
+    void unsafeWith(const QString &reason)
+    {
+        m_failure = reason;
+        m_unsafe = true;
+    }
+    QString unsafeProblem() const override { return m_unsafe ? m_failure : QString(); }
     // Runs at every attempt to write, before it succeeds or fails.
     void onWrite(std::function<void()> probe) { m_onWrite = std::move(probe); }
 
@@ -140,6 +152,7 @@ protected:
 private:
     std::function<void()> m_onWrite;
     QString m_failure;
+    bool m_unsafe = false;
     QString m_text;
     int m_attempts = 0;
 };

@@ -50,13 +50,15 @@ QString Seen::toString() const
             .arg(typed.join(u'|'));
 }
 
-X11Program::X11Program(ResultsRecord *results)
+X11Program::X11Program(ResultsRecord *results, const std::function<void(X11Program &)> &beforeCover)
     : services{boxes, fakes.random, fakes.documents, results ? *results : fakes.results}
 {
     // As the program starts: its faces, and the toolkit's Italian texts
     // ("&Sì", "&No") on the boxes.
     Program::prepareApplication();
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    if (beforeCover)
+        beforeCover(*this);
     flow->show(ScreenId::Copertina);
 }
 

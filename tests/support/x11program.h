@@ -47,8 +47,10 @@ class X11Program
 {
 public:
     // The finished tests go to `results` when one is given, else to the
-    // scripted record of `fakes`.
-    explicit X11Program(ResultsRecord *results = nullptr);
+    // scripted record of `fakes`. `beforeCover` runs once the program is
+    // built, before its cover is shown (where a kiosk starts).
+    explicit X11Program(ResultsRecord *results = nullptr,
+                        const std::function<void(X11Program &)> &beforeCover = {});
     ~X11Program();
 
     Screen *screen(ScreenId id) const { return flow->screen(id); }
