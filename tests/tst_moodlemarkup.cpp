@@ -31,7 +31,7 @@ MoodleExport::Question one(const QString &text, const QStringList &answers)
 
 QList<MoodleExport::Question> withBank(const MoodleExport::Question &q)
 {
-    return QList<MoodleExport::Question>{q} + MoodleExport::bank(25);
+    return QList<MoodleExport::Question>{q} + MoodleExport::bank(TestRules::questionsPerTest);
 }
 
 QString notesOf(const QuestionFile::Outcome &outcome)
