@@ -44,7 +44,7 @@ all: build
 
 # What every target below installs.
 deps:
-	@$(DEPS) run test bench package desktop
+	@$(DEPS) run test share bench package desktop
 
 configure:
 	@$(DEPS) run
@@ -58,7 +58,7 @@ run: configure
 	./$(BUILD_DIR)/quiz-informatica
 
 test:
-	@$(DEPS) run test
+	@$(DEPS) run test share
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(CHECKED) -DBUILD_TESTING=ON
 	cmake --build $(BUILD_DIR) --parallel $(JOBS)
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel $(JOBS)

@@ -6,8 +6,8 @@
 #   scripts/install-deps.sh run          building and running the program
 #   scripts/install-deps.sh run test     ... and running the tests
 #
-# Each make target names the groups it needs (make run: run; make test: run
-# and test; make bench: run and bench; make package: run and package; make
+# Each make target names the groups it needs (make run: run; make test: run,
+# test and share; make bench: run and bench; make package: run and package; make
 # source-package: run, test and package). A new
 # group is one more array below, named group_<name>.
 set -euo pipefail
@@ -45,6 +45,16 @@ group_test=(
     clang libclang-rt-14-dev
     libreoffice-calc-nogui strace libsm-dev x11-session-utils x11-xserver-utils xdotool
     fuse3 libfuse3-dev faketime
+)
+
+# The share rig (tests/share): a lab on one machine. Samba with its client
+# tools, gvfs's SMB backend, daemons and FUSE folder (the file manager's
+# way to a share) on a D-Bus session of each PC, smbnetfs, sshd and sshfs,
+# the kernel's CIFS mount helper, ip to bring up the rig's own loopback,
+# strace for its kills and libfaketime for a PC's clock.
+group_share=(
+    samba smbclient gvfs-backends gvfs-daemons gvfs-fuse dbus-daemon smbnetfs
+    openssh-server openssh-client sshfs fuse3 cifs-utils iproute2 strace libfaketime procps
 )
 
 # The benchmarks: Google Benchmark, and a private desktop session in which

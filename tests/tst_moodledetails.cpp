@@ -11,7 +11,9 @@
 
 #include <QTest>
 
+using MoodleExport::withBank;
 using QuestionReading::errorsOf;
+using QuestionReading::notesOf;
 using QuestionReading::readBytes;
 
 namespace {
@@ -32,18 +34,6 @@ MoodleExport::Question one(const QString &text, const QStringList &fractions, bo
     return q;
 }
 
-QList<MoodleExport::Question> withBank(const MoodleExport::Question &q)
-{
-    return QList<MoodleExport::Question>{q} + MoodleExport::bank(TestRules::questionsPerTest);
-}
-
-QString notesOf(const QuestionFile::Outcome &outcome)
-{
-    QStringList lines;
-    for (const QuestionProblem &p : outcome.notes)
-        lines.append(p.text());
-    return lines.join(u'\n');
-}
 } // namespace
 
 class TestMoodleDetails : public QObject

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+using MoodleExport::withBank;
 using QuestionFile::Format;
 using QuestionReading::errorsOf;
 using QuestionReading::readBytes;
@@ -33,10 +34,6 @@ MoodleExport::Question one(const QString &text, const QList<QString> &answers,
     return q;
 }
 
-QList<MoodleExport::Question> withBank(const MoodleExport::Question &q)
-{
-    return QList<MoodleExport::Question>{q} + MoodleExport::bank(TestRules::questionsPerTest);
-}
 } // namespace
 
 class TestMoodleFiles : public QObject

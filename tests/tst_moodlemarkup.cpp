@@ -9,7 +9,9 @@
 
 #include <QTest>
 
+using MoodleExport::withBank;
 using QuestionReading::errorsOf;
+using QuestionReading::notesOf;
 using QuestionReading::readBytes;
 
 namespace {
@@ -29,18 +31,6 @@ MoodleExport::Question one(const QString &text, const QStringList &answers)
     return q;
 }
 
-QList<MoodleExport::Question> withBank(const MoodleExport::Question &q)
-{
-    return QList<MoodleExport::Question>{q} + MoodleExport::bank(TestRules::questionsPerTest);
-}
-
-QString notesOf(const QuestionFile::Outcome &outcome)
-{
-    QStringList lines;
-    for (const QuestionProblem &p : outcome.notes)
-        lines.append(p.text());
-    return lines.join(u'\n');
-}
 } // namespace
 
 class TestMoodleMarkup : public QObject

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/testrules.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -59,6 +61,12 @@ inline QList<Question> bank(int count, int first = 1)
         out.append(q);
     }
     return out;
+}
+
+// `q` before a bank just long enough for a test, so the file is an event's.
+inline QList<Question> withBank(const Question &q)
+{
+    return QList<Question>{q} + bank(TestRules::questionsPerTest);
 }
 
 // GIFT's escapes, as the exporter's repchar() makes them.

@@ -27,4 +27,13 @@ inline QString errorsOf(const QuestionFile::Outcome &outcome)
     return lines.join(u'\n');
 }
 
+// Every note of `outcome` likewise.
+inline QString notesOf(const QuestionFile::Outcome &outcome)
+{
+    QStringList lines;
+    for (const QuestionProblem &p : outcome.notes)
+        lines.append(p.text());
+    return lines.join(u'\n');
+}
+
 } // namespace QuestionReading

@@ -4,7 +4,11 @@
 // once, a program killed with its result on view, a disk that fills up, a
 // folder the user may not write in.
 //
-//   resultsprobe append COUNT TAG --risultati FILE   COUNT lines, then retries
+//   resultsprobe append COUNT TAG [PAUSE [PATIENCE]] --risultati FILE
+//                                                    COUNT lines, PAUSE ms apart, then retries
+//                                                    for PATIENCE ms (a minute unless given)
+//   resultsprobe start COUNT TAG [PAUSE [PATIENCE]] --risultati FILE
+//                                                    the same after the start-up check
 //   resultsprobe candidate --risultati FILE          one whole candidate, then waits
 //   resultsprobe check --risultati FILE              opens the file, appends a line
 //   resultsprobe full --risultati FILE               a line against a size limit (POSIX)
@@ -17,6 +21,9 @@
 //                                                    risultato, or esci: the cover with the
 //                                                    real box of its "Esci" open) for a
 //                                                    session to end
+//   resultsprobe seed COUNT TAG --risultati FILE     COUNT rows left waiting for FILE, unwritten
+//   resultsprobe tally FILE SPEC...                  how FILE and waiting files hold the rows of
+//                                                    the writers named (see resultstally.h)
 #include "app/commandline.h"
 #include "app/program.h"
 #include "core/module1.h"
@@ -32,6 +39,8 @@
 #include "screens/screenflow.h"
 #include "screens/services.h"
 #include "support/answering.h"
+#include "support/proberow.h"
+#include "support/resultstally.h"
 #include "widgets/captionlabel.h"
 #include "widgets/messagebox.h"
 
@@ -74,31 +83,13 @@ void say(const QString &line)
     std::fflush(stdout);
 }
 
-// A test scored as the result screen would: `n` right answers first.
-QString line(const QString &cognome, const QString &nome, int n)
-{
-    Module1 quiz;
-    for (int q = 1; q <= quiz.numeroDomande(); ++q)
-        quiz.esatte[q] = qint16(q % TestRules::answersPerQuestion);
-    for (int i = 1; i <= TestRules::questionsPerTest; ++i) {
-        quiz.estratte[i] = qint16(i * 4);
-        quiz.rispostedate[i] = i <= n % 26 ? qint16(0) : qint16((i % 5) - 1);
-    }
-    quiz.minutirimasti = 2;
-    quiz.cognome = cognome;
-    quiz.nome = nome;
-    // Quotes, separators and a line break, so that a torn line shows.
-    quiz.provenienza = QStringLiteral("=1+1;\"Liceo\"\r\nVarnelo");
-    return ResultRow::row(quiz, Punteggio::calcola(quiz), QDateTime::currentDateTime());
-}
-
 // Rows still waiting at the end get more chances, as at the end of an
 // afternoon; a copy that cannot get them out says so.
-int finish(ResultsRecord &results)
+int finish(ResultsRecord &results, int patienceMs = 60000)
 {
     QElapsedTimer patience;
     patience.start();
-    while (!results.retry() && !patience.hasExpired(60000))
+    while (!results.retry() && !patience.hasExpired(patienceMs))
         QThread::msleep(20);
     if (results.unwritten() != 0) {
         say(QStringLiteral("unwritten %1: %2").arg(results.unwritten()).arg(results.problem()));
@@ -108,11 +99,16 @@ int finish(ResultsRecord &results)
     return 0;
 }
 
-int append(ResultsRecord &results, int count, const QString &tag)
+// `pauseMs` between rows keeps a writer at work while something happens to
+// the share; `patienceMs` is how long the rows still waiting are retried.
+int append(ResultsRecord &results, int count, const QString &tag, int pauseMs, int patienceMs)
 {
-    for (int i = 1; i <= count; ++i)
+    for (int i = 1; i <= count; ++i) {
+        if (i > 1 && pauseMs > 0)
+            QThread::msleep(pauseMs);
         results.append(line(tag, QString::number(i), i));
-    return finish(results);
+    }
+    return finish(results, patienceMs);
 }
 
 int check(ResultsRecord &results)
@@ -328,21 +324,31 @@ int main(int argc, char *argv[])
     parser.process(app);
     const CommandLine::Options options = CommandLine::read(parser);
     const QStringList words = parser.positionalArguments();
-    if (!options.error.isEmpty() || options.resultsFile.isEmpty() || words.isEmpty()) {
-        say(QStringLiteral("usage: resultsprobe append|candidate|check|full|session|deliver|ending ... "
-                           "--risultati FILE"));
+    if (!words.isEmpty() && words.first() == u"tally")
+        return ResultsTally::tally(words.mid(1));
+    if (!options.error.isEmpty() || (options.resultsFile.isEmpty() && options.resultsFolder.isEmpty())
+        || words.isEmpty()) {
+        say(QStringLiteral("usage: resultsprobe append|candidate|check|full|session|deliver|ending|seed ... "
+                           "--risultati FILE (or --cartella-risultati DIR), or tally FILE SPEC..."));
         return 2;
     }
     const std::unique_ptr<ResultsRecord> results = CommandLine::resultsRecord(options);
     const QString mode = words.first();
-    if (mode == u"append" && words.size() == 3)
-        return append(*results, words.at(1).toInt(), words.at(2));
+    // A later start of the program: the start-up check first, which sends
+    // out what an earlier session left waiting, then rows as above.
+    if (mode == u"start" && words.size() >= 3 && words.size() <= 5)
+        results->check();
+    if ((mode == u"append" || mode == u"start") && words.size() >= 3 && words.size() <= 5)
+        return append(*results, words.at(1).toInt(), words.at(2), words.value(3).toInt(),
+                      words.size() == 5 ? words.at(4).toInt() : 60000);
     if (mode == u"candidate")
         return candidate(app, *results);
     if (mode == u"check")
         return check(*results);
     if (mode == u"session" && words.size() == 2)
         return session(app, *results, words.at(1).toInt());
+    if (mode == u"seed" && words.size() == 3)
+        return ResultsTally::seed(options.resultsFile, words.at(1).toInt(), words.at(2));
     if (mode == u"deliver")
         return deliver(*results);
     if (mode == u"ending" && words.size() == 3)
