@@ -77,7 +77,7 @@ void TestAfternoon::thousandCandidates_leaveNothingBehind()
                 [this] { fakes().messages.answerNext(MessageBoxes::Yes); });
         if (timeRunsOut) {
             for (int minute = 0; minute < TestRules::minutes; ++minute)
-                test->Tempodisponibile_Timer();
+                fakes().minutePasses(test);
         }
         QVERIFY(flow().isLoaded(ScreenId::Risultato));
         flow().screen(ScreenId::Risultato)->findChild<QPushButton *>(QStringLiteral("cmdritorna"))->click();

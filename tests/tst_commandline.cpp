@@ -32,6 +32,8 @@ private Q_SLOTS:
     void program_withoutDisplay_data();
     void program_withoutDisplay();
     void restartOptions_giveTheOptionsBackWithWholePaths_data();
+    void minutes_takesEveryWholeNumberInRange_data();
+    void minutes_takesEveryWholeNumberInRange();
     void restartOptions_giveTheOptionsBackWithWholePaths();
     void program_answerThatCannotBeWritten_exitsWithOne_data();
     void labFolder_eachPcItsOwnFile_data();
@@ -136,6 +138,15 @@ void addMistakes(const QString &folder, const QString &pipe)
             << QStringLiteral("--domande vuole il nome di un file, e «-platform» è un'opzione; un file con "
                               "quel nome va scritto «%1».")
                        .arg(QDir::toNativeSeparators(QStringLiteral("./-platform")));
+    const QString minuti = QStringLiteral("--minuti");
+    for (const char *wrong : {"0", "-1", "241", "15.5", "abc", "+20", "1e2", "0020", ""}) {
+        QTest::addRow("--minuti %s", wrong)
+                << QStringList{minuti, QString::fromLatin1(wrong)}
+                << QStringLiteral("--minuti vuole un numero intero di minuti da 1 a 240, non «%1».")
+                           .arg(QString::fromLatin1(wrong));
+    }
+    QTest::addRow("--minuti twice") << QStringList{minuti, QStringLiteral("20"), minuti, QStringLiteral("20")}
+                                    << QStringLiteral("L'opzione --minuti è data più di una volta.");
 }
 } // namespace
 
@@ -247,6 +258,8 @@ void TestCommandLine::restartOptions_giveTheOptionsBackWithWholePaths_data()
                            QStringLiteral("--domande"),   QStringLiteral("domande.txt"),
                            QStringLiteral("--risultati"), QStringLiteral("gara.csv")}
             << QStringList{QStringLiteral("--risultati"), gara, QStringLiteral("--domande"), domande};
+    QTest::addRow("more minutes") << QStringList{QStringLiteral("--minuti"), QStringLiteral("20")}
+                                  << QStringList{QStringLiteral("--minuti"), QStringLiteral("20")};
 }
 
 // What the desktop session starts the program with again after a logout:
@@ -267,6 +280,28 @@ void TestCommandLine::restartOptions_giveTheOptionsBackWithWholePaths()
     QCOMPARE(again.resultsFolder, options.resultsFolder);
     QCOMPARE(again.resultsOff, options.resultsOff);
     QCOMPARE(again.questions.domande, options.questions.domande);
+    QCOMPARE(again.minuti, options.minuti);
+}
+
+void TestCommandLine::minutes_takesEveryWholeNumberInRange_data()
+{
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<int>("minutes");
+    QTest::addRow("the least") << "1" << 1;
+    QTest::addRow("the rules' own") << "15" << 15;
+    QTest::addRow("a third more") << "20" << 20;
+    QTest::addRow("the most") << "240" << 240;
+}
+
+void TestCommandLine::minutes_takesEveryWholeNumberInRange()
+{
+    QFETCH(QString, given);
+    QFETCH(int, minutes);
+    const CommandLine::Options options
+            = CommandLine::parse({QStringLiteral("quiz-informatica"), QStringLiteral("--minuti"), given});
+    QCOMPARE(options.error, QString());
+    QCOMPARE(options.minuti, minutes);
+    QCOMPARE(CommandLine::parse({QStringLiteral("quiz-informatica")}).minuti, 0);
 }
 
 void TestCommandLine::labFolder_eachPcItsOwnFile_data()

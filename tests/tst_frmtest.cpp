@@ -214,7 +214,7 @@ void TestFrmTest::accessibility_screenReaderView()
     QCOMPARE(answer(0)->caption(), state().risposte(q, 0));
     QCOMPARE(iface(control(QStringLiteral("lblnumdom")))->text(QAccessible::Name),
              QStringLiteral("Domanda 2 di %1").arg(RulesTexts::questions));
-    test()->Tempodisponibile_Timer();
+    fakes().minutePasses(test());
     QCOMPARE(iface(control(QStringLiteral("lbltempo")))->text(QAccessible::Name),
              QStringLiteral("Tempo rimanente %1:00").arg(TestRules::minutes - 1));
 }

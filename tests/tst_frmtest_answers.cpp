@@ -6,6 +6,7 @@
 
 #include <QPointer>
 #include <QProgressBar>
+#include <QSignalSpy>
 
 using namespace FrmTestFixture;
 
@@ -20,7 +21,8 @@ private Q_SLOTS:
     void answers_lastPositionEndsTheTest();
     void answers_boxesSpeakItalian();
     void time_fifteenTicksEndTheTest();
-    void time_realTimerDrivesTheClock();
+    void time_realTimerFollowsTheClock_data();
+    void time_realTimerFollowsTheClock();
     void time_testFinishedInTheFirstMinuteSeesNoTick();
     void time_runsOutWhileABoxIsOpen_data();
     void time_runsOutWhileABoxIsOpen();
@@ -190,7 +192,7 @@ void TestFrmTestAnswers::time_fifteenTicksEndTheTest()
     act(QStringLiteral("b3")); // highlighted, never confirmed
     QStringList captions;
     for (int k = 1; k < TestRules::minutes; ++k) {
-        t->Tempodisponibile_Timer();
+        fakes().minutePasses(t);
         captions.append(clock->caption());
         QCOMPARE(bar->value(), k);
         QCOMPARE(t->minutitrascorsi() + state().minutirimasti, TestRules::minutes);
@@ -201,7 +203,7 @@ void TestFrmTestAnswers::time_fifteenTicksEndTheTest()
     QCOMPARE(captions, expected); // "9:00", never "09:00"
     QCOMPARE(m_result.loads, 0);
 
-    t->Tempodisponibile_Timer();
+    fakes().minutePasses(t);
     QCOMPARE(clock->caption(), QStringLiteral("0:00"));
     QCOMPARE(bar->value(), TestRules::minutes);
     QCOMPARE(m_result.loads, 1);
@@ -216,17 +218,51 @@ void TestFrmTestAnswers::time_fifteenTicksEndTheTest()
     QTRY_VERIFY(t.isNull());
 }
 
-// The real timer, at a test's pace, drives the same handler to the end.
-void TestFrmTestAnswers::time_realTimerDrivesTheClock()
+void TestFrmTestAnswers::time_realTimerFollowsTheClock_data()
 {
+    QTest::addColumn<qint64>("frozenMs");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("bar");
+    // A PC frozen (or the program stopped) for that long after 64 s of the
+    // test: the timer held up fires once when it wakes.
+    QTest::addRow("20 s") << qint64(20000) << "14:00" << 1;
+    QTest::addRow("130 s") << qint64(130000) << "12:00" << 3;
+    QTest::addRow("the whole test") << qint64(TestRules::minutes * 60000) << "0:00" << TestRules::minutes;
+}
+
+// The real timer reads the clock when it comes due, however late: the
+// caption and the bar show the time really gone, and a test whose time ran
+// out while frozen ends at once.
+void TestFrmTestAnswers::time_realTimerFollowsTheClock()
+{
+    QFETCH(qint64, frozenMs);
+    QFETCH(QString, caption);
+    QFETCH(int, bar);
     QPointer<frmtest> t = test();
-    t->findChild<QTimer *>(QStringLiteral("Tempodisponibile"))->setInterval(2);
-    QTRY_COMPARE(m_result.loads, 1);
-    QCOMPARE(state().minutirimasti, 0);
-    QCOMPARE(state().domandesvolte, 0);
-    QTRY_VERIFY(t.isNull());
-    QTest::qWait(20);
-    QCOMPARE(m_result.loads, 1);
+    auto *timer = t->findChild<QTimer *>(QStringLiteral("Tempodisponibile"));
+    auto *lbltempo = control<CaptionLabel>(QStringLiteral("lbltempo"));
+    auto *scorrimento = control<QProgressBar>(QStringLiteral("scorrimento"));
+    fakes().clock.advance(64000);
+    t->Tempodisponibile_Timer();
+    QCOMPARE(lbltempo->caption(), QStringLiteral("14:00"));
+    fakes().clock.advance(frozenMs);
+    QSignalSpy ticks(timer, &QTimer::timeout);
+    timer->start(2);
+    if (bar == TestRules::minutes) {
+        QTRY_COMPARE(m_result.loads, 1);
+        QCOMPARE(m_result.minutirimasti, 0);
+        QTRY_VERIFY(t.isNull());
+        return;
+    }
+    QTRY_COMPARE(ticks.count(), 1);
+    QCOMPARE(lbltempo->caption(), caption);
+    QCOMPARE(scorrimento->value(), bar);
+    QCOMPARE(t->minutitrascorsi() + state().minutirimasti, TestRules::minutes);
+    // The next tick is due when the minute on the clock ends, not a whole
+    // minute after this one.
+    QVERIFY(timer->isActive());
+    QCOMPARE(t->msLeft() - timer->interval(), qint64(state().minutirimasti - 1) * 60000);
+    QCOMPARE(m_result.loads, 0);
 }
 
 void TestFrmTestAnswers::time_testFinishedInTheFirstMinuteSeesNoTick()
@@ -268,9 +304,9 @@ void TestFrmTestAnswers::time_runsOutWhileABoxIsOpen()
         act(step);
     QPointer<frmtest> t = test();
     for (int k = 1; k < TestRules::minutes; ++k)
-        t->Tempodisponibile_Timer();
+        fakes().minutePasses(t);
 
-    fakes().messages.answerNext(Yes, [&] { t->Tempodisponibile_Timer(); });
+    fakes().messages.answerNext(Yes, [&] { fakes().minutePasses(t); });
     (press == QStringLiteral("conferma") ? conferma() : annulla())->click();
 
     QCOMPARE(m_result.loads, 1);
@@ -292,12 +328,12 @@ void TestFrmTestAnswers::time_runsOutWhileARealBoxIsOpen()
     state().rispostedate[1] = 3;
     QPointer<frmtest> t = test();
     for (int k = 1; k < TestRules::minutes; ++k)
-        t->Tempodisponibile_Timer();
+        fakes().minutePasses(t);
 
     bool boxWasOpen = false;
     whenBoxOpens(this, [&](QMessageBox *) {
         boxWasOpen = true;
-        t->Tempodisponibile_Timer();
+        fakes().minutePasses(t);
     });
     // Should the box stay, answer it so the test fails instead of hanging.
     QTimer rescue;

@@ -282,7 +282,7 @@ void TestProgram::timeRunsOutWithABoxOpen()
         QTRY_COMPARE(t->numdom(), position + 1);
     }
     for (int minute = 1; minute < TestRules::minutes; ++minute)
-        t->Tempodisponibile_Timer();
+        fakes().minutePasses(t);
     QCOMPARE(caption(ScreenId::Test, QStringLiteral("lbltempo"))->caption(), QStringLiteral("1:00"));
 
     // The last minute ends while the candidate looks at the confirm box,
@@ -297,7 +297,7 @@ void TestProgram::timeRunsOutWithABoxOpen()
             poll->deleteLater();
             poll->stop();
             boxWasOpen = true;
-            t->Tempodisponibile_Timer();
+            fakes().minutePasses(t);
         }
     });
     poll->start(5);

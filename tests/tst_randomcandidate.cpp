@@ -270,10 +270,10 @@ void TestRandomCandidate::playTest(frmtest *s)
         QPointer<frmtest> screen = s;
         note(allOut ? QStringLiteral("  the time runs out while the box is open")
                     : QStringLiteral("  a tick while the box is open"));
-        return [screen, allOut] {
+        return [this, screen, allOut] {
             do {
                 if (screen && !screen->isUnloaded())
-                    screen->Tempodisponibile_Timer();
+                    fakes().minutePasses(screen);
             } while (allOut && screen && !screen->isUnloaded());
         };
     };
@@ -350,7 +350,7 @@ void TestRandomCandidate::playTest(frmtest *s)
         break;
     default:
         note(QStringLiteral("tick"));
-        s->Tempodisponibile_Timer();
+        fakes().minutePasses(s);
         break;
     }
 }

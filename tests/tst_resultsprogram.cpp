@@ -132,7 +132,7 @@ void TestResultsProgram::candidate(const QString &cognome, const QString &origin
             [&] { fakes().messages.answerNext(MessageBoxes::Yes); });
     if (timeOut) {
         for (int minute = 1; minute <= TestRules::minutes; ++minute)
-            test->Tempodisponibile_Timer();
+            fakes().minutePasses(test);
     }
     QVERIFY(screen(ScreenId::Risultato) && screen(ScreenId::Risultato)->isVisible());
     m_shownPercentages.append(caption("lblpercentuale"));
@@ -261,7 +261,7 @@ void TestResultsProgram::startUp_realFileTellsTheSystemsReason()
     const QString where = blocker + QStringLiteral("/risultati.csv");
     ResultsFile file(where, ResultRow::header());
     FakeServices fakes;
-    Services services{fakes.messages, fakes.random, fakes.documents, file};
+    Services services{fakes.messages, fakes.random, fakes.documents, file, fakes.clock};
     fakes.messages.answerNext(MessageBoxes::Ok);
     Program program(services, Program::Guard::Off);
     program.start();
@@ -346,7 +346,7 @@ void TestResultsProgram::esci_realBox_escapeKeepsTheLinesAndNoEnds()
 {
     FakeServices fakes;
     QtMessageBoxes real;
-    Services services{real, fakes.random, fakes.documents, fakes.results};
+    Services services{real, fakes.random, fakes.documents, fakes.results, fakes.clock};
     Program program(services, Program::Guard::Off);
     ScreenFlow &flow = program.flow();
     flow.show(ScreenId::Copertina);

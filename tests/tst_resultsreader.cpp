@@ -4,6 +4,8 @@
 // hand here, and through LibreOffice itself), and broken; several files
 // merged with their copies counted once. Every row is either counted once
 // or named in an error.
+#include "core/punteggio.h"
+#include "core/teststate.h"
 #include "report/csvrecords.h"
 #include "report/reportstats.h"
 #include "report/resultsreader.h"
@@ -112,6 +114,7 @@ class tst_ResultsReader : public QObject
 
 private Q_SLOTS:
     void asWritten_everyFieldBack();
+    void closedAfterACut_countedOnThePositionsReached();
     void forms_data();
     void forms();
     void broken_data();
@@ -147,6 +150,36 @@ void tst_ResultsReader::asWritten_everyFieldBack()
             QCOMPARE(int(row.answers[p].letter), tests[i].answers[std::size_t(p)]);
         }
     }
+}
+
+// A test cut and then closed by the staff holds the positions it reached,
+// as one the clock ended, and is counted on them; it is no time-out.
+void tst_ResultsReader::closedAfterACut_countedOnThePositionsReached()
+{
+    TestState::Snapshot s;
+    s.cognome = QStringLiteral("ROSSI");
+    s.banca = QuestionSet::interne().nome;
+    s.domandesvolte = 4;
+    s.msLeft = 300000;
+    for (int i = 0; i < TestRules::questionsPerTest; ++i) {
+        const auto p = std::size_t(i);
+        s.estratte[p] = i + 1;
+        s.ordine[p] = {0, 1, 2, 3};
+        s.esatte[p] = QuestionSet::interne().domande.at(i).right;
+        s.rispostedate[p] = i < 2 ? s.esatte[p] : -1;
+    }
+    const Module1 quiz = TestState::closing(s);
+    const QString row = ResultRow::closedRow(quiz, Punteggio::calcola(quiz, quiz.domandesvolte),
+                                             QDateTime::currentDateTime());
+    const ResultsReader::Reading r = readOne((ResultRow::header() + row).toUtf8());
+    QVERIFY2(r.notices.isEmpty(), qPrintable(messages(r, true).join(u'\n')));
+    QCOMPARE(r.rows.size(), 1);
+    QCOMPARE(r.rows[0].answers.size(), 4);
+    QCOMPARE(r.rows[0].punteggio, 2 * TestRules::markRight);
+    QVERIFY(!r.rows[0].scaduto);
+    // A test that ended by its last position still needs all of them.
+    const QString cut = QString(row).replace(QStringLiteral(";interrotto;"), QStringLiteral(";25 domande;"));
+    QCOMPARE(readOne((ResultRow::header() + cut).toUtf8()).rowsLeftOut, 1);
 }
 
 namespace {

@@ -175,7 +175,7 @@ void TestResultsSpreadsheet::play(const Candidate &candidate)
 {
     FakeServices fakes;
     ResultsFile file(m_file, ResultRow::header());
-    Services services{fakes.messages, fakes.random, fakes.documents, file};
+    Services services{fakes.messages, fakes.random, fakes.documents, file, fakes.clock};
     Program program(services, Program::Guard::Off);
     ScreenFlow &flow = program.flow();
     program.start();
@@ -199,7 +199,7 @@ void TestResultsSpreadsheet::play(const Candidate &candidate)
     if (candidate.right < 0) {
         Answering::answer(*test, 3, choose, yes);
         for (int minute = 1; minute <= TestRules::minutes; ++minute)
-            test->Tempodisponibile_Timer();
+            fakes.minutePasses(test);
     } else {
         Answering::answer(*test, TestRules::questionsPerTest, choose, yes);
     }

@@ -7,9 +7,13 @@
 // the real one, which a SIGTERM asks for a shutdown; both on a display of
 // the test's own (scripts/x-display.sh), since the toolkit speaks to a
 // session manager only on X11.
+#include "core/teststate.h"
 #include "support/waitingfixture.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -169,7 +173,7 @@ void TestSessionLogout::logout_onEveryScreen_endsTheProgramAndWritesTheWaitingRo
 // on `where` (at the result screen, its row waits too; on the registration
 // or the test, it has none). The stick goes back and the session ends:
 // the program ends with status 0, the rows are in the file, and the test
-// in progress left none, as at a power cut.
+// in progress left none but is kept, to be taken up at the next start.
 void TestSessionLogout::logout_onEveryScreen_endsTheProgramAndWritesTheWaitingRows()
 {
 #ifdef Q_OS_LINUX
@@ -242,6 +246,16 @@ void TestSessionLogout::logout_onEveryScreen_endsTheProgramAndWritesTheWaitingRo
     }
     QCOMPARE(column(rowsOf(m_f->target()), 2).size(), waiting);
     QVERIFY(!QFile::exists(m_f->waitingPath()));
+    const QString kept = QFileInfo(m_f->waitingPath()).dir().filePath(QStringLiteral("prova in corso.json"));
+    QCOMPARE(QFile::exists(kept), where == u"test");
+    if (where == u"test") {
+        QFile file(kept);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        TestState::Snapshot snapshot;
+        QCOMPARE(TestState::fromJson(file.readAll(), snapshot), QString());
+        QCOMPARE(snapshot.cognome, QStringLiteral("INCOMPIUTO"));
+        QCOMPARE(snapshot.domandesvolte, 0);
+    }
 #else
     QSKIP("session managers of X11");
 #endif

@@ -355,8 +355,17 @@ void TestWindows::keyboard_reachesEachScreenAndBoxWithoutAClick()
     send({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("50"), QStringLiteral("rossi")});
     send({QStringLiteral("key"), QStringLiteral("alt+i")});
     QTRY_VERIFY_WITH_TIMEOUT(inFront(pid, screenTitle(2, 155)), 30000);
+    // Cut on the test screen: the test is kept on the disk for the next
+    // start. It is taken away here, so that the next start is a new day's.
     process.kill();
     QVERIFY(process.waitForFinished(30000));
+    const QString kept
+            = qEnvironmentVariable("APPDATA") + QStringLiteral("/Quiz Informatica/prova in corso.json");
+    QFile file(kept);
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(kept));
+    QVERIFY(file.readAll().contains("\"cognome\":\"ROSSI\""));
+    file.close();
+    QVERIFY(QFile::remove(kept));
 }
 
 // The guide's path reaches Windows in UTF-16, typographic apostrophe and

@@ -26,7 +26,7 @@ QStringList lastRow(const X11Program &p)
 void timeUp(X11Program &p)
 {
     for (int minute = 0; minute < TestRules::minutes && p.test(); ++minute)
-        p.test()->Tempodisponibile_Timer();
+        p.fakes.minutePasses(p.test());
 }
 } // namespace
 

@@ -166,7 +166,7 @@ void TestX11Program::boxClosedWithItsScreen_activationGoesToTheScreenOnView()
             return;
         timeUp.stop();
         for (int minute = 0; minute < TestRules::minutes && p.test(); ++minute)
-            p.test()->Tempodisponibile_Timer();
+            p.fakes.minutePasses(p.test());
     });
     timeUp.start(20);
     p.test()->cmdconferma_Click();
@@ -185,7 +185,7 @@ void TestX11Program::keysRightAfterASwitch_heldBackThenDeliveredAtOnce()
     QTRY_VERIFY(p.isReadyAt(QStringLiteral("Test/cmdannulla")));
     // The time runs out as the candidate presses a key meant for the test.
     for (int minute = 0; minute < TestRules::minutes && p.test(); ++minute)
-        p.test()->Tempodisponibile_Timer();
+        p.fakes.minutePasses(p.test());
     QVERIFY(p.guard.isHolding());
     p.input.holdWithAlt('r', 30);
     QVERIFY(QTest::qWaitFor([&] { return p.input.isIdle(); }));

@@ -125,7 +125,13 @@ int main(int argc, char *argv[])
     FixedRandomSource random;
     DesktopDocumentOpener documents;
     NoResultsRecord results;
-    Services services{messages, random, documents, results};
+    // The clock moves when the pictures need a later minute.
+    struct PicturesClock final : SteadyClock
+    {
+        qint64 now() const override { return ms; }
+        qint64 ms = 0;
+    } clock;
+    Services services{messages, random, documents, results, clock};
     Program program(services, Program::Guard::Off);
     Module1 &quiz = program.state();
     ScreenFlow &flow = program.flow();
@@ -148,8 +154,8 @@ int main(int argc, char *argv[])
         test->lblrisposta_Click(right(position));
         test->cmdconferma_Click();
     }
-    for (int minute = 0; minute < 4; ++minute)
-        test->Tempodisponibile_Timer();
+    clock.ms += 4 * 60000;
+    test->Tempodisponibile_Timer();
     test->lblrisposta_Click(right(7));
     ok &= shoot(test, folder + QStringLiteral("/test.png"));
 

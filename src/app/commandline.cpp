@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSysInfo>
 
 #include <cstdio>
@@ -26,6 +27,7 @@ enum class Check {
     Folder, // a path that is a folder, or nothing yet (the record then says it is missing)
     FileToWrite, // a path that is a regular file or none yet (its folder is the file's own business)
     FileToRead, // a path that names something; what it holds is checked when it is read
+    Minutes, // a whole number of minutes, 1 to minutesAtMost
 };
 
 struct Entry
@@ -150,6 +152,14 @@ const Entry entries[] = {
          Check::None,
          [](Options &o, const QString &) { o.impostaCodice = true; },
          [](const Options &o) { return flag(o.impostaCodice); }},
+        {{QStringLiteral("minuti")},
+         "Dà N minuti a ogni test invece di 15 (da 1 a 240): per il PC dei candidati con più tempo.",
+         "N",
+         Check::Minutes,
+         [](Options &o, const QString &n) { o.minuti = n.toInt(); },
+         [](const Options &o) {
+             return o.minuti > 0 ? std::optional<QString>(QString::number(o.minuti)) : std::nullopt;
+         }},
 };
 
 // The toolkit's own options, which every Qt program takes and the
@@ -263,7 +273,17 @@ Options read(const QCommandLineParser &parser)
             return options;
         }
         QString value = entry.valueName ? parser.value(entry.names.last()) : QString();
-        if (entry.check != Check::None) {
+        if (entry.check == Check::Minutes) {
+            // Digits only: "15.5", "+20", " 20" and "1e2" are all refused.
+            static const QRegularExpression digits(QStringLiteral("^[0-9]{1,3}$"));
+            if (!digits.match(value).hasMatch() || value.toInt() < 1 || value.toInt() > minutesAtMost) {
+                options.error = QStringLiteral("%1 vuole un numero intero di minuti da 1 a %2, non %3.")
+                                        .arg(name)
+                                        .arg(minutesAtMost)
+                                        .arg(quoted(value));
+                return options;
+            }
+        } else if (entry.check != Check::None) {
             options.error = fileProblem(name, value, entry.check);
             if (!options.error.isEmpty())
                 return options;

@@ -34,6 +34,7 @@ struct Options
     bool reportWindow = false; // --finestra: the report's outcome in a window too, as the menu asks
     bool chiosco = false; // --chiosco: the kiosk, left only with the staff's code
     bool impostaCodice = false; // --imposta-codice: sets the staff's code, with no window
+    int minuti = 0; // --minuti N, 1 to minutesAtMost; 0 when not given: the rules' minutes
 
     // The command opens no window: it runs where there is no display.
     bool opensNoWindow() const
@@ -41,6 +42,9 @@ struct Options
         return (report && !reportWindow) || impostaCodice || questions.opensNoWindow();
     }
 };
+
+// The most minutes --minuti gives a test.
+inline constexpr int minutesAtMost = 240;
 
 // Describes the options (with --help and --version) in Italian, and the
 // toolkit's own options (-platform, -display ...) hidden from the help.

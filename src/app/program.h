@@ -46,8 +46,12 @@ public:
     static void prepareApplication();
 
     // Shows the cover; once it is on view, the staff hear of a results file
-    // that cannot be written.
+    // that cannot be written. A test cut earlier on this PC is offered
+    // first: taken up, the test screen comes instead of the cover.
     void start();
+
+    // The test on screen, if any, kept on the disk as it stands now.
+    void keepTest();
 
     Module1 &state() { return m_state; }
     InputGuard *guard() const { return m_guard.get(); }
@@ -66,6 +70,7 @@ private:
     static void prepareTexts();
     static void prepareFaces();
 
+    Services &m_services;
     Module1 m_state;
     // Before any screen exists, so it sees every switch there is.
     std::unique_ptr<InputGuard> m_guard;

@@ -12,6 +12,7 @@
 #include "platform/standardoutput.h"
 #include "platform/staffcode.h"
 #include "platform/windowsystem.h"
+#include "results/kepttest.h"
 #include "results/resultsrecord.h"
 #include "screens/screenflow.h"
 #include "screens/services.h"
@@ -135,7 +136,14 @@ int Program::run(int argc, char *argv[], const CommandLine::Options &asked, Repo
     ClockRandomSource random;
     DesktopDocumentOpener documents;
     const std::unique_ptr<ResultsRecord> results = CommandLine::resultsRecord(options);
-    Services services{messages, random, documents, *results};
+    // The test in progress is kept where the waiting rows are, unless no
+    // results are kept at all.
+    std::unique_ptr<KeptTest> kept;
+    if (!options.resultsOff) {
+        kept = std::make_unique<KeptTest>(KeptTest::defaultPath());
+        kept->claim();
+    }
+    Services services{messages, random, documents, *results, SteadyClock::system(), kept.get()};
 
     // Where the start-up goes (Debian 12, Xvfb and openbox, 31 starts each,
     // medians, steady clock from exec): 6.7 ms to main, 7-8 ms in the
@@ -151,6 +159,8 @@ int Program::run(int argc, char *argv[], const CommandLine::Options &asked, Repo
     Program program(services);
     if (questions)
         program.state().banca = *std::move(questions);
+    if (options.minuti > 0)
+        program.state().minutievento = qint16(options.minuti);
     QObject::connect(&program.flow(), &ScreenFlow::programEnded, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     // Before the cover, so that the screens are made to stay above others.
@@ -168,7 +178,14 @@ int Program::run(int argc, char *argv[], const CommandLine::Options &asked, Repo
     Fonts::awaitConfiguration();
     // A shutdown, a closed terminal, a logout or a lost display get the
     // same last chance for waiting rows as the end below.
-    const SessionEnd sessionEnd([&results] { results->retry(); }, CommandLine::restartOptions(options));
+    // The test on screen is kept as it stands then, to be taken up at the
+    // next start.
+    const SessionEnd sessionEnd(
+            [&results, &program] {
+                program.keepTest();
+                results->retry();
+            },
+            CommandLine::restartOptions(options));
     const int status = app.exec();
     // A last chance for rows still waiting, when the session ends the
     // program rather than the cover.

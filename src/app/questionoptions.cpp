@@ -191,11 +191,13 @@ QuestionFile::Outcome checkForEvent(const QString &path, const CheckedFiles &che
     // from the cache, nor given to it.
     const QByteArray where = context();
     const QByteArray key = where.isEmpty() ? QByteArray() : CheckedFiles::key(sha256, where);
+    outcome.set.sha256 = QString::fromLatin1(sha256.toHex());
     if (outcome.ok() && !key.isEmpty() && checked.contains(key))
         return outcome;
     // Checked again with the layout, so that every error comes in the order
     // of the lines.
     outcome = QuestionFile::fromBytes(read.bytes, name, measure(), RichText::reader());
+    outcome.set.sha256 = QString::fromLatin1(sha256.toHex());
     if (outcome.ok() && !key.isEmpty())
         checked.add(key);
     return outcome;

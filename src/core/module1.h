@@ -64,6 +64,9 @@ struct Module1
     // program or the PC stopped) and taken up again.
     qint16 minutitest = TestRules::minutes;
     qint16 interruzioni = 0;
+    // The minutes every new test gets on this PC: the rules' own, or more
+    // where the candidates with extra time sit.
+    qint16 minutievento = TestRules::minutes;
     // How many times the candidate left the test screen for another
     // program's window, and the whole seconds spent there; -1 where the
     // window system does not let the program see it.

@@ -10,11 +10,15 @@ namespace Punteggio {
 
 Esito calcola(const Module1 &state)
 {
-    qint16 punteggio = 0;
-    float numesatte = 0.0f;
     // When the clock ran out, only the positions passed were answered in
     // this test; the bound is read once, before the loop.
-    const int ultima = state.minutirimasti != 0 ? TestRules::questionsPerTest : state.domandesvolte;
+    return calcola(state, state.minutirimasti != 0 ? TestRules::questionsPerTest : state.domandesvolte);
+}
+
+Esito calcola(const Module1 &state, int ultima)
+{
+    qint16 punteggio = 0;
+    float numesatte = 0.0f;
     for (int i = 1; i <= ultima; ++i) {
         const qint16 data = state.rispostedate[i];
         if (data == -1) {

@@ -30,6 +30,8 @@ struct Esito
 // beyond them may still hold a previous candidate's answers and are never
 // read.
 Esito calcola(const Module1 &state);
+// Scores positions 1..`ultima` only: a test closed where it stood.
+Esito calcola(const Module1 &state, int ultima);
 
 // 100 * punteggio / massimo: the product in integers, the quotient in double.
 double percentuale(int punteggio);

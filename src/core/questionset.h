@@ -36,6 +36,8 @@ struct QuestionSet
     // Names the set in the results file: "interne" for the built-in bank, or
     // the file's name with the start of its SHA-256.
     QString nome;
+    // The SHA-256 of the file's bytes in hex; empty for the built-in bank.
+    QString sha256;
     QList<Question> domande; // question number n is domande[n - 1]
 
     int size() const { return int(domande.size()); }

@@ -240,12 +240,13 @@ QString endInterrupted()
     return QStringLiteral("interrotto");
 }
 
-QString row(const Module1 &quiz, const Punteggio::Esito &esito, const QDateTime &when)
+namespace {
+QString line(const Module1 &quiz, const Punteggio::Esito &esito, const QDateTime &when, bool closed)
 {
     // The test ended at 0:00 when no minute is left; then only the positions
     // passed were answered in it, as the score counts them.
-    const bool scaduto = quiz.minutirimasti == 0;
-    const int passate = scaduto ? quiz.domandesvolte : TestRules::questionsPerTest;
+    const bool scaduto = !closed && quiz.minutirimasti == 0;
+    const int passate = scaduto || closed ? quiz.domandesvolte : TestRules::questionsPerTest;
     const int esatte = qRound(esito.numesatte);
     // A skipped position scores nothing, so the score is the right answers'
     // marks and the wrong ones'.
@@ -271,7 +272,9 @@ QString row(const Module1 &quiz, const Punteggio::Esito &esito, const QDateTime 
                        QString::number(esatte),
                        QString::number(errate),
                        QString::number(passate - esatte - errate),
-                       scaduto ? endByClock() : endAnswered(),
+                       closed            ? endInterrupted()
+                               : scaduto ? endByClock()
+                                         : endAnswered(),
                        QString::number(quiz.minutitest - quiz.minutirimasti)};
     for (int i = 1; i <= TestRules::questionsPerTest; ++i) {
         if (i > passate) {
@@ -293,6 +296,17 @@ QString row(const Module1 &quiz, const Punteggio::Esito &esito, const QDateTime 
     fields.append(seen(quiz.uscite));
     fields.append(seen(quiz.secondifuori));
     return joined(fields);
+}
+} // namespace
+
+QString row(const Module1 &quiz, const Punteggio::Esito &esito, const QDateTime &when)
+{
+    return line(quiz, esito, when, false);
+}
+
+QString closedRow(const Module1 &quiz, const Punteggio::Esito &esito, const QDateTime &when)
+{
+    return line(quiz, esito, when, true);
 }
 
 } // namespace ResultRow

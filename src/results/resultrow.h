@@ -108,6 +108,9 @@ QString endInterrupted();
 // the names as stored, the origin as typed (blanks at the ends trimmed),
 // the time `when` with its offset from UTC. CRLF included.
 QString row(const Module1 &quiz, const Punteggio::Esito &esito, const QDateTime &when);
+// The same for a cut test closed where it stood: the positions passed
+// (1..domandesvolte) with their answers, the others empty, as after 0:00.
+QString closedRow(const Module1 &quiz, const Punteggio::Esito &esito, const QDateTime &when);
 
 // A typed text as the line carries it. Text that a spreadsheet would run as
 // a formula (a '=', '+', '-' or '@' after any blanks, a leading tab or

@@ -60,18 +60,24 @@ void Contents::forgetMove(const QString &file)
 namespace {
 const QString asideMark = QStringLiteral(".illeggibile-");
 
+bool putAside(const QString &path, Contents &contents, QString &problem, const QString &why)
+{
+    return setFileAside(path, why, contents.setAside, problem);
+}
+} // namespace
+
 // Not ours any more (edited by hand, a disk's fault, a folder made by that
 // name): it is put aside whole, for the staff to look at, and a new one
 // begins, so that it never stands between the rows and their file.
-bool putAside(const QString &path, Contents &contents, QString &problem, const QString &why)
+bool setFileAside(const QString &path, const QString &why, QString &aside, QString &problem)
 {
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString aside = path + asideMark + stamp;
-    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
-        aside = path + asideMark + stamp + QStringLiteral("-%1").arg(n);
+    QString name = path + asideMark + stamp;
+    for (int n = 2; QFileInfo::exists(name) || QFileInfo(name).isSymLink(); ++n)
+        name = path + asideMark + stamp + QStringLiteral("-%1").arg(n);
     // QDir renames folders too, where QFile would copy what it cannot rename.
-    if (QDir().rename(path, aside)) {
-        contents.setAside = QDir::toNativeSeparators(aside);
+    if (QDir().rename(path, name)) {
+        aside = QDir::toNativeSeparators(name);
         DiskFiles::folderReachesDisk(path);
         return true;
     }
@@ -79,7 +85,6 @@ bool putAside(const QString &path, Contents &contents, QString &problem, const Q
                       .arg(QDir::toNativeSeparators(path), why);
     return false;
 }
-} // namespace
 
 bool read(const QString &path, Contents &contents, QString &problem)
 {
@@ -140,13 +145,18 @@ bool save(const QString &path, const Contents &contents, QString &problem)
     }
     if (!moves.isEmpty())
         top.insert(QStringLiteral("spostamenti"), moves);
+    return replaceWhole(path, QJsonDocument(top).toJson(QJsonDocument::Indented), problem);
+}
+
+bool replaceWhole(const QString &path, const QByteArray &bytes, QString &problem)
+{
     QDir().mkpath(QFileInfo(path).absolutePath());
     // QSaveFile writes beside the file and renames it over the old one only
     // when all of it is there, but renames without flushing it first: a power
     // cut could then leave the new name on empty data.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(top).toJson(QJsonDocument::Indented)) < 0
-        || !DiskFiles::reachDisk(file) || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0 || !DiskFiles::reachDisk(file)
+        || !file.commit()) {
         problem = file.errorString();
         return false;
     }

@@ -78,6 +78,17 @@ void removeLeftovers(const QString &path);
 // flushed to the disk before it returns.
 bool save(const QString &path, const Contents &contents, QString &problem);
 
+// Writes `bytes` as the whole of the file in the same way: beside it,
+// flushed, renamed over it, and its folder flushed. A kill at any instant
+// leaves the old file or the new one.
+bool replaceWhole(const QString &path, const QByteArray &bytes, QString &problem);
+
+// Renames `path` (a file or anything else by that name) aside, to
+// "….illeggibile-<date>" beside it, `aside` then naming it as the staff
+// would type it; false, with the reason (`why` it went aside in it), when
+// it cannot be moved.
+bool setFileAside(const QString &path, const QString &why, QString &aside, QString &problem);
+
 // "risultati in attesa.json" in the program's data folder.
 QString defaultPath();
 

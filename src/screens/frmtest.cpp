@@ -4,8 +4,11 @@
 #include "core/estrazione.h"
 #include "core/ordinerisposte.h"
 #include "core/questionbank.h"
+#include "core/teststate.h"
 #include "platform/fonts.h"
 #include "platform/systemcolours.h"
+#include "results/kepttest.h"
+#include "results/resultsrecord.h"
 #include "screens/activationwatch.h"
 #include "screens/screenflow.h"
 #include "screens/services.h"
@@ -19,7 +22,11 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <optional>
+
 namespace {
+constexpr qint64 minuteMs = 60000;
+
 // Tops of the four answer rows, button and label alike, top to bottom.
 constexpr std::array<int, 4> rowTops = {1800, 2880, 3960, 5040};
 
@@ -127,13 +134,43 @@ void frmtest::buildLayout()
 void frmtest::Load()
 {
     Module1 &quiz = state();
+    m_startedAt = services().clock.now();
+    m_usedBefore = 0;
+    const std::optional<TestState::Snapshot> cut
+            = services().kept ? services().kept->takeResume() : std::nullopt;
+    if (cut) {
+        TestState::restore(*cut, quiz);
+        m_usedBefore = qint64(quiz.minutitest) * minuteMs - cut->msLeft;
+        takeUp();
+        // The switches away seen before the cut go on being counted.
+        m_away->start();
+        if (cut->uscite >= 0)
+            quiz.uscite = cut->uscite;
+        if (cut->secondifuori >= 0)
+            quiz.secondifuori = cut->secondifuori;
+        m_tentativi = qint16(cut->tentativi);
+        m_numdom = qint16(quiz.domandesvolte + 1);
+    } else {
+        startFresh();
+    }
+    showPosition();
+    mostradomanda(quiz.estratte, quiz.domande, quiz.risposte, quiz.ordinerisposte);
+    keep();
+}
+
+void frmtest::startFresh()
+{
+    Module1 &quiz = state();
     Tempodisponibile->start();
     m_away->start();
     cmdconferma->setEnabled(false);
     quiz.domandesvolte = 0;
     m_minutitrascorsi = 0;
+    quiz.minutitest = quiz.minutievento;
+    scorrimento->setRange(0, quiz.minutitest);
     scorrimento->setValue(0);
-    quiz.minutirimasti = TestRules::minutes;
+    quiz.minutirimasti = quiz.minutitest;
+    quiz.interruzioni = 0;
     showClock();
     preparaelenco(quiz);
     caricadomande(quiz.banca, quiz.domande);
@@ -143,8 +180,32 @@ void frmtest::Load()
     mescolarisposte(quiz, services().random);
     m_tentativi = 0;
     m_numdom = 1;
-    showPosition();
-    mostradomanda(quiz.estratte, quiz.domande, quiz.risposte, quiz.ordinerisposte);
+}
+
+// The same test again after a cut, with the draw, the orders and the answers
+// put back: the bank is loaded for its texts, nothing is drawn, and the
+// clock goes on from the time left at the last step. The question on screen
+// at the cut comes back unanswered.
+void frmtest::takeUp()
+{
+    Module1 &quiz = state();
+    cmdconferma->setEnabled(false);
+    scorrimento->setRange(0, quiz.minutitest);
+    caricadomande(quiz.banca, quiz.domande);
+    caricarisposte(quiz.banca, quiz.risposte);
+    caricaesatte(quiz.banca, quiz.esatte);
+    followClock();
+}
+
+qint64 frmtest::msLeft() const
+{
+    return qint64(state().minutitest) * minuteMs - m_usedBefore - (services().clock.now() - m_startedAt);
+}
+
+void frmtest::keep()
+{
+    if (KeptTest *kept = services().kept; kept && !isUnloaded())
+        kept->save(TestState::capture(state(), m_tentativi, msLeft()));
 }
 
 // Label a shows the answer that the position's order puts there: for the
@@ -176,24 +237,46 @@ void frmtest::showPosition()
             QStringLiteral("Domanda %1 di %2").arg(m_numdom).arg(TestRules::questionsPerTest));
 }
 
+// The clock is read, not counted: a timer held up by a frozen or stopped PC
+// fires once for all the minutes it missed, and the caption then jumps to
+// the time really left.
 void frmtest::Tempodisponibile_Timer()
 {
-    Module1 &quiz = state();
-    ++m_minutitrascorsi;
-    --quiz.minutirimasti;
-    scorrimento->setValue(m_minutitrascorsi);
-    showClock();
-    if (quiz.minutirimasti == 0) {
+    const qint16 before = state().minutirimasti;
+    followClock();
+    if (state().minutirimasti == 0) {
         Tempodisponibile->stop();
         endTest();
+    } else if (state().minutirimasti != before) {
+        keep();
     }
+}
+
+// Whole minutes left, as the caption shows them: after k minutes begun and
+// ended, the test's minutes less k. The next tick comes as the next minute
+// ends.
+void frmtest::followClock()
+{
+    Module1 &quiz = state();
+    const qint64 left = msLeft();
+    quiz.minutirimasti = left <= 0 ? 0 : qint16((left + minuteMs - 1) / minuteMs);
+    m_minutitrascorsi = qint16(quiz.minutitest - quiz.minutirimasti);
+    scorrimento->setValue(m_minutitrascorsi);
+    showClock();
+    if (quiz.minutirimasti > 0)
+        Tempodisponibile->start(int(left - qint64(quiz.minutirimasti - 1) * minuteMs));
 }
 
 // The result screen scores the test while it loads, so everything of the
 // test is in the quiz state before it is shown; only then does this screen go.
+// The row is written as the result screen loads; once it is on the disk
+// (in the results file or among the rows waiting), the test is no longer
+// kept.
 void frmtest::endTest()
 {
     m_away->end();
     flow().show(ScreenId::Risultato);
+    if (KeptTest *kept = services().kept; kept && services().results.onlyInMemory() == 0)
+        kept->remove();
     flow().unload(ScreenId::Test);
 }

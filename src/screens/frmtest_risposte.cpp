@@ -97,6 +97,7 @@ void frmtest::cmdconferma_Click()
         } else {
             backToChoosing();
             ++m_tentativi;
+            keep();
         }
         return;
     }
@@ -153,6 +154,7 @@ void frmtest::nextPosition()
         mostradomanda(quiz.estratte, quiz.domande, quiz.risposte, quiz.ordinerisposte);
         azzerascelte();
         cmdpulsante[0]->setFocus(Qt::OtherFocusReason);
+        keep();
     } else {
         endTest();
     }

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/steadyclock.h"
+
 class DocumentOpener;
+class KeptTest;
 class MessageBoxes;
 class RandomSource;
 class ResultsRecord;
@@ -13,4 +16,8 @@ struct Services
     RandomSource &random;
     DocumentOpener &documents;
     ResultsRecord &results;
+    // The test's time.
+    SteadyClock &clock = SteadyClock::system();
+    // Where the test in progress is kept on this PC; none, nothing is kept.
+    KeptTest *kept = nullptr;
 };

@@ -94,6 +94,18 @@ bool escapable(int flags)
 
 int QtMessageBoxes::msgBox(QWidget *parent, const QString &text, Flags word, const QString &title)
 {
+    return show(parent, text, word, title, {});
+}
+
+int QtMessageBoxes::choose(QWidget *parent, const QString &text, const QString &title, const QString &yes,
+                           const QString &no)
+{
+    return show(parent, text, YesNo | Exclamation, title, {yes, no});
+}
+
+int QtMessageBoxes::show(QWidget *parent, const QString &text, Flags word, const QString &title,
+                         const QStringList &captions)
+{
     const int flags = word.toInt();
     AnswerBox box(parent, escapable(flags));
     box.setWindowTitle(title);
@@ -104,8 +116,11 @@ int QtMessageBoxes::msgBox(QWidget *parent, const QString &text, Flags word, con
 
     const QList<Button> buttons = buttonsFor(flags);
     QList<QPushButton *> made;
-    for (const Button &b : buttons)
+    for (const Button &b : buttons) {
         made.append(box.addButton(b.first));
+        if (made.size() <= captions.size())
+            made.last()->setText(captions.at(made.size() - 1));
+    }
 
     box.setDefaultButton(made.first());
 

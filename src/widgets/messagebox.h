@@ -3,6 +3,7 @@
 
 #include <QFlags>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -32,6 +33,17 @@ public:
 
     // Shows `text` under `title` over `parent` and waits for the user.
     virtual int msgBox(QWidget *parent, const QString &text, Flags flags, const QString &title) = 0;
+
+    // A question whose two buttons say what they do, `yes` (answering Yes,
+    // the default) and `no` (answering No), with access keys marked by "&":
+    // otherwise the Yes/No box with the exclamation icon, as flags 52.
+    virtual int choose(QWidget *parent, const QString &text, const QString &title, const QString &yes,
+                       const QString &no)
+    {
+        Q_UNUSED(yes);
+        Q_UNUSED(no);
+        return msgBox(parent, text, Flags(YesNo) | Exclamation, title);
+    }
 };
 Q_DECLARE_OPERATORS_FOR_FLAGS(MessageBoxes::Flags)
 
@@ -40,4 +52,10 @@ class QtMessageBoxes final : public MessageBoxes
 {
 public:
     int msgBox(QWidget *parent, const QString &text, Flags flags, const QString &title) override;
+    int choose(QWidget *parent, const QString &text, const QString &title, const QString &yes,
+               const QString &no) override;
+
+private:
+    int show(QWidget *parent, const QString &text, Flags flags, const QString &title,
+             const QStringList &captions);
 };

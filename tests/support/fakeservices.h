@@ -2,8 +2,10 @@
 #pragma once
 
 #include "core/randomsource.h"
+#include "core/steadyclock.h"
 #include "platform/documentopener.h"
 #include "results/resultsrecord.h"
+#include "screens/frmtest.h"
 #include "screens/services.h"
 #include "widgets/messagebox.h"
 
@@ -157,11 +159,30 @@ private:
     int m_attempts = 0;
 };
 
+// The test's clock, which moves only when a case moves it.
+class MovedClock final : public SteadyClock
+{
+public:
+    qint64 now() const override { return m_now; }
+    void advance(qint64 ms) { m_now += ms; }
+
+private:
+    qint64 m_now = 0;
+};
+
 struct FakeServices
 {
     ScriptedMessageBoxes messages;
     FedRandomSource random;
     RecordingDocumentOpener documents;
     ScriptedResultsRecord results;
-    Services services{messages, random, documents, results};
+    MovedClock clock;
+    Services services{messages, random, documents, results, clock};
+
+    // A minute of the test goes by on its clock, and its timer comes due.
+    void minutePasses(frmtest *test)
+    {
+        clock.advance(60000);
+        test->Tempodisponibile_Timer();
+    }
 };

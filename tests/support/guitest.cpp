@@ -30,7 +30,7 @@ void GuiTest::init()
     m_program.reset();
     m_fakes = std::make_unique<FakeServices>();
     m_withRealBoxes = std::make_unique<Services>(
-            Services{m_realBoxes, m_fakes->random, m_fakes->documents, m_fakes->results});
+            Services{m_realBoxes, m_fakes->random, m_fakes->documents, m_fakes->results, m_fakes->clock});
     rebuild();
     startCase();
 }

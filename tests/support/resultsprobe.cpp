@@ -32,6 +32,7 @@
 #include "platform/clockrandomsource.h"
 #include "platform/documentopener.h"
 #include "platform/sessionend.h"
+#include "results/kepttest.h"
 #include "results/resultrow.h"
 #include "results/resultsrecord.h"
 #include "screens/frmtest.h"
@@ -178,13 +179,16 @@ struct ProbeProgram
     ProbeBoxes messages;
     ClockRandomSource random;
     DesktopDocumentOpener documents;
+    // The test in progress kept where the program keeps it.
+    KeptTest kept{KeptTest::defaultPath()};
     Services services;
     Program program;
 
     explicit ProbeProgram(ResultsRecord &results)
-        : services{messages, random, documents, results}
+        : services{messages, random, documents, results, SteadyClock::system(), &kept}
         , program(services, Program::Guard::Off)
     {
+        kept.claim();
         program.flow().show(ScreenId::Copertina);
     }
 };
@@ -277,7 +281,12 @@ int ending(QApplication &app, ResultsRecord &results, const CommandLine::Options
         return 1;
     }
     probe.messages.real = true;
-    const SessionEnd sessionEnd([&results] { results.retry(); }, CommandLine::restartOptions(options));
+    const SessionEnd sessionEnd(
+            [&results, &probe] {
+                probe.program.keepTest();
+                results.retry();
+            },
+            CommandLine::restartOptions(options));
     const QString ready = QStringLiteral("ready on %1: unwritten %2").arg(where).arg(results.unwritten());
     if (where == u"esci") {
         // Said once the box is on view, from inside its own event loop.

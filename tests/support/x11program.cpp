@@ -51,7 +51,7 @@ QString Seen::toString() const
 }
 
 X11Program::X11Program(ResultsRecord *results, const std::function<void(X11Program &)> &beforeCover)
-    : services{boxes, fakes.random, fakes.documents, results ? *results : fakes.results}
+    : services{boxes, fakes.random, fakes.documents, results ? *results : fakes.results, fakes.clock}
 {
     // As the program starts: its faces, and the toolkit's Italian texts
     // ("&Sì", "&No") on the boxes.
@@ -282,5 +282,5 @@ void X11Program::toResultByTimeOut()
 {
     toTest();
     for (int minute = 0; minute < TestRules::minutes && test(); ++minute)
-        test()->Tempodisponibile_Timer();
+        fakes.minutePasses(test());
 }
