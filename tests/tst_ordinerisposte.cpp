@@ -281,11 +281,11 @@ void TestOrdineRisposte::fileOrderOption_keepsEveryQuestionInOrder()
             = CommandLine::parse(QStringList{QStringLiteral("quiz-informatica")} + options
                                  + QStringList{QStringLiteral("--domande"), m_moodlePath});
     QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
-    QCOMPARE(read.questions.ordineDelFile, keeps);
+    QCOMPARE(read.questions.fileOrder, keeps);
 
     const Whole p = whole();
     const std::optional<QuestionSet> set = QuestionOptions::loadForEvent(
-            read.questions.domande, p.fakes.messages, read.questions.ordineDelFile);
+            read.questions.eventFile, p.fakes.messages, read.questions.fileOrder);
     QVERIFY(set);
     feedDrawInOrder(p.fakes.random);
     p.fakes.random.feed({0.99f});

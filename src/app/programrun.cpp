@@ -84,22 +84,22 @@ int Program::run(int argc, char *argv[], const CommandLine::Options &asked, Repo
         std::fprintf(stderr, "%s\n", qPrintable(options.error));
         return 1;
     }
-    if (!options.questions.esporta.isEmpty())
-        return QuestionOptions::exportBuiltIn(options.questions.esporta, stdout, stderr);
+    if (!options.questions.exportFile.isEmpty())
+        return QuestionOptions::exportBuiltIn(options.questions.exportFile, stdout, stderr);
     if (options.report) {
         prepareFaces();
         return report(options);
     }
     if (options.impostaCodice)
         return CodeCommand::run(StaffCode::defaultPath(), stdout, stderr);
-    if (!options.questions.verifica.isEmpty()) {
+    if (!options.questions.checkFile.isEmpty()) {
         prepareFaces();
         if (!StandardOutput::reachesAnyone()) {
             QtMessageBoxes boxes;
-            return QuestionOptions::verifyInWindow(options.questions.verifica, boxes,
-                                                   options.questions.ordineDelFile);
+            return QuestionOptions::verifyInWindow(options.questions.checkFile, boxes,
+                                                   options.questions.fileOrder);
         }
-        return QuestionOptions::verify(options.questions.verifica, stdout, options.questions.ordineDelFile);
+        return QuestionOptions::verify(options.questions.checkFile, stdout, options.questions.fileOrder);
     }
 
     // The first paint needs the fonts' configuration and the cover's
@@ -127,9 +127,9 @@ int Program::run(int argc, char *argv[], const CommandLine::Options &asked, Repo
     // with any error is refused, never used in part nor swapped silently for
     // the built-in questions.
     std::optional<QuestionSet> questions;
-    if (!options.questions.domande.isEmpty()) {
-        questions = QuestionOptions::loadForEvent(options.questions.domande, messages,
-                                                  options.questions.ordineDelFile);
+    if (!options.questions.eventFile.isEmpty()) {
+        questions = QuestionOptions::loadForEvent(options.questions.eventFile, messages,
+                                                  options.questions.fileOrder);
         if (!questions)
             return 1;
     }
