@@ -12,6 +12,7 @@
 #include "support/fakeservices.h"
 #include "support/guitest.h"
 #include "widgets/captionlabel.h"
+#include "support/rulestexts.h"
 
 #include <QAccessible>
 #include <QHash>
@@ -129,7 +130,7 @@ void TestAccessibility::result_figuresCarryTheirLabels()
         return QAccessible::queryAccessibleInterface(control(ScreenId::Risultato, QLatin1StringView(figure)))
                 ->text(QAccessible::Name);
     };
-    QCOMPARE(name("lblpercentuale"), QStringLiteral("Percentuale ottenuta 76,00%"));
+    QCOMPARE(name("lblpercentuale"), QStringLiteral("Percentuale ottenuta ") + RulesTexts::percent(19 * TestRules::markRight));
     QCOMPARE(name("lblnumesatte"), QStringLiteral(u"N\u00B0 risposte esatte 19"));
 }
 

@@ -279,7 +279,7 @@ void TestCommandLine::restartOptions_giveTheOptionsBackWithWholePaths()
     QCOMPARE(again.resultsFile, options.resultsFile);
     QCOMPARE(again.resultsFolder, options.resultsFolder);
     QCOMPARE(again.resultsOff, options.resultsOff);
-    QCOMPARE(again.questions.domande, options.questions.domande);
+    QCOMPARE(again.questions.eventFile, options.questions.eventFile);
     QCOMPARE(again.minuti, options.minuti);
 }
 

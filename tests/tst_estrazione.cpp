@@ -13,6 +13,10 @@
 #include <random>
 
 namespace {
+constexpr int N = TestRules::questionsPerTest;
+// The built-in bank's size.
+constexpr int bank = 120;
+
 // A reproducible uniform source: the clock never reseeds it.
 class SeededRandomSource final : public RandomSource
 {
@@ -116,9 +120,9 @@ void TestEstrazione::estraidomande_extremeNumbers_data()
     QTest::addColumn<QList<qint16>>("estratte");
     QTest::addColumn<QList<qint16>>("rest");
     // Always the first element: every other moves down by one each time.
-    QTest::addRow("zero") << 0.0f << range(1, 25) << range(26, 120);
+    QTest::addRow("zero") << 0.0f << range(1, N) << range(N + 1, bank);
     // Always the last element: nothing moves.
-    QTest::addRow("just below one") << std::nextafter(1.0f, 0.0f) << range(120, 96, -1) << range(1, 95);
+    QTest::addRow("just below one") << std::nextafter(1.0f, 0.0f) << range(bank, bank - N + 1, -1) << range(1, bank - N);
 }
 
 void TestEstrazione::estraidomande_extremeNumbers()
@@ -133,7 +137,7 @@ void TestEstrazione::estraidomande_extremeNumbers()
     estraidomande(*quiz, random);
     QCOMPARE(drawn(*quiz), estratte);
     QCOMPARE(pool(*quiz), rest);
-    QCOMPARE(quiz->numdisponibili, 95);
+    QCOMPARE(quiz->numdisponibili, bank - N);
 }
 
 void TestEstrazione::estraidomande_drawsDistinctAndKeepsPoolAscending()
@@ -146,13 +150,13 @@ void TestEstrazione::estraidomande_drawsDistinctAndKeepsPoolAscending()
 
         const QList<qint16> questions = drawn(*quiz);
         const QList<qint16> rest = pool(*quiz);
-        QCOMPARE(quiz->numdisponibili, 95);
-        QCOMPARE(rest.size(), 95);
+        QCOMPARE(quiz->numdisponibili, bank - N);
+        QCOMPARE(rest.size(), bank - N);
         QVERIFY(std::is_sorted(rest.begin(), rest.end()));
         QList<qint16> all = questions + rest;
         std::sort(all.begin(), all.end());
-        // Every number once: 25 distinct drawn, the other 95 left.
-        QCOMPARE(all, range(1, 120));
+        // Every number once: a test's worth of distinct ones drawn, the others left.
+        QCOMPARE(all, range(1, bank));
     }
 }
 
@@ -192,7 +196,7 @@ void TestEstrazione::estraidomande_everyQuestionEquallyLikely()
         for (int i = 1; i <= TestRules::questionsPerTest; ++i)
             ++counts[std::size_t(quiz->estratte[i])];
     }
-    const double expected = tests * 25.0 / 120.0;
+    const double expected = tests * double(N) / bank;
     double chiSquare = 0;
     for (int n = 1; n <= 120; ++n)
         chiSquare += (counts[std::size_t(n)] - expected) * (counts[std::size_t(n)] - expected) / expected;
@@ -204,14 +208,14 @@ void TestEstrazione::anySizeOfBank_loadedSizedAndDrawnWithoutRepetition_data()
 {
     QTest::addColumn<int>("size");
     QTest::addColumn<float>("last"); // the random number of the last draw
-    QTest::addRow("25, the last drawn from a pool of one") << 25 << 0.99f;
-    QTest::addRow("30") << 30 << 0.0f;
+    QTest::addRow("a test's worth, the last drawn from a pool of one") << N << 0.99f;
+    QTest::addRow("five more than a test") << N + 5 << 0.0f;
     QTest::addRow("5,000, the last of the pool") << 5000 << 0.99999994f;
     QTest::addRow("10,000") << 10000 << 0.5f;
 }
 
 // A bank of any size, loaded like the built-in one: the arrays take its
-// size, the pool holds all of it, and 25 different questions are drawn.
+// size, the pool holds all of it, and a test's different questions are drawn.
 void TestEstrazione::anySizeOfBank_loadedSizedAndDrawnWithoutRepetition()
 {
     QFETCH(int, size);
@@ -240,12 +244,12 @@ void TestEstrazione::anySizeOfBank_loadedSizedAndDrawnWithoutRepetition()
 
     FedRandomSource random;
     for (int i = 1; i < TestRules::questionsPerTest; ++i)
-        random.feed({float(i) / 25});
+        random.feed({float(i) / N});
     random.feed({last});
     estraidomande(*quiz, random);
 
     QList<qint16> all = drawn(*quiz) + pool(*quiz);
-    QCOMPARE(quiz->numdisponibili, qint16(size - 25));
+    QCOMPARE(quiz->numdisponibili, qint16(size - N));
     const QList<qint16> left = pool(*quiz);
     QVERIFY(std::is_sorted(left.begin(), left.end()));
     std::sort(all.begin(), all.end());

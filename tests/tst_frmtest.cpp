@@ -2,6 +2,7 @@
 // The test screen: its layout, the start of a test, the choice of an answer
 // and what a screen reader finds.
 #include "support/frmtestfixture.h"
+#include "support/rulestexts.h"
 
 #include <QAccessible>
 #include <QPointer>
@@ -60,8 +61,8 @@ void TestFrmTest::layout_backgroundShowsThroughAndButtonsAreWhite()
 void TestFrmTest::load_startsTheTest()
 {
     frmtest *t = test();
-    QCOMPARE(control<CaptionLabel>(QStringLiteral("lblnumdom"))->caption(), QStringLiteral("1/25"));
-    QCOMPARE(control<CaptionLabel>(QStringLiteral("lbltempo"))->caption(), QStringLiteral("15:00"));
+    QCOMPARE(control<CaptionLabel>(QStringLiteral("lblnumdom"))->caption(), RulesTexts::position(1));
+    QCOMPARE(control<CaptionLabel>(QStringLiteral("lbltempo"))->caption(), RulesTexts::fullTime());
     QCOMPARE(control<QProgressBar>(QStringLiteral("scorrimento"))->value(), 0);
     QVERIFY(!conferma()->isEnabled());
     QVERIFY(annulla()->isEnabled());
@@ -79,8 +80,8 @@ void TestFrmTest::load_startsTheTest()
 
     QCOMPARE(state().domandesvolte, 0);
     QCOMPARE(state().minutirimasti, TestRules::minutes);
-    QCOMPARE(state().numdisponibili, 95);
-    QCOMPARE(state().disponibili.size(), 95);
+    QCOMPARE(state().numdisponibili, 120 - TestRules::questionsPerTest);
+    QCOMPARE(state().disponibili.size(), 120 - TestRules::questionsPerTest);
     QCOMPARE(fakes().random.seeds(), 1);
     QCOMPARE(state().esatte[1], 2); // the bank is loaded
 
@@ -98,7 +99,7 @@ void TestFrmTest::load_startsTheTest()
 void TestFrmTest::load_eachTestIsANewScreenAndANewDraw()
 {
     QPointer<frmtest> first = test();
-    state().domandesvolte = 25; // as the end of a test leaves it
+    state().domandesvolte = TestRules::questionsPerTest; // as the end of a test leaves it
     flow().show(ScreenId::Copertina);
     flow().unload(ScreenId::Test);
     QTRY_VERIFY(first.isNull());
@@ -109,8 +110,8 @@ void TestFrmTest::load_eachTestIsANewScreenAndANewDraw()
     QCOMPARE(fakes().random.seeds(), 2);
     QCOMPARE(state().estratte[1], 1);
     QCOMPARE(state().domandesvolte, 0);
-    QCOMPARE(state().numdisponibili, 95);
-    QCOMPARE(control<CaptionLabel>(QStringLiteral("lblnumdom"))->caption(), QStringLiteral("1/25"));
+    QCOMPARE(state().numdisponibili, 120 - TestRules::questionsPerTest);
+    QCOMPARE(control<CaptionLabel>(QStringLiteral("lblnumdom"))->caption(), RulesTexts::position(1));
 }
 
 void TestFrmTest::selection_data()
@@ -183,9 +184,9 @@ void TestFrmTest::accessibility_screenReaderView()
     QCOMPARE(question->text(QAccessible::Name), state().domande[state().estratte[1]]);
     QCOMPARE(iface(control(QStringLiteral("Label1")))->role(), QAccessible::StaticText);
     QCOMPARE(iface(control(QStringLiteral("lbltempo")))->text(QAccessible::Name),
-             QStringLiteral("Tempo rimanente 15:00"));
+             QStringLiteral("Tempo rimanente ") + RulesTexts::fullTime());
     QCOMPARE(iface(control(QStringLiteral("lblnumdom")))->text(QAccessible::Name),
-             QStringLiteral("Domanda 1 di 25"));
+             QStringLiteral("Domanda 1 di %1").arg(RulesTexts::questions));
 
     auto checked = [&](int i) { return iface(button(i))->state().checked; };
     for (int i = 0; i < TestRules::answersPerQuestion; ++i) {
@@ -212,10 +213,10 @@ void TestFrmTest::accessibility_screenReaderView()
              QStringLiteral("Risposta 1: ") + answer(0)->shownText());
     QCOMPARE(answer(0)->caption(), state().risposte(q, 0));
     QCOMPARE(iface(control(QStringLiteral("lblnumdom")))->text(QAccessible::Name),
-             QStringLiteral("Domanda 2 di 25"));
+             QStringLiteral("Domanda 2 di %1").arg(RulesTexts::questions));
     fakes().minutePasses(test());
     QCOMPARE(iface(control(QStringLiteral("lbltempo")))->text(QAccessible::Name),
-             QStringLiteral("Tempo rimanente 14:00"));
+             QStringLiteral("Tempo rimanente %1:00").arg(TestRules::minutes - 1));
 }
 
 QTEST_MAIN(TestFrmTest)

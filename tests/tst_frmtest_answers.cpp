@@ -2,6 +2,7 @@
 // The test screen: confirming and skipping answers, the end of a test and
 // the fifteen minutes.
 #include "support/frmtestfixture.h"
+#include "support/rulestexts.h"
 
 #include <QPointer>
 #include <QProgressBar>
@@ -16,8 +17,8 @@ class TestFrmTestAnswers : public Fixture
 private Q_SLOTS:
     void answers_data();
     void answers();
-    void answers_positionTwentyFiveEndsTheTest_data();
-    void answers_positionTwentyFiveEndsTheTest();
+    void answers_lastPositionEndsTheTest_data();
+    void answers_lastPositionEndsTheTest();
     void answers_boxesSpeakItalian();
     void time_fifteenTicksEndTheTest();
     void time_realTimerFollowsTheClock_data();
@@ -102,12 +103,12 @@ void TestFrmTestAnswers::answers()
     QCOMPARE(QApplication::focusWidget(), button(0));
     const qint16 q = state().estratte[numdom];
     QCOMPARE(control<CaptionLabel>(QStringLiteral("lblnumdom"))->caption(),
-             QStringLiteral("%1/25").arg(numdom));
+             RulesTexts::position(numdom));
     QCOMPARE(control<CaptionLabel>(QStringLiteral("lbldomanda"))->caption(), state().domande[q]);
     QCOMPARE(answer(3)->caption(), state().risposte(q, 3));
 }
 
-void TestFrmTestAnswers::answers_positionTwentyFiveEndsTheTest_data()
+void TestFrmTestAnswers::answers_lastPositionEndsTheTest_data()
 {
     QTest::addColumn<QString>("last");
     QTest::addColumn<int>("stored");
@@ -116,7 +117,7 @@ void TestFrmTestAnswers::answers_positionTwentyFiveEndsTheTest_data()
     QTest::addRow("attempts over") << "C1" << 2;
 }
 
-void TestFrmTestAnswers::answers_positionTwentyFiveEndsTheTest()
+void TestFrmTestAnswers::answers_lastPositionEndsTheTest()
 {
     QFETCH(QString, last);
     QFETCH(int, stored);
@@ -126,7 +127,7 @@ void TestFrmTestAnswers::answers_positionTwentyFiveEndsTheTest()
     }
     QPointer<frmtest> t = test();
     auto *numero = control<CaptionLabel>(QStringLiteral("lblnumdom"));
-    QCOMPARE(numero->caption(), QStringLiteral("25/25"));
+    QCOMPARE(numero->caption(), RulesTexts::position(TestRules::questionsPerTest));
     if (last == QStringLiteral("C1")) {
         act(QStringLiteral("b1"));
         act(QStringLiteral("C7"));
@@ -139,12 +140,13 @@ void TestFrmTestAnswers::answers_positionTwentyFiveEndsTheTest()
     QCOMPARE(m_result.loads, 1);
     QCOMPARE(m_result.domandesvolte, TestRules::questionsPerTest);
     QVERIFY(m_result.testStillLoaded);
-    QCOMPARE(state().rispostedate[25], stored);
-    QCOMPARE(state().rispostedate[24], 0);
+    QCOMPARE(state().rispostedate[TestRules::questionsPerTest], stored);
+    QCOMPARE(state().rispostedate[TestRules::questionsPerTest - 1],
+             (TestRules::questionsPerTest - 1) % TestRules::answersPerQuestion);
     QVERIFY(!flow().isLoaded(ScreenId::Test));
     QVERIFY(flow().screen(ScreenId::Risultato)->isVisible());
     QVERIFY(t);
-    QCOMPARE(numero->caption(), QStringLiteral("25/25")); // never 26/25
+    QCOMPARE(numero->caption(), RulesTexts::position(TestRules::questionsPerTest)); // never one more
     QVERIFY(!t->isVisible());
     QTRY_VERIFY(t.isNull());
     QCOMPARE(state().minutirimasti, TestRules::minutes);

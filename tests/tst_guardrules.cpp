@@ -131,6 +131,11 @@ void TestGuardRules::keys_data()
     QTest::addRow("an expose that leaves the window unseen is not its coming on view")
             << Script{{shown(B, 1000), in}, {exposed(B, 1100, false), in}, {exposed(B, 1300), in},
                       {down(1600, Qt::Key_Return), out}, {down(1700, Qt::Key_Space), in}};
+    // A box shown and closed again before the window manager put it on
+    // view; its expose comes late, or for the window it was.
+    QTest::addRow("a window hidden before it came on view starts no hold when exposed")
+            << Script{{shown(B, 1000), in}, {hidden(B, 1100), in}, {exposed(B, 1600), in},
+                      {down(1700, Qt::Key_Return), in}};
     QTest::addRow("an expose of a window on view already holds nothing back")
             << Script{{shown(B, 1000), in}, {exposed(B, 1100), in}, {exposed(B, 1450), in},
                       {exposed(A, 1460), in}, {down(1500, Qt::Key_Return), in}};
@@ -271,6 +276,62 @@ void TestGuardRules::keys_data()
                       {key(Kind::ShortcutOverride, 2101, Qt::Key_Return, Bt, {}, 28, true), in},
                       {key(Kind::KeyPress, 2101, Qt::Key_Return, Bt, {}, 28, true), in},
                       {key(Kind::KeyPress, 3300, Qt::Key_Space, Bt, {}, 57, true), in}};
+    // Enter closes a box and its release is lost; Alt+I brings the next box,
+    // and 0.6 s after it Windows marks the next Enter as a repeat, though
+    // nothing repeats it.
+    QTest::addRow("a press marked as a repeat alone after a switch acts just before its release")
+            << Script{{key(Kind::KeyPress, 1000, Qt::Key_Return, Bt, {}, 28), in},
+                      {hidden(B, 1010), in},
+                      {key(Kind::KeyPress, 2000, Qt::Key_Alt, Bt, {}, 56), in},
+                      {key(Kind::KeyPress, 2010, Qt::Key_I, Bt, alt, 23), in},
+                      {key(Kind::KeyRelease, 2020, Qt::Key_I, Bt, alt, 23), in},
+                      {key(Kind::KeyRelease, 2030, Qt::Key_Alt, Bt, alt, 56), in},
+                      {shown(B, 2050), in},
+                      {key(Kind::ShortcutOverride, 2650, Qt::Key_Return, Bt, {}, 28, true), out},
+                      {key(Kind::KeyPress, 2650, Qt::Key_Return, Bt, {}, 28, true), waits},
+                      {key(Kind::KeyRelease, 2750, Qt::Key_Return, Bt, {}, 28), Decision::PressFirst},
+                      {key(Kind::KeyPress, 3500, Qt::Key_Return, Bt, {}, 28), in},
+                      {key(Kind::KeyRelease, 3600, Qt::Key_Return, Bt, {}, 28), in}};
+    // Enter held on "Inizia il Test": the box comes, then the repeats at
+    // the keyboard's rate; on X11 paired with releases of the same moment.
+    QTest::addRow("a key held through a switch acts once, its first repeat kept waiting")
+            << Script{{key(Kind::KeyPress, 1000, Qt::Key_Return, Bt, {}, 28), in},
+                      {shown(B, 1010), in},
+                      {key(Kind::ShortcutOverride, 1500, Qt::Key_Return, Bt, {}, 28, true), out},
+                      {key(Kind::KeyPress, 1500, Qt::Key_Return, Bt, {}, 28, true), waits},
+                      {key(Kind::KeyPress, 1533, Qt::Key_Return, Bt, {}, 28, true), out},
+                      {key(Kind::KeyPress, 1566, Qt::Key_Return, Bt, {}, 28, true), out},
+                      {key(Kind::KeyRelease, 1580, Qt::Key_Return, Bt, {}, 28), in},
+                      {key(Kind::KeyPress, 3000, Qt::Key_Return, Bt, {}, 36), in},
+                      {shown(A, 3010), in},
+                      {key(Kind::KeyRelease, 3500, Qt::Key_Return, Bt, {}, 36, true), out},
+                      {key(Kind::KeyPress, 3500, Qt::Key_Return, Bt, {}, 36, true), out},
+                      {key(Kind::KeyRelease, 3600, Qt::Key_Return, Bt, {}, 36), in}};
+    QTest::addRow("a press that waits is dropped once another key, a click or a switch comes")
+            << Script{{key(Kind::KeyPress, 1000, Qt::Key_Return, Bt, {}, 28), in}, {shown(B, 1010), in},
+                      {key(Kind::KeyPress, 1650, Qt::Key_Return, Bt, {}, 28, true), waits},
+                      {key(Kind::KeyPress, 1700, Qt::Key_Space, Bt, {}, 57), in},
+                      {key(Kind::KeyRelease, 1750, Qt::Key_Return, Bt, {}, 28), in},
+                      {key(Kind::KeyPress, 2000, Qt::Key_Return, Bt, {}, 28), in}, {shown(A, 2010), in},
+                      {key(Kind::KeyPress, 2650, Qt::Key_Return, Bt, {}, 28, true), waits},
+                      {press(2700, A, Bt), in},
+                      {key(Kind::KeyRelease, 2750, Qt::Key_Return, Bt, {}, 28), in},
+                      {key(Kind::KeyPress, 3000, Qt::Key_Return, Bt, {}, 28), in}, {shown(B, 3010), in},
+                      {key(Kind::KeyPress, 3650, Qt::Key_Return, Bt, {}, 28, true), waits},
+                      {hidden(B, 3700), in},
+                      {key(Kind::KeyRelease, 3750, Qt::Key_Return, Bt, {}, 28), in}};
+    // With no switch the release went nowhere else; in the hold the press
+    // is dropped as any other; a typing key's repeats type in a text box.
+    QTest::addRow("a press marked as a repeat waits only after a switch, and out of the hold")
+            << Script{{key(Kind::KeyPress, 1000, Qt::Key_Return, Bt, {}, 28), in},
+                      {key(Kind::KeyPress, 1650, Qt::Key_Return, Bt, {}, 28, true), out},
+                      {key(Kind::KeyRelease, 1750, Qt::Key_Return, Bt, {}, 28), in},
+                      {key(Kind::KeyPress, 2000, Qt::Key_Return, Bt, {}, 28), in}, {shown(B, 2300), in},
+                      {key(Kind::KeyPress, 2650, Qt::Key_Return, Bt, {}, 28, true), out},
+                      {key(Kind::KeyRelease, 2750, Qt::Key_Return, Bt, {}, 28), in},
+                      {key(Kind::KeyPress, 4000, Qt::Key_X, Control::TextBox, {}, 45), in},
+                      {shown(B, 4010), in},
+                      {key(Kind::KeyPress, 4650, Qt::Key_X, Control::TextBox, {}, 45, true), in}};
     // A key held since before the program started.
     QTest::addRow("a press marked as a repeat before any press is a repeat")
             << Script{{key(Kind::KeyPress, 5000, Qt::Key_Space, Bt, {}, 57, true), out}};
@@ -300,6 +361,12 @@ void TestGuardRules::mouse_data()
                       {move(1085, B, p + QPoint(30, 0)), out}, {release(1090, B), out},
                       {move(1100, B, p + QPoint(60, 0)), in},
                       {press(2000, B, Bt), in}, {release(2010, B), in}};
+    // A word selected with a double-click while a box came and went.
+    QTest::addRow("a second half on the window of the first is no aim at what went")
+            << Script{{press(1000, A, Control::TextBox), in}, {release(1010, A), in},
+                      {shown(B, 1020), in},              {hidden(B, 1030), in},
+                      {press(1080, A, Control::TextBox), in},
+                      {doubleClick(1080, A, Control::TextBox), in}, {release(1090, A), in}};
     QTest::addRow("with no switch since the press before, a press on another window is its own")
             << Script{{shown(B, 500), in},
                       {press(1000, A, Control::Other), in}, {release(1010, A), in},

@@ -50,6 +50,7 @@ private Q_SLOTS:
     void tripleClick_isOneClick();
     void droppedGesture_endsWhereverItsReleaseWent();
     void heldEnter_sentStraightToAButton_clicksOnce();
+    void pressMarkedAsARepeatAfterALostRelease_actsAtItsRelease();
 
 private:
     // Counts the clicks of a button or of a label that clicks.
@@ -374,6 +375,22 @@ void TestInputGuard::heldEnter_sentStraightToAButton_clicksOnce()
         QKeyEvent repeated(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
         QCoreApplication::sendEvent(button, &repeated);
     }
+    QCOMPARE(clicks.count(), 1);
+}
+
+// The release of a Space that pressed A's button was lost (its window
+// went); on B, Windows marks the next Space as a repeat. It waits, and
+// presses B's button just before its release lets the button go.
+void TestInputGuard::pressMarkedAsARepeatAfterALostRelease_actsAtItsRelease()
+{
+    QSignalSpy clicks(m_b->button, &QPushButton::clicked);
+    m_a->button->setFocus();
+    key(m_a->window(), QEvent::KeyPress, Qt::Key_Space);
+    QVERIFY(switchToB());
+    waitUntilFree();
+    key(m_b->window(), QEvent::KeyPress, Qt::Key_Space, {}, true);
+    QVERIFY(!m_b->button->isDown());
+    key(m_b->window(), QEvent::KeyRelease, Qt::Key_Space);
     QCOMPARE(clicks.count(), 1);
 }
 

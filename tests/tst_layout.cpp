@@ -9,6 +9,7 @@
 #include "widgets/captionlabel.h"
 #include "widgets/captionlayout.h"
 #include "widgets/messagebox.h"
+#include "support/rulestexts.h"
 
 #include <QApplication>
 #include <QColor>
@@ -159,7 +160,7 @@ void TestLayout::controlsAsLaidOut_data()
         row({.screen = test, .name = QStringLiteral("cmdpulsante(%1)").arg(i),
              .twips = {360, tops[i], 975, 855}, .text = ""});
     }
-    row({.screen = test, .name = "lbltempo", .twips = {1200, 6960, 975, 495}, .text = "15:00",
+    row({.screen = test, .name = "lbltempo", .twips = {1200, 6960, 975, 495}, .text = RulesTexts::fullTime(),
          .points = 12, .bold = true, .centred = true, .border = true, .oneLine = true, .fits = true});
     row({.screen = test, .name = "Label1", .twips = {120, 6960, 975, 495}, .text = "Tempo rimanente",
          .points = 9.75, .fits = true});
@@ -170,7 +171,7 @@ void TestLayout::controlsAsLaidOut_data()
     }
     row({.screen = test, .name = "lbldomanda", .twips = {1440, 240, 8055, 1215}, .text = drawn,
          .points = 18});
-    row({.screen = test, .name = "lblnumdom", .twips = {120, 240, 735, 375}, .text = "1/25",
+    row({.screen = test, .name = "lblnumdom", .twips = {120, 240, 735, 375}, .text = RulesTexts::position(1),
          .points = 12.75, .centred = true, .border = true, .oneLine = true, .fits = true});
 
     row({.screen = result, .name = "lblrisultato", .twips = {120, 120, 9495, 3495},
@@ -182,7 +183,8 @@ void TestLayout::controlsAsLaidOut_data()
          .points = 18, .centred = true, .border = true, .oneLine = true, .fits = true});
     row({.screen = result, .name = "Label3", .twips = {480, 5280, 1455, 375},
          .text = QStringLiteral(u"N\u00B0 risposte esatte"), .fits = true});
-    row({.screen = result, .name = "lblnumesatte", .twips = {2040, 5160, 1695, 495}, .text = "25",
+    row({.screen = result, .name = "lblnumesatte", .twips = {2040, 5160, 1695, 495},
+         .text = QString::number(TestRules::questionsPerTest),
          .points = 18, .centred = true, .border = true, .oneLine = true, .fits = true});
     row({.screen = result, .name = "cmdritorna", .twips = {7440, 6600, 1575, 615}, .text = "&Ritorna"});
     // clang-format on

@@ -107,13 +107,13 @@ void TestMoodleDetails::severalAnswers_giftAndXmlAgree()
 
 void TestMoodleDetails::gift_weightOnTheRightAnswer()
 {
-    const QByteArray whole = QuestionFiles::gift(25) + "Quale?{=%100%Giusta ~b ~c ~d}\n";
+    const QByteArray whole = QuestionFiles::gift(TestRules::questionsPerTest) + "Quale?{=%100%Giusta ~b ~c ~d}\n";
     const QuestionFile::Outcome read = readBytes(whole);
     QVERIFY2(read.ok(), qPrintable(errorsOf(read)));
     QCOMPARE(read.set.domande.last().answers[0], QStringLiteral("Giusta"));
     QCOMPARE(read.set.domande.last().right, qint16(0));
 
-    const QuestionFile::Outcome half = readBytes(QuestionFiles::gift(25) + "Quale?{=%50%Giusta ~b ~c ~d}\n");
+    const QuestionFile::Outcome half = readBytes(QuestionFiles::gift(TestRules::questionsPerTest) + "Quale?{=%50%Giusta ~b ~c ~d}\n");
     QCOMPARE(half.errors.size(), 1);
     const QString message = half.errors.first().text();
     QVERIFY2(message.contains(QStringLiteral("ha un peso di %50%")), qPrintable(message));
@@ -171,7 +171,7 @@ void TestMoodleDetails::xml_otherKinds_namedAsMoodleNamesThem()
 
 void TestMoodleDetails::messages_quoteThePlainText()
 {
-    const QByteArray file = QuestionFiles::gift(25)
+    const QByteArray file = QuestionFiles::gift(TestRules::questionsPerTest)
             + "::Q::[html]<p><em>You are going</em> to read &amp; answer</p>{=a ~b ~c}\n";
     const QuestionFile::Outcome outcome = readBytes(file);
     QCOMPARE(outcome.errors.size(), 1);
@@ -208,7 +208,7 @@ void TestMoodleDetails::aiken_readAsMoodlesImporterReadsIt()
                              "Una terza buona domanda con > < & nel testo\n" // 26
                              "A) Giusta (< > &)\nB. Sbagliata (< > &)\nC. Errata\nD. Falsa\n"
                              "ANSWER: A\n\n";                               // 31
-    const QuestionFile::Outcome outcome = readBytes(cases + QuestionFiles::aiken(25, 100));
+    const QuestionFile::Outcome outcome = readBytes(cases + QuestionFiles::aiken(TestRules::questionsPerTest, 100));
     QList<int> lines;
     for (const QuestionProblem &p : outcome.errors)
         lines.append(p.line);
@@ -227,10 +227,11 @@ void TestMoodleDetails::aiken_readAsMoodlesImporterReadsIt()
                                 "ANSWER: B\n"
                                 "Una terza buona domanda con > < & nel testo\n"
                                 "A) Giusta (< > &)\nB. Sbagliata (< > &)\nC. Errata\nD. Falsa\nANSWER: A\n\n";
-    const QuestionFile::Outcome good = readBytes(goodOnes + QuestionFiles::aiken(22, 100));
+    const QuestionFile::Outcome good
+            = readBytes(goodOnes + QuestionFiles::aiken(TestRules::questionsPerTest - 3, 100));
     QVERIFY2(good.ok(), qPrintable(errorsOf(good)));
-    QCOMPARE(good.set.size(), 25);
-    QCOMPARE(outcome.errors.size(), 4); // the 3 good ones and 25 more: no count error
+    QCOMPARE(good.set.size(), TestRules::questionsPerTest);
+    QCOMPARE(outcome.errors.size(), 4); // the 3 good ones and a test's more: no count error
     const Question &second = good.set.domande.at(1);
     QCOMPARE(second.answers[1], QStringLiteral("Giusta (senza spazio)"));
     QCOMPARE(second.right, qint16(1));
@@ -263,7 +264,7 @@ void TestMoodleDetails::utf16WithoutMark_toldWithTheAdvice()
 {
     QFETCH(bool, bigEndian);
 
-    const QString text = QString::fromUtf8(QuestionFiles::gift(25));
+    const QString text = QString::fromUtf8(QuestionFiles::gift(TestRules::questionsPerTest));
     QByteArray bytes;
     for (const QChar c : text) {
         const char high = char(c.unicode() >> 8);
@@ -276,7 +277,7 @@ void TestMoodleDetails::utf16WithoutMark_toldWithTheAdvice()
                      && outcome.errors.first().text().contains(QStringLiteral("Blocco note")),
              qPrintable(errorsOf(outcome)));
     // UTF-8 with a few NULs is not taken for it.
-    const QuestionFile::Outcome nul = readBytes(QuestionFiles::gift(25) + QByteArray("x\0y\0", 4));
+    const QuestionFile::Outcome nul = readBytes(QuestionFiles::gift(TestRules::questionsPerTest) + QByteArray("x\0y\0", 4));
     QVERIFY2(!errorsOf(nul).contains(QStringLiteral("UTF-16")), qPrintable(errorsOf(nul)));
 }
 

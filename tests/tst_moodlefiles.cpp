@@ -168,7 +168,7 @@ void TestMoodleFiles::formattedText_showsItsPlainText()
         QCOMPARE(outcome.set.domande.first().answers[3], shown);
     }
     // An answer's own format mark is read too, in GIFT.
-    const QByteArray own = QuestionFiles::gift(25)
+    const QByteArray own = QuestionFiles::gift(TestRules::questionsPerTest)
             + "[html]<p>Domanda?</p>{=[plain]<b>x</b> ~[markdown]**y** ~<i>z</i> ~w}\n";
     const QuestionFile::Outcome outcome = readBytes(own);
     QVERIFY2(outcome.ok(), qPrintable(errorsOf(outcome)));
@@ -272,19 +272,20 @@ void TestMoodleFiles::otherKinds_refusedOnTheirLineWithWhatToDo_data()
     QTest::addRow("GIFT essay") << MoodleExport::gift(withBank(essay)) << 2 << "«Componimento»";
     QTest::addRow("XML essay") << MoodleExport::xml(withBank(essay)) << 4 << "«Componimento»";
     QTest::addRow("GIFT short answer")
-            << QuestionFiles::gift(25) + "::B::[html]<p>Chi?</p>{\n\t=%100%Turing#\n}\n"
-            << 201 << "«Risposta breve»";
-    QTest::addRow("GIFT numerical") << QuestionFiles::gift(25)
+            << QuestionFiles::gift(TestRules::questionsPerTest) + "::B::[html]<p>Chi?</p>{\n\t=%100%Turing#\n}\n"
+            << 8 * TestRules::questionsPerTest + 1 << "«Risposta breve»";
+    QTest::addRow("GIFT numerical") << QuestionFiles::gift(TestRules::questionsPerTest)
                     + "::N::[html]<p>Quanto?</p>{#\n\t=%100%42:0#\n}\n"
-                                    << 201 << "«Numerica»";
-    QTest::addRow("GIFT description") << QuestionFiles::gift(25) + "::D::[html]<p>Leggete con cura.</p>\n"
-                                      << 201 << "Descrizione";
-    QTest::addRow("GIFT matching") << QuestionFiles::gift(25)
+                                    << 8 * TestRules::questionsPerTest + 1 << "«Numerica»";
+    QTest::addRow("GIFT description") << QuestionFiles::gift(TestRules::questionsPerTest) + "::D::[html]<p>Leggete con cura.</p>\n"
+                                      << 8 * TestRules::questionsPerTest + 1 << "Descrizione";
+    QTest::addRow("GIFT matching") << QuestionFiles::gift(TestRules::questionsPerTest)
                     + "::M::[html]<p>Abbinate</p>{\n\t=RAM -> volatile\n\t=ROM -> permanente\n}\n"
-                                   << 202 << "«Corrispondenza»";
+                                   << 8 * TestRules::questionsPerTest + 2 << "«Corrispondenza»";
     QTest::addRow("GIFT matching does not count")
-            << QuestionFiles::gift(24) + "::M::Abbinate{\n\t=a -> 1\n\t=b -> 2\n\t=c -> 3\n}\n"
-            << 194 << "«Corrispondenza»";
+            << QuestionFiles::gift(TestRules::questionsPerTest - 1)
+                    + "::M::Abbinate{\n\t=a -> 1\n\t=b -> 2\n\t=c -> 3\n}\n"
+            << 8 * (TestRules::questionsPerTest - 1) + 2 << "«Corrispondenza»";
 }
 
 void TestMoodleFiles::otherKinds_refusedOnTheirLineWithWhatToDo()
@@ -298,16 +299,17 @@ void TestMoodleFiles::otherKinds_refusedOnTheirLineWithWhatToDo()
     QCOMPARE(outcome.errors.first().line, line);
     QVERIFY2(outcome.errors.first().text().contains(says), qPrintable(errorsOf(outcome)));
     // A question refused is not counted, nor checked again as if it were one.
-    const bool short24 = QTest::currentDataTag() == QByteArrayView("GIFT matching does not count");
-    QVERIFY2(outcome.errors.size() == (short24 ? 2 : 1), qPrintable(errorsOf(outcome)));
-    if (short24)
-        QVERIFY(outcome.errors.last().text().contains(QStringLiteral("24 domande")));
+    const bool oneShort = QTest::currentDataTag() == QByteArrayView("GIFT matching does not count");
+    QVERIFY2(outcome.errors.size() == (oneShort ? 2 : 1), qPrintable(errorsOf(outcome)));
+    if (oneShort)
+        QVERIFY(outcome.errors.last().text().contains(
+                QStringLiteral("%1 domande").arg(TestRules::questionsPerTest - 1)));
     QVERIFY(!errorsOf(outcome).contains(QStringLiteral("vuota")));
 }
 
 void TestMoodleFiles::xml_shuffleAnswersAsTheQuestionSays()
 {
-    QList<MoodleExport::Question> questions = MoodleExport::bank(25);
+    QList<MoodleExport::Question> questions = MoodleExport::bank(TestRules::questionsPerTest);
     questions[3].shuffle = false;
     QByteArray file = MoodleExport::xml(questions);
     const QuestionFile::Outcome outcome = readBytes(file);

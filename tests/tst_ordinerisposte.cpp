@@ -25,6 +25,7 @@
 #include <QTest>
 
 #include <array>
+#include <cstdlib>
 
 namespace {
 using Order = std::array<int, TestRules::answersPerQuestion>;
@@ -74,7 +75,7 @@ Order orderAt(const Module1 &quiz, int position)
 
 constexpr Order written = {0, 1, 2, 3};
 
-// Twenty-five numbers that draw questions 1 to 25 in turn: each picks the
+// A test's numbers that draw questions 1, 2, 3 ... in turn: each picks the
 // first of the pool.
 constexpr int drawNumbers = TestRules::questionsPerTest;
 void feedDrawInOrder(FedRandomSource &random)
@@ -252,7 +253,7 @@ void TestOrdineRisposte::questionKeptInOrder_showsTheFilesOrder()
         kept += keeps ? 1 : 0;
         QCOMPARE(orderAt(p.state, position), keeps ? written : (Order{3, 2, 1, 0}));
     }
-    QCOMPARE(kept, 13);
+    QCOMPARE(kept, (TestRules::questionsPerTest + 1) / 2); // questions 1, 3, 5 ...
     QCOMPARE(p.fakes.random.taken(), drawNumbers + 3 * (TestRules::questionsPerTest - kept));
     const Question &first = banca.domande.at(0);
     QCOMPARE(shownAnswers(p),
@@ -280,11 +281,11 @@ void TestOrdineRisposte::fileOrderOption_keepsEveryQuestionInOrder()
             = CommandLine::parse(QStringList{QStringLiteral("quiz-informatica")} + options
                                  + QStringList{QStringLiteral("--domande"), m_moodlePath});
     QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
-    QCOMPARE(read.questions.ordineDelFile, keeps);
+    QCOMPARE(read.questions.fileOrder, keeps);
 
     const Whole p = whole();
     const std::optional<QuestionSet> set = QuestionOptions::loadForEvent(
-            read.questions.domande, p.fakes.messages, read.questions.ordineDelFile);
+            read.questions.eventFile, p.fakes.messages, read.questions.fileOrder);
     QVERIFY(set);
     feedDrawInOrder(p.fakes.random);
     p.fakes.random.feed({0.99f});
@@ -302,9 +303,9 @@ void TestOrdineRisposte::rightAnswerAsShown_isTheOneScored_data()
 
     // Every question shows D, C, B, A: the right answer, the file's first,
     // stands at the bottom.
-    QTest::addRow("the label showing the right answer") << true << 250 << QStringLiteral("A");
+    QTest::addRow("the label showing the right answer") << true << TestRules::maximum << QStringLiteral("A");
     QTest::addRow("the top label, where the file has the right answer")
-            << false << -125 << QStringLiteral("D");
+            << false << TestRules::questionsPerTest * TestRules::markWrong << QStringLiteral("D");
 }
 
 void TestOrdineRisposte::rightAnswerAsShown_isTheOneScored()
@@ -355,10 +356,12 @@ void TestOrdineRisposte::manyCandidates_findTheRightAnswerInEveryLabel()
             orders.insert(order[0] * 64 + order[1] * 16 + order[2] * 4 + order[3]);
         }
     }
-    // 50,000 answers, 12,500 expected in each label; a label below 11,500
-    // or above 13,500 is more than eight standard deviations out.
+    // A quarter of the answers expected in each label; one that is off by
+    // 2 % of them (1,000 of 50,000 at 25 questions) is more than eight
+    // standard deviations out.
+    constexpr int answers = candidates * TestRules::questionsPerTest;
     for (int a = 0; a <= 3; ++a) {
-        QVERIFY2(rightIn[std::size_t(a)] > 11500 && rightIn[std::size_t(a)] < 13500,
+        QVERIFY2(std::abs(rightIn[std::size_t(a)] - answers / 4) < answers / 50,
                  qPrintable(QStringLiteral("label %1 held the right answer %2 times of %3")
                                     .arg(a)
                                     .arg(rightIn[std::size_t(a)])

@@ -14,6 +14,7 @@
 #include "support/guitest.h"
 #include "widgets/captionlabel.h"
 #include "widgets/messagebox.h"
+#include "support/rulestexts.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -206,29 +207,29 @@ void TestProgram::twoCandidates_firstPassesSecondFails()
     QCOMPARE(m_seen.last().title, QStringLiteral("Conferma tentativo"));
     QCOMPARE(m_seen.last().text, QStringLiteral("Sei certo di confermare la risposta?"));
     QCOMPARE(m_seen.last().buttons, yesNo);
-    QCOMPARE(numdom->caption(), QStringLiteral("1/25"));
+    QCOMPARE(numdom->caption(), RulesTexts::position(1));
     QCOMPARE(QApplication::focusWidget(), button0);
     choose(right(1));
     confirmWith(Reply::Enter, false);
     QCOMPARE(m_seen.last().title, QStringLiteral("Conferma ultimo tentativo"));
     QCOMPARE(m_seen.last().text, QStringLiteral("I tuoi tentativi sono terminati."));
     QCOMPARE(m_seen.last().buttons, QStringList{QStringLiteral("OK")});
-    QTRY_COMPARE(numdom->caption(), QStringLiteral("2/25"));
+    QTRY_COMPARE(numdom->caption(), RulesTexts::position(2));
 
     skipWith(Reply::ClickYes);
     QCOMPARE(m_seen.last().title, QStringLiteral("Conferma Annullamento"));
     QCOMPARE(m_seen.last().text, QStringLiteral("Sei certo di annullare la risposta?"));
-    QTRY_COMPARE(numdom->caption(), QStringLiteral("3/25"));
+    QTRY_COMPARE(numdom->caption(), RulesTexts::position(3));
     QCOMPARE(QApplication::focusWidget(), button0);
 
     for (int position = 3; position <= TestRules::questionsPerTest; ++position) {
-        QCOMPARE(numdom->caption(), QStringLiteral("%1/25").arg(position));
+        QCOMPARE(numdom->caption(), RulesTexts::position(position));
         QCOMPARE(caption(ScreenId::Test, QStringLiteral("lbldomanda"))->caption(),
                  state().domande[state().estratte[position]]);
         choose(right(position));
         confirmWith(position % 5 == 0 ? Reply::ClickYes : Reply::AltS, position % 7 == 0);
         if (position < TestRules::questionsPerTest)
-            QTRY_COMPARE(numdom->caption(), QStringLiteral("%1/25").arg(position + 1));
+            QTRY_COMPARE(numdom->caption(), RulesTexts::position(position + 1));
     }
     QTRY_VERIFY(flow().isLoaded(ScreenId::Risultato));
     expectOnView(ScreenId::Risultato);
@@ -239,8 +240,9 @@ void TestProgram::twoCandidates_firstPassesSecondFails()
     QCOMPARE(caption(ScreenId::Risultato, QStringLiteral("lblrisultato"))->caption(),
              QStringLiteral("Bravo ROSSI MARIA hai superato il test. Ritira il tuo premio"));
     QCOMPARE(caption(ScreenId::Risultato, QStringLiteral("lblpercentuale"))->caption(),
-             QStringLiteral("96,00%"));
-    QCOMPARE(caption(ScreenId::Risultato, QStringLiteral("lblnumesatte"))->caption(), QStringLiteral("24"));
+             RulesTexts::percent((TestRules::questionsPerTest - 1) * TestRules::markRight));
+    QCOMPARE(caption(ScreenId::Risultato, QStringLiteral("lblnumesatte"))->caption(),
+             QString::number(TestRules::questionsPerTest - 1)); // all but the second
     auto *ritorna = control<QPushButton>(ScreenId::Risultato, QStringLiteral("cmdritorna"));
     QCOMPARE(QApplication::focusWidget(), ritorna);
     QPointer<Screen> result = screen(ScreenId::Risultato);
@@ -248,7 +250,7 @@ void TestProgram::twoCandidates_firstPassesSecondFails()
     QTRY_VERIFY(!flow().isLoaded(ScreenId::Risultato));
     QTRY_VERIFY(result.isNull());
 
-    // The second candidate: a name only, ten right and fifteen wrong.
+    // The second candidate: a name only, ten right and the rest wrong.
     register_(QString(), QStringLiteral("luca"));
     QCOMPARE(state().cognome, QString());
     for (int position = 1; position <= TestRules::questionsPerTest; ++position) {
@@ -256,14 +258,15 @@ void TestProgram::twoCandidates_firstPassesSecondFails()
         confirmWith(Reply::AltS, false);
         if (position < TestRules::questionsPerTest)
             QTRY_COMPARE(caption(ScreenId::Test, QStringLiteral("lblnumdom"))->caption(),
-                         QStringLiteral("%1/25").arg(position + 1));
+                         RulesTexts::position(position + 1));
     }
     QTRY_VERIFY(flow().isLoaded(ScreenId::Risultato));
     expectOnView(ScreenId::Risultato);
     QCOMPARE(caption(ScreenId::Risultato, QStringLiteral("lblrisultato"))->caption(),
              QStringLiteral("Rafforza ancora le tue conoscenze informatiche e riprova."));
     QCOMPARE(caption(ScreenId::Risultato, QStringLiteral("lblpercentuale"))->caption(),
-             QStringLiteral("10,00%"));
+             RulesTexts::percent(10 * TestRules::markRight
+                                 + (TestRules::questionsPerTest - 10) * TestRules::markWrong));
     QCOMPARE(caption(ScreenId::Risultato, QStringLiteral("lblnumesatte"))->caption(), QStringLiteral("10"));
     QTest::mouseClick(control(ScreenId::Risultato, QStringLiteral("cmdritorna")), Qt::LeftButton);
     expectOnView(ScreenId::Copertina);
@@ -306,7 +309,7 @@ void TestProgram::timeRunsOutWithABoxOpen()
     QCOMPARE(state().minutirimasti, 0);
     QCOMPARE(state().domandesvolte, 3);
     QCOMPARE(caption(ScreenId::Risultato, QStringLiteral("lblpercentuale"))->caption(),
-             QStringLiteral("12,00%"));
+             RulesTexts::percent(3 * TestRules::markRight));
     QCOMPARE(caption(ScreenId::Risultato, QStringLiteral("lblnumesatte"))->caption(), QStringLiteral("3"));
     QCOMPARE(QApplication::focusWidget(), control(ScreenId::Risultato, QStringLiteral("cmdritorna")));
     // The Space meant for the vanished box, coming through the window as the

@@ -11,16 +11,19 @@ using QuestionReading::errorsOf;
 using QuestionReading::readBytes;
 
 namespace {
-// Twenty-five good questions after the one under test, so that the file's
+// A file holds at least a test's questions.
+constexpr int N = TestRules::questionsPerTest;
+
+// A test's worth of good questions after the one under test, so that the file's
 // only fault is the one the row names, on the lines the row counts from 1.
 QByteArray giftAfter(const QByteArray &first)
 {
-    return first + "\n\n" + QuestionFiles::gift(25, 100);
+    return first + "\n\n" + QuestionFiles::gift(N, 100);
 }
 
 QByteArray aikenAfter(const QByteArray &first)
 {
-    return first + "\n\n" + QuestionFiles::aiken(25, 100);
+    return first + "\n\n" + QuestionFiles::aiken(N, 100);
 }
 } // namespace
 
@@ -51,15 +54,16 @@ void TestQuestionFile::faultyFile_refusedWholeWithItsLineNamed_data()
 
     QTest::addRow("empty") << QByteArray() << 0 << "nessuna domanda";
     QTest::addRow("only comments") << QByteArray("// domande\n// ancora niente\n") << 0 << "nessuna domanda";
-    QTest::addRow("24 questions") << QuestionFiles::gift(24) << 0 << "24 domande";
-    QTest::addRow("24 Aiken questions") << QuestionFiles::aiken(24) << 0 << "24 domande";
+    const QString oneShort = QStringLiteral("%1 domande").arg(N - 1);
+    QTest::addRow("one question short") << QuestionFiles::gift(N - 1) << 0 << oneShort;
+    QTest::addRow("one Aiken question short") << QuestionFiles::aiken(N - 1) << 0 << oneShort;
     QTest::addRow("three answers") << giftAfter("Domanda?\n{\n=a\n~b\n~c\n}") << 2 << "3 risposte";
     QTest::addRow("five answers") << giftAfter("Domanda? {=a ~b ~c ~d ~e}") << 1 << "5 risposte";
     QTest::addRow("two right") << giftAfter("Domanda? {=a =b ~c ~d}") << 1 << "2 giuste";
     QTest::addRow("none right") << giftAfter("Domanda? {~a ~b ~c ~d}") << 1 << "nessuna giusta";
     QTest::addRow("unclosed brace at the end")
-            << QuestionFiles::gift(25) + "Ultima domanda?\n{\n=a\n~b\n~c\n~d\n"
-            << 202 << "non è chiusa";
+            << QuestionFiles::gift(N) + "Ultima domanda?\n{\n=a\n~b\n~c\n~d\n"
+            << 8 * N + 2 << "non è chiusa";
     QTest::addRow("brace closed only in an escape")
             << giftAfter("Domanda? {=a ~b ~c ~d\\}") << 1 << "non è chiusa";
     QTest::addRow("blank line inside the braces")
@@ -120,8 +124,8 @@ void TestQuestionFile::faultyFile_refusedWholeWithItsLineNamed_data()
     QTest::addRow("Aiken answer that GIFT reads as a format")
             << aikenAfter("Domanda?\nA. a\nB. [html]b\nC. c\nD. d\nANSWER: A") << 3 << "formato";
     QTest::addRow("Aiken without ANSWER at the end")
-            << QuestionFiles::aiken(25) + "Ultima?\nA. a\nB. b\nC. c\nD. d\n"
-            << 176 << "ANSWER:";
+            << QuestionFiles::aiken(N) + "Ultima?\nA. a\nB. b\nC. c\nD. d\n"
+            << 7 * N + 1 << "ANSWER:";
 }
 
 void TestQuestionFile::faultyFile_refusedWholeWithItsLineNamed()
@@ -147,33 +151,33 @@ void TestQuestionFile::goodFile_acceptedWithEveryQuestion_data()
     QTest::addColumn<int>("count");
     QTest::addColumn<Format>("format");
 
-    QTest::addRow("25 GIFT") << QuestionFiles::gift(25) << 25 << Format::Gift;
+    QTest::addRow("%d GIFT", N) << QuestionFiles::gift(N) << N << Format::Gift;
     QTest::addRow("5,000 GIFT") << QuestionFiles::gift(5000) << 5000 << Format::Gift;
-    QTest::addRow("25 Aiken") << QuestionFiles::aiken(25) << 25 << Format::Aiken;
+    QTest::addRow("%d Aiken", N) << QuestionFiles::aiken(N) << N << Format::Aiken;
     QTest::addRow("Aiken with ) and lower-case answer")
-            << QuestionFiles::aiken(24) + "Domanda?\nA) a\nB) b\nC) c\nD) d\nAnswer: c\n"
-            << 25 << Format::Aiken;
+            << QuestionFiles::aiken(N - 1) + "Domanda?\nA) a\nB) b\nC) c\nD) d\nAnswer: c\n"
+            << N << Format::Aiken;
     QTest::addRow("Aiken without blank lines")
-            << QuestionFiles::aiken(25).replace("\n\n", "\n") << 25 << Format::Aiken;
+            << QuestionFiles::aiken(N).replace("\n\n", "\n") << N << Format::Aiken;
     // Qt's own <pre> and <code> would ask for a face that a check run with
     // no display has not got, and crash it; a tag left open too.
     QTest::addRow("code read without a display")
-            << QuestionFiles::gift(25)
+            << QuestionFiles::gift(N)
                     + "[html]<p>Che cosa stampa?</p><pre>print(1)</pre>{=1 ~2 ~3 ~<code>x</code>}\n\n"
                       "[html]Ultima? <pre x{=a ~b ~c ~d}\n"
-            << 27 << Format::Gift;
-    QTest::addRow("byte-order mark") << "\xEF\xBB\xBF" + QuestionFiles::gift(25) << 25 << Format::Gift;
+            << N + 2 << Format::Gift;
+    QTest::addRow("byte-order mark") << "\xEF\xBB\xBF" + QuestionFiles::gift(N) << N << Format::Gift;
     QTest::addRow("answers on one line")
-            << QuestionFiles::gift(24) + "::Titolo:: Domanda? {=a ~b ~c ~d}" << 25 << Format::Gift;
+            << QuestionFiles::gift(N - 1) + "::Titolo:: Domanda? {=a ~b ~c ~d}" << N << Format::Gift;
     QTest::addRow("comments and category")
-            << "$CATEGORY: $course$/top/Informatica\n\n// prima domanda\n" + QuestionFiles::gift(25) << 25
+            << "$CATEGORY: $course$/top/Informatica\n\n// prima domanda\n" + QuestionFiles::gift(N) << N
             << Format::Gift;
-    QTest::addRow("arrow and percent signs as text") << QuestionFiles::gift(24)
+    QTest::addRow("arrow and percent signs as text") << QuestionFiles::gift(N - 1)
                     + "Come si salva?\n{\n=Menu File -> Salva\n~%USERPROFILE%\n~Ctrl -> Z\n~100% sicuro\n}\n"
-                                                     << 25 << Format::Gift;
+                                                     << N << Format::Gift;
     QTest::addRow("http in an answer")
-            << QuestionFiles::gift(24) + "Indirizzo?\n{\n=http://www.esempio.it\n~a\n~b\n~c\n}\n"
-            << 25 << Format::Gift;
+            << QuestionFiles::gift(N - 1) + "Indirizzo?\n{\n=http://www.esempio.it\n~a\n~b\n~c\n}\n"
+            << N << Format::Gift;
 }
 
 void TestQuestionFile::goodFile_acceptedWithEveryQuestion()
@@ -206,15 +210,15 @@ void TestQuestionFile::lineBreaks_anyMixCountsLinesAlike()
 {
     QFETCH(QByteArray, lineEnd);
 
-    QByteArray good = QuestionFiles::gift(25);
+    QByteArray good = QuestionFiles::gift(N);
     const QuestionFile::Outcome reference = readBytes(good);
     const QuestionFile::Outcome read = readBytes(good.replace("\n", lineEnd));
     QVERIFY2(read.ok(), qPrintable(errorsOf(read)));
     QCOMPARE(read.set.domande, reference.set.domande);
 
     // The third question's second answer made empty: its line is 2 * 8 + 4
-    // whatever ends the lines. The other 25 still make a test.
-    QByteArray bad = QuestionFiles::gift(26);
+    // whatever ends the lines. The others still make a test.
+    QByteArray bad = QuestionFiles::gift(N + 1);
     bad.replace("~Risposta B della domanda 3", "~");
     const QuestionFile::Outcome faulty = readBytes(bad.replace("\n", lineEnd));
     QCOMPARE(faulty.errors.size(), 1);
@@ -224,7 +228,7 @@ void TestQuestionFile::lineBreaks_anyMixCountsLinesAlike()
 void TestQuestionFile::escapes_andAmpersands_readAsTheScreenShowsThem()
 {
     const QuestionFile::Outcome outcome
-            = readBytes(QuestionFiles::gift(24)
+            = readBytes(QuestionFiles::gift(N - 1)
                         + "::Segni\\:: strani:: Che cosa vale \\{x\\} \\= 1 \\~ 2 \\# 3 a\\:b & c?\n"
                           "{\n=\\{ parentesi \\} & \\=\n~a\\\\b\n~ molti    spazi \n~uno\n   due\n}\n");
     QVERIFY2(outcome.ok(), qPrintable(errorsOf(outcome)));
@@ -238,7 +242,7 @@ void TestQuestionFile::escapes_andAmpersands_readAsTheScreenShowsThem()
 
     // An accent written as a letter and a combining mark is one character.
     const QuestionFile::Outcome composed
-            = readBytes(QuestionFiles::gift(24) + "Perche\xCC\x81? {=s\xC3\xAC ~no ~forse ~mai}");
+            = readBytes(QuestionFiles::gift(N - 1) + "Perche\xCC\x81? {=s\xC3\xAC ~no ~forse ~mai}");
     QVERIFY2(composed.ok(), qPrintable(errorsOf(composed)));
     QCOMPARE(composed.set.domande.last().text, QStringLiteral("Perché?"));
 }
@@ -246,14 +250,14 @@ void TestQuestionFile::escapes_andAmpersands_readAsTheScreenShowsThem()
 void TestQuestionFile::feedback_acceptedIgnoredAndNoted()
 {
     const QuestionFile::Outcome outcome = readBytes(
-            QuestionFiles::gift(24)
+            QuestionFiles::gift(N - 1)
             + "Domanda?\n{\n=giusta#Bene!\n~sbagliata #No \\= mai\n~altra\n~terza\n####Generale\n}\n");
     QVERIFY2(outcome.ok(), qPrintable(errorsOf(outcome)));
     const Question &q = outcome.set.domande.last();
     QCOMPARE(q.answers[0], QStringLiteral("giusta"));
     QCOMPARE(q.answers[1], QStringLiteral("sbagliata"));
     QCOMPARE(outcome.notes.size(), 1);
-    QCOMPARE(outcome.notes.first().line, 193);
+    QCOMPARE(outcome.notes.first().line, 8 * (N - 1) + 1);
     QVERIFY(outcome.notes.first().text().contains(QStringLiteral("ignorato")));
 }
 
@@ -292,7 +296,7 @@ void TestQuestionFile::export_readsBackAsTheBuiltInBank()
 void TestQuestionFile::export_keepsLineBreaksAndTagsAsText()
 {
     QuestionSet set;
-    set.domande = readBytes(QuestionFiles::gift(25)).set.domande;
+    set.domande = readBytes(QuestionFiles::gift(N)).set.domande;
     set.domande[0].text = QStringLiteral("Prima riga\nseconda riga: che cosa fa <b>?");
     set.domande[0].answers[1] = QStringLiteral("Rende grassetto && evidente");
     set.domande[0].answers[2] = QStringLiteral("3 < 4\ne 5 > 4");
@@ -306,6 +310,9 @@ void TestQuestionFile::export_keepsLineBreaksAndTagsAsText()
 
 void TestQuestionFile::summary_countsKeysAndNamesLongestTexts()
 {
+    // The counts below are worked out by hand for a file of 30 questions.
+    if (TestRules::questionsPerTest > 30)
+        QSKIP("a file of 30 questions is too short for TestRules::questionsPerTest");
     const QuestionFile::Outcome outcome = readBytes(
             QuestionFiles::aiken(29)
             + "Questa è la domanda più lunga di tutto il file?\nA. x\nB. y\nC. z\nD. w\nANSWER: D\n");

@@ -154,16 +154,17 @@ void TestQuestionFit::fit_refusesWhatTheLabelCannotHold()
     QVERIFY(QuestionFit::linesAt(words(question + 1), QuestionFit::domanda, 96) > 3
             || QuestionFit::linesAt(words(question + 1), QuestionFit::domanda, 120) > 3);
 
-    QByteArray file = QuestionFiles::gift(25);
+    // A test's worth of good questions, eight lines each, before the long one.
+    QByteArray file = QuestionFiles::gift(TestRules::questionsPerTest);
     file += "Domanda " + words(question).toUtf8() + "\n{\n=breve\n~" + words(answer + 1).toUtf8()
             + "\n~b\n~c\n}\n";
     const QuestionFile::Outcome outcome
             = QuestionFile::fromBytes(file, QStringLiteral("lunghe.txt"), m_fit, RichText::reader());
     QCOMPARE(outcome.errors.size(), 2);
-    QCOMPARE(outcome.errors.at(0).line, 201);
+    QCOMPARE(outcome.errors.at(0).line, 8 * TestRules::questionsPerTest + 1);
     QVERIFY2(outcome.errors.at(0).text().contains(QStringLiteral("la domanda non sta nel suo riquadro")),
              qPrintable(errorsOf(outcome)));
-    QCOMPARE(outcome.errors.at(1).line, 204);
+    QCOMPARE(outcome.errors.at(1).line, 8 * TestRules::questionsPerTest + 4);
     QVERIFY2(outcome.errors.at(1).text().contains(QStringLiteral("la risposta B non sta")),
              qPrintable(errorsOf(outcome)));
     QCOMPARE(outcome.set.size(), 0);

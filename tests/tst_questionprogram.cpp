@@ -78,7 +78,7 @@ private Q_SLOTS:
     void refusal_showsEightErrorsAndTheCount();
     void checkWithoutConsole_writesTheReportAndSaysHowItWent_data();
     void checkWithoutConsole_writesTheReportAndSaysHowItWent();
-    void eventOnThirtyQuestions_runsToItsResultAndNamesTheFile();
+    void eventOnFiveQuestionsMore_runsToItsResultAndNamesTheFile();
 
 private:
     QTemporaryDir m_dir;
@@ -240,9 +240,9 @@ void TestQuestionProgram::checkWithoutConsole_writesTheReportAndSaysHowItWent_da
     QTest::addColumn<int>("flags");
     QTest::addColumn<QString>("says");
 
-    QTest::addRow("good file") << QuestionFiles::gift(25) << 0 << int(MessageBoxes::Information)
+    QTest::addRow("good file") << QuestionFiles::gift(TestRules::questionsPerTest) << 0 << int(MessageBoxes::Information)
                                << "Il file delle domande va bene: si può usare per l'evento.";
-    QTest::addRow("bad file") << QuestionFiles::gift(24) << 1 << int(MessageBoxes::Critical)
+    QTest::addRow("bad file") << QuestionFiles::gift(TestRules::questionsPerTest - 1) << 1 << int(MessageBoxes::Critical)
                               << "Il file delle domande non può essere usato: va corretto.";
 }
 
@@ -280,9 +280,11 @@ void TestQuestionProgram::checkWithoutConsole_writesTheReportAndSaysHowItWent()
     QVERIFY2(box.text.contains(printed.out.section(u'\n', 0, 0)), qPrintable(box.text));
 }
 
-void TestQuestionProgram::eventOnThirtyQuestions_runsToItsResultAndNamesTheFile()
+void TestQuestionProgram::eventOnFiveQuestionsMore_runsToItsResultAndNamesTheFile()
 {
-    const QByteArray bytes = QuestionFiles::aiken(30);
+    // Five questions more than a test takes; 0.99 draws the last one first.
+    constexpr int size = TestRules::questionsPerTest + 5;
+    const QByteArray bytes = QuestionFiles::aiken(size);
     const QString path = QuestionFiles::write(m_dir, QStringLiteral("domande classe 3B.txt"), bytes);
     const std::optional<QuestionSet> set = QuestionOptions::loadForEvent(path, fakes().messages);
     QVERIFY(set);
@@ -295,9 +297,9 @@ void TestQuestionProgram::eventOnThirtyQuestions_runsToItsResultAndNamesTheFile(
     auto *test = static_cast<frmtest *>(screen(ScreenId::Test));
     QVERIFY(test);
     QCOMPARE(state().numdisponibili, 5);
-    QCOMPARE(state().estratte[1], 30);
+    QCOMPARE(state().estratte[1], size);
     QCOMPARE(control<CaptionLabel>(ScreenId::Test, QStringLiteral("lbldomanda"))->caption(),
-             QStringLiteral("Quale periferica porta il numero 30?"));
+             QStringLiteral("Quale periferica porta il numero %1?").arg(size));
     Answering::allRight(*test, state(), [this] { fakes().messages.answerNext(MessageBoxes::Yes); });
     QVERIFY(screen(ScreenId::Risultato) && screen(ScreenId::Risultato)->isVisible());
 
@@ -307,8 +309,8 @@ void TestQuestionProgram::eventOnThirtyQuestions_runsToItsResultAndNamesTheFile(
     const QStringList &row = table.rows.at(0);
     QCOMPARE(row.size(), ResultRow::columns);
     QCOMPARE(row.at(4), QStringLiteral("superato"));
-    QCOMPARE(row.at(7), QStringLiteral("25"));
-    QCOMPARE(row.at(ResultRow::fixedColumns), QStringLiteral("30"));
+    QCOMPARE(row.at(7), QString::number(TestRules::questionsPerTest));
+    QCOMPARE(row.at(ResultRow::fixedColumns), QString::number(size));
     const QString hash = QString::fromLatin1(
             QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().left(12));
     QCOMPARE(row.at(ResultRow::setColumn), QStringLiteral("domande classe 3B.txt ") + hash);

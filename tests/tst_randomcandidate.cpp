@@ -412,7 +412,7 @@ QString TestRandomCandidate::broken()
         m_test = test;
         m_resultsOfThisTest = 0;
         ++m_tests;
-        for (int i = 1; i <= 25; ++i)
+        for (int i = 1; i <= TestRules::questionsPerTest; ++i)
             quiz.rispostedate[i] = unwritten;
     }
     if (test) {

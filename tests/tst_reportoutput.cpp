@@ -190,7 +190,7 @@ void tst_ReportOutput::contradictedRows_namedAndLeftOut_data()
         const char *set = own ? "the school's file" : "the built-in bank";
         QTest::addRow("%s: every letter wrong, the figures of all right", set)
                 << own << QStringLiteral("letters")
-                << QStringLiteral("dichiara 25 risposte esatte e 0 errate, ma");
+                << QStringLiteral("dichiara %1 risposte esatte e 0 errate, ma").arg(TestRules::questionsPerTest);
         QTest::addRow("%s: a question outside the set", set)
                 << own << QStringLiteral("outside") << QStringLiteral("non è tra le");
         QTest::addRow("%s: a question twice", set)

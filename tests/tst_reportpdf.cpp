@@ -253,18 +253,18 @@ void tst_ReportPdf::twoPcs_everyCandidateOnceInOrder()
         const QString expected
                 = QStringLiteral("%1 +%2 +%3")
                           .arg(QString::number(score).replace(u'-', QChar(0x2212)))
-                          .arg(italian(100.0 * score / 250, 2))
-                          .arg(score >= 187.5 ? QStringLiteral("superato") : QStringLiteral("non superato"));
+                          .arg(italian(100.0 * score / TestRules::maximum, 2))
+                          .arg(score >= TestRules::passMark ? QStringLiteral("superato") : QStringLiteral("non superato"));
         QVERIFY2(match.captured().contains(QRegularExpression(expected)), qPrintable(match.captured()));
     }
     QVERIFY(text.contains(QRegularExpression(QStringLiteral("Candidati \\(test finiti\\) +11\\n"))));
     QVERIFY2(text.contains(QRegularExpression(
-                     QStringLiteral("Punteggio medio +%1 su 250").arg(italian(sum / 11, 1)))),
+                     QStringLiteral("Punteggio medio +%1 su %2").arg(italian(sum / 11, 1)).arg(TestRules::maximum))),
              qPrintable(text.left(2000)));
     QVERIFY(text.contains(QStringLiteral(
             "Righe presenti più di una volta (in più file, o ripetute), contate una volta: 1.")));
     QVERIFY(text.contains(QStringLiteral("pc2.csv, riga 8: riga incompleta")));
-    QVERIFY(text.contains(QStringLiteral("Soglia per superare il test: 187,5")));
+    QVERIFY(text.contains(QStringLiteral("Soglia per superare il test: %1").arg(italian(TestRules::passMark, 1))));
 
     // The histogram under the figures, the questions' chart at the top of
     // the page after the candidates; the margins stay white.
@@ -306,7 +306,7 @@ void tst_ReportPdf::questionFile_figuresAsWorkedOut()
 {
     REQUIRE_POPPLER();
     QTemporaryDir dir;
-    const QString questions = QuestionFiles::write(dir, QStringLiteral("gara.txt"), QuestionFiles::gift(25));
+    const QString questions = QuestionFiles::write(dir, QStringLiteral("gara.txt"), QuestionFiles::gift(TestRules::questionsPerTest));
     const QuestionFile::Outcome loaded
             = QuestionFile::load(questions, QuestionCheck::anyLength(), RichText::reader());
     QVERIFY(loaded.ok());
@@ -326,7 +326,7 @@ void tst_ReportPdf::questionFile_figuresAsWorkedOut()
     QVERIFY(has(QStringLiteral("Candidati \\(test finiti\\) +5$")));
     QVERIFY(has(QStringLiteral("Test superati +0 \\(0,0%\\)$")));
     QVERIFY(has(QStringLiteral("Finiti per tempo scaduto +5 \\(100,0%\\)$")));
-    QVERIFY(has(QStringLiteral("Punteggio medio +10,0 su 250$")));
+    QVERIFY(has(QStringLiteral("Punteggio medio +10,0 su %1$").arg(TestRules::maximum)));
     QVERIFY(has(QStringLiteral("Mediana +5,0$")));
     QVERIFY(has(QStringLiteral("Deviazione standard +12,7$")));
     // Question, drawn, facility, discrimination, A, B, C, D, skipped.
@@ -359,14 +359,14 @@ void tst_ReportPdf::questionFile_missingOrOther()
     QFETCH(bool, given);
     QFETCH(QString, why);
     QTemporaryDir dir;
-    const QString questions = QuestionFiles::write(dir, QStringLiteral("gara.txt"), QuestionFiles::gift(25));
+    const QString questions = QuestionFiles::write(dir, QStringLiteral("gara.txt"), QuestionFiles::gift(TestRules::questionsPerTest));
     const QString results = dir.filePath(QStringLiteral("gara.csv"));
     write(results,
           workedExample(QuestionFile::load(questions, QuestionCheck::anyLength(), RichText::reader()).set));
     // The same name, other contents.
     QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("altra")));
     const QString other
-            = QuestionFiles::write(dir, QStringLiteral("altra/gara.txt"), QuestionFiles::gift(26));
+            = QuestionFiles::write(dir, QStringLiteral("altra/gara.txt"), QuestionFiles::gift(TestRules::questionsPerTest + 1));
     QStringList arguments{QStringLiteral("--rapporto"), results, QStringLiteral("--uscita"),
                           dir.filePath(QStringLiteral("r.pdf"))};
     if (given)

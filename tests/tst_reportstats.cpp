@@ -81,6 +81,8 @@ private Q_SLOTS:
     void workedExample_data();
     void workedExample();
     void event_figuresAndBars();
+    void median_data();
+    void median();
     void flags_data();
     void flags();
     void unknownQuestions_countsOnly();
@@ -156,8 +158,9 @@ void tst_ReportStats::workedExample()
 // The same five tests: scores 30 15 5 0 0, mean 10, median 5; deviations
 // 20 5 -5 -10 -10, squares 650, over n - 1 = 4: sd = sqrt(162.5) = 12.748.
 // None passes (at least 187.5), all ended by the clock. Bars every 25 from
-// -125 to 250: 0 and 5 in the bar of 0 (index 5), 15 in that of 25, 30 in
-// that of 25 too (30 is within 12.5 of 25).
+// the lowest score a test can reach to the highest (-125 to 250 of 25
+// questions): 0 and 5 in the bar of 0, 15 in that of 25, 30 in that of 25
+// too (30 is within 12.5 of 25).
 void tst_ReportStats::event_figuresAndBars()
 {
     const QuestionSet set = fourQuestions();
@@ -174,12 +177,37 @@ void tst_ReportStats::event_figuresAndBars()
     QCOMPARE(e.median, 5.0);
     QVERIFY(e.deviation);
     QVERIFY(std::abs(*e.deviation - 12.748) < 0.001);
-    QCOMPARE(e.firstBar, -125);
-    QCOMPARE(e.bars.size(), 16);
-    QList<int> expected(16, 0);
-    expected[5] = 3; // 0, 0, 5
-    expected[6] = 2; // 15, 30
+    constexpr int lowest = TestRules::questionsPerTest * TestRules::markWrong;
+    static_assert(lowest % 25 == 0 && TestRules::maximum % 25 == 0, "the bars' ends are scores");
+    QCOMPARE(e.firstBar, lowest);
+    QCOMPARE(e.bars.size(), (TestRules::maximum - lowest) / 25 + 1);
+    QList<int> expected((TestRules::maximum - lowest) / 25 + 1, 0);
+    expected[-lowest / 25] = 3; // 0, 0, 5
+    expected[-lowest / 25 + 1] = 2; // 15, 30
     QCOMPARE(e.bars, expected);
+}
+
+// The median of an even count lies halfway between the two middle scores;
+// of an odd count it is the middle one. Scores as in the five tests above:
+// ABC 30, ABA 15, AC- 5, BBA 0, ADA 0.
+void tst_ReportStats::median_data()
+{
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<double>("median");
+    const QString s30 = QStringLiteral("ABC"), s15 = QStringLiteral("ABA"), s5 = QStringLiteral("AC-"),
+                  s0 = QStringLiteral("BBA");
+    QTest::addRow("one") << QStringList{s15} << 15.0;
+    QTest::addRow("two, halfway") << QStringList{s30, s5} << 17.5;
+    QTest::addRow("three, the middle one") << QStringList{s0, s30, s5} << 5.0;
+    QTest::addRow("four, halfway between the middle two") << QStringList{s30, s0, s15, s5} << 10.0;
+}
+
+void tst_ReportStats::median()
+{
+    QFETCH(QStringList, answers);
+    QFETCH(double, median);
+    const QuestionSet set = fourQuestions();
+    QCOMPARE(ReportStats::compute(set.nome, tests(answers, set), &set).median, median);
 }
 
 // Smaller sets for the other flags.

@@ -14,12 +14,12 @@
 #include <QTest>
 
 namespace {
-// Thirty questions of the school's, the fifth about "R&S"; the right
-// answer always the first.
+// Five questions more than a test's, the school's, the fifth about "R&S";
+// the right answer always the first.
 QByteArray questions()
 {
     QByteArray out;
-    for (int n = 1; n <= 30; ++n) {
+    for (int n = 1; n <= TestRules::questionsPerTest + 5; ++n) {
         out += (n == 5 ? QStringLiteral("Che cosa indica R&S in un'azienda?\n{\n")
                        : QStringLiteral("Domanda numero %1 sulla rete?\n{\n").arg(n))
                        .toUtf8();
@@ -32,14 +32,16 @@ const QString longSurname = QStringLiteral("D'ALESSANDRO-SANTAMARIA DI CASTELVET
 const QString longName = QStringLiteral("MARIA ADDOLORATA GIUSEPPINA");
 const QString longSchool = QStringLiteral("Istituto Tecnico «Galileo Galilei» di Castelfranco Veneto");
 
-// Six tests of questions 1-25: ALFA and BETA all right (a tie at the
-// top), the long-named candidate with 20 right, then three with all wrong
-// (negative scores); question 26 drawn by one test only, in place of 25.
+// Six tests of the first questions in order: ALFA and BETA all right (a
+// tie at the top), the long-named candidate with 20 right, then three with
+// all wrong (negative scores); the question after the last drawn by one
+// test only, in place of the last.
 QString eventRows(const QuestionSet &set)
 {
     QString text = ResultRow::header();
     const QList<std::pair<QString, int>> who{
-            {QStringLiteral("ALFA"), 25}, {QStringLiteral("BETA"), 25}, {longSurname, 20},
+            {QStringLiteral("ALFA"), TestRules::questionsPerTest},
+            {QStringLiteral("BETA"), TestRules::questionsPerTest}, {longSurname, 20},
             {QStringLiteral("GAMMA"), 0}, {QStringLiteral("DELTA"), 0}, {QStringLiteral("EPSILON"), 0}};
     int minute = 0;
     for (const auto &[surname, right] : who) {
@@ -50,7 +52,7 @@ QString eventRows(const QuestionSet &set)
         for (int i = 0; i < TestRules::questionsPerTest; ++i)
             t.answers[std::size_t(i)] = i < right ? 0 : 1;
         if (surname == u"EPSILON")
-            t.questions[24] = 26;
+            t.questions[TestRules::questionsPerTest - 1] = TestRules::questionsPerTest + 1;
         t.when = t.when.addSecs(60 * ++minute);
         text += EventRows::row(t, set);
     }
@@ -104,12 +106,14 @@ void tst_ReportTexts::asPrinted()
     QVERIFY(has(QStringLiteral("^ *1 +ALFA ")));
     QVERIFY(has(QStringLiteral("^ *1 +BETA ")));
     QVERIFY(has(QStringLiteral("^ *3 +D'ALESSANDRO")));
-    QVERIFY(has(QStringLiteral("^ *4 +DELTA +ANNA +3B +−125 +−50,00")));
+    QVERIFY(has(QStringLiteral("^ *4 +DELTA +ANNA +3B +−%1 +−50,00")
+                        .arg(-TestRules::questionsPerTest * TestRules::markWrong)));
     QVERIFY(has(QStringLiteral("^ *4 +EPSILON ")));
     // One minus sign: no figure with a hyphen in front.
     QVERIFY2(!has(QStringLiteral("(^|\\s)-\\d")), qPrintable(text));
-    // Question 26, drawn once: too few to judge, and not to review.
-    const qsizetype few = text.indexOf(QStringLiteral("Domanda numero 26 sulla rete?"));
+    // The question after the last, drawn once: too few to judge, and not to review.
+    const qsizetype few
+            = text.indexOf(QStringLiteral("Domanda numero %1 sulla rete?").arg(TestRules::questionsPerTest + 1));
     QVERIFY(few >= 0);
     const QString below = text.mid(few, text.indexOf(QStringLiteral("\n\n"), few) - few);
     QVERIFY2(below.contains(QStringLiteral("Estratta meno di 5 volte")), qPrintable(below));

@@ -109,15 +109,18 @@ void TestResult::load_showsVerdictPercentageAndCount_data()
     QTest::addColumn<QString>("count");
     const QLocale italian(QLocale::Italian, QLocale::Italy);
     const QLocale american(QLocale::English, QLocale::UnitedStates);
+    // 190 and 185 of 250 lie either side of the pass mark, 187.5: worked out
+    // by hand, they want new figures under other rules. A test all wrong
+    // scores -50 % whatever its length.
     QTest::addRow("Italian, 190") << italian << 19 << 0 << true << "76,00%"
                                   << "19";
     QTest::addRow("Italian, 185") << italian << 19 << 1 << false << "74,00%"
                                   << "19";
-    QTest::addRow("Italian, all wrong") << italian << 0 << 25 << false << "-50,00%"
+    QTest::addRow("Italian, all wrong") << italian << 0 << TestRules::questionsPerTest << false << "-50,00%"
                                         << "0";
     QTest::addRow("PC in US English, 190") << american << 19 << 0 << true << "76,00%"
                                            << "19";
-    QTest::addRow("PC in C, all wrong") << QLocale::c() << 0 << 25 << false << "-50,00%"
+    QTest::addRow("PC in C, all wrong") << QLocale::c() << 0 << TestRules::questionsPerTest << false << "-50,00%"
                                         << "0";
 }
 

@@ -5,6 +5,7 @@
 #include "core/punteggio.h"
 #include "results/resultrow.h"
 #include "support/csvreader.h"
+#include "support/rulestexts.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -16,7 +17,7 @@
 namespace {
 // A test whose positions hold `right` right answers, then `wrong` wrong
 // ones, then skips; `passed` of them passed before `left` minutes remained.
-std::unique_ptr<Module1> test(int right, int wrong, int left, int passed = 25)
+std::unique_ptr<Module1> test(int right, int wrong, int left, int passed = TestRules::questionsPerTest)
 {
     auto quiz = std::make_unique<Module1>();
     for (int q = 1; q <= quiz->numeroDomande(); ++q)
@@ -85,7 +86,7 @@ void TestResultRow::header_namesEveryColumnInItalian()
                          QStringLiteral("Risposte saltate"),
                          QStringLiteral("Fine del test"),
                          QStringLiteral("Minuti usati")};
-    for (int i = 1; i <= 25; ++i)
+    for (int i = 1; i <= TestRules::questionsPerTest; ++i)
         expected << QStringLiteral("Domanda %1").arg(i) << QStringLiteral("Risposta %1").arg(i);
     expected << QStringLiteral("Domande usate") << QStringLiteral("Minuti del test")
              << QStringLiteral("Interruzioni") << QStringLiteral("Uscite dal test")
@@ -93,8 +94,9 @@ void TestResultRow::header_namesEveryColumnInItalian()
     QCOMPARE(cells(ResultRow::header()), expected);
     QCOMPARE(expected.size(), ResultRow::columns);
     QVERIFY(ResultRow::header().endsWith(
-            QStringLiteral("Risposta 25;Domande usate;Minuti del test;Interruzioni;Uscite dal test;"
-                           "Secondi fuori dal test\r\n")));
+            QStringLiteral("Risposta %1;Domande usate;Minuti del test;Interruzioni;Uscite dal test;"
+                           "Secondi fuori dal test\r\n")
+                    .arg(TestRules::questionsPerTest)));
 }
 
 void TestResultRow::field_guardsAndQuotes_data()
@@ -187,7 +189,7 @@ void TestResultRow::hostileText_staysInItsCellAndRunsNothing()
     QFETCH(QString, typed);
     QFETCH(QString, cell);
     QFETCH(QString, originCell);
-    auto quiz = test(20, 0, 5);
+    auto quiz = test(TestRules::questionsPerTest - 5, 0, 5); // a pass, the last five skipped
     quiz->cognome = typed;
     quiz->nome = typed;
     quiz->provenienza = typed;
@@ -280,33 +282,38 @@ void TestResultRow::figures_asTheResultScreenShowsThem_data()
     QTest::addColumn<int>("left");
     QTest::addColumn<int>("passed");
     QTest::addColumn<QStringList>("figures"); // Esito .. Minuti usati
-    auto f = [](const char *esito, int punteggio, const char *percentuale, int esatte, int errate,
-                int saltate, const char *fine, int minuti) {
-        return QStringList{QLatin1StringView(esito),       QString::number(punteggio),
-                           QLatin1StringView(percentuale), QString::number(esatte),
-                           QString::number(errate),        QString::number(saltate),
-                           QLatin1StringView(fine),        QString::number(minuti)};
+    auto f = [](const char *esito, int punteggio, int esatte, int errate, int saltate, const QString &fine,
+                int minuti) {
+        return QStringList{QLatin1StringView(esito),         QString::number(punteggio),
+                           RulesTexts::percentNumber(punteggio), QString::number(esatte),
+                           QString::number(errate),          QString::number(saltate),
+                           fine,                             QString::number(minuti)};
     };
-    QTest::addRow("all right") << 25 << 0 << 6 << 25
-                               << f("superato", 250, "100,00", 25, 0, 0, "25 domande", 9);
+    constexpr int N = TestRules::questionsPerTest;
+    constexpr int M = TestRules::minutes;
+    const QString whole = QStringLiteral("%1 domande").arg(N);
+    const QString timeOut = QStringLiteral("tempo scaduto");
+    QTest::addRow("all right") << N << 0 << 6 << N
+                               << f("superato", TestRules::maximum, N, 0, 0, whole, M - 6);
+    // 185 and 190 lie either side of the pass mark of 25 questions, 187.5:
+    // worked out by hand, they want new figures under other rules.
     QTest::addRow("19 right, 1 wrong")
-            << 19 << 1 << 1 << 25 << f("non superato", 185, "74,00", 19, 1, 5, "25 domande", 14);
-    QTest::addRow("19 right") << 19 << 0 << 3 << 25
-                              << f("superato", 190, "76,00", 19, 0, 6, "25 domande", 12);
+            << 19 << 1 << 1 << N << f("non superato", 185, 19, 1, N - 20, whole, M - 1);
+    QTest::addRow("19 right") << 19 << 0 << 3 << N << f("superato", 190, 19, 0, N - 19, whole, M - 3);
     QTest::addRow("20 right, 2 wrong")
-            << 20 << 2 << 3 << 25 << f("superato", 190, "76,00", 20, 2, 3, "25 domande", 12);
-    QTest::addRow("all wrong") << 0 << 25 << 2 << 25
-                               << f("non superato", -125, "-50,00", 0, 25, 0, "25 domande", 13);
+            << 20 << 2 << 3 << N << f("superato", 190, 20, 2, N - 22, whole, M - 3);
+    QTest::addRow("all wrong") << 0 << N << 2 << N
+                               << f("non superato", N * TestRules::markWrong, 0, N, 0, whole, M - 2);
     QTest::addRow("all skipped, within the first minute")
-            << 0 << 0 << 15 << 25 << f("non superato", 0, "0,00", 0, 0, 25, "25 domande", 0);
+            << 0 << 0 << M << N << f("non superato", 0, 0, 0, N, whole, 0);
     QTest::addRow("time out after ten right")
-            << 10 << 0 << 0 << 10 << f("non superato", 100, "40,00", 10, 0, 0, "tempo scaduto", 15);
+            << 10 << 0 << 0 << 10 << f("non superato", 100, 10, 0, 0, timeOut, M);
     QTest::addRow("time out after 10 right, 2 wrong, 3 skipped")
-            << 10 << 2 << 0 << 15 << f("non superato", 90, "36,00", 10, 2, 3, "tempo scaduto", 15);
+            << 10 << 2 << 0 << 15 << f("non superato", 90, 10, 2, 3, timeOut, M);
     QTest::addRow("time out before any position")
-            << 0 << 0 << 0 << 0 << f("non superato", 0, "0,00", 0, 0, 0, "tempo scaduto", 15);
-    QTest::addRow("time out at the 25th position, 24 right")
-            << 24 << 0 << 0 << 24 << f("superato", 240, "96,00", 24, 0, 0, "tempo scaduto", 15);
+            << 0 << 0 << 0 << 0 << f("non superato", 0, 0, 0, 0, timeOut, M);
+    QTest::addRow("time out at the last position, all right before it")
+            << N - 1 << 0 << 0 << N - 1 << f("superato", (N - 1) * TestRules::markRight, N - 1, 0, 0, timeOut, M);
 }
 
 void TestResultRow::figures_asTheResultScreenShowsThem()
@@ -336,13 +343,14 @@ void TestResultRow::figures_asTheResultScreenShowsThem()
 void TestResultRow::positions_questionAndAnswerUpToWhereTheTestGot()
 {
     auto quiz = test(0, 0, 0, 5);
-    for (int i = 1; i <= 25; ++i)
+    constexpr int N = TestRules::questionsPerTest;
+    for (int i = 1; i <= N; ++i)
         quiz->rispostedate[i] = qint16(i % 5 - 1); // 0, 1, 2, 3, -1, 0, ...
     const QStringList read = cells(ResultRow::row(*quiz, Punteggio::calcola(*quiz), when));
     QCOMPARE(read.size(), ResultRow::columns);
     const QStringList letters{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
                               QStringLiteral("D"), QStringLiteral("saltata")};
-    for (int i = 1; i <= 25; ++i) {
+    for (int i = 1; i <= N; ++i) {
         const QString domanda = read.at(ResultRow::fixedColumns + 2 * (i - 1));
         const QString risposta = read.at(ResultRow::fixedColumns + 2 * (i - 1) + 1);
         if (i <= 4) {
@@ -356,11 +364,11 @@ void TestResultRow::positions_questionAndAnswerUpToWhereTheTestGot()
             QCOMPARE(risposta, QString());
         }
     }
-    // Ended in time, all 25 positions count.
+    // Ended in time, all positions count.
     quiz->minutirimasti = 1;
     const QStringList all = cells(ResultRow::row(*quiz, Punteggio::calcola(*quiz), when));
-    QCOMPARE(all.at(ResultRow::setColumn - 2), QString::number(quiz->estratte[25]));
-    QCOMPARE(all.at(ResultRow::setColumn - 1), QStringLiteral("saltata"));
+    QCOMPARE(all.at(ResultRow::setColumn - 2), QString::number(quiz->estratte[N]));
+    QCOMPARE(all.at(ResultRow::setColumn - 1), letters.at((N + 4) % 5));
     QCOMPARE(all.at(ResultRow::setColumn), QStringLiteral("interne"));
 }
 
@@ -435,7 +443,7 @@ void TestResultRow::percentage_italianWhateverThePcSettings()
     auto quiz = test(19, 0, 3);
     const QStringList read = cells(ResultRow::row(*quiz, Punteggio::calcola(*quiz), when));
     QLocale::setDefault(before);
-    QCOMPARE(read.at(6), QStringLiteral("76,00"));
+    QCOMPARE(read.at(6), RulesTexts::percentNumber(190)); // "76,00" of 250
 }
 
 void TestResultRow::timestamp_localTimeWithItsOffset_data()

@@ -317,9 +317,9 @@ void TestResultsFile::killedWithItsResultOnView_leavesTheRowWhole()
     QCOMPARE(row.size(), ResultRow::columns);
     QCOMPARE(row.mid(1, 11),
              (QStringList{QStringLiteral("ROSSI"), QStringLiteral("MARIA"), QStringLiteral("Varnelo"),
-                          QStringLiteral("superato"), QStringLiteral("250"), QStringLiteral("100,00"),
-                          QStringLiteral("25"), QStringLiteral("0"), QStringLiteral("0"),
-                          QStringLiteral("25 domande"), QStringLiteral("0")}));
+                          QStringLiteral("superato"), QString::number(TestRules::maximum), QStringLiteral("100,00"),
+                          QString::number(TestRules::questionsPerTest), QStringLiteral("0"), QStringLiteral("0"),
+                          QStringLiteral("%1 domande").arg(TestRules::questionsPerTest), QStringLiteral("0")}));
 #else
     QSKIP("SIGKILL is a POSIX signal");
 #endif

@@ -17,6 +17,7 @@
 #include "support/guitest.h"
 #include "widgets/captionlabel.h"
 #include "widgets/messagebox.h"
+#include "support/rulestexts.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -154,24 +155,29 @@ void TestResultsProgram::finishedTests_eachLeavesOneLineBeforeItsResultAppears()
     QCOMPARE(rows.size(), 3);
     const AtWrite loading{true, false, true};
     QCOMPARE(m_atWrite, (QList<AtWrite>{loading, loading, loading}));
-    QCOMPARE(m_shownPercentages,
-             (QStringList{QStringLiteral("100,00%"), QStringLiteral("10,00%"), QStringLiteral("12,00%")}));
+    // Ten right and the rest wrong; three right before the time ran out.
+    constexpr int N = TestRules::questionsPerTest;
+    constexpr int tenRight = 10 * TestRules::markRight + (N - 10) * TestRules::markWrong;
+    constexpr int threeRight = 3 * TestRules::markRight;
+    QCOMPARE(m_shownPercentages, (QStringList{QStringLiteral("100,00%"), RulesTexts::percent(tenRight),
+                                              RulesTexts::percent(threeRight)}));
     auto figures = [](const QStringList &row) { return row.mid(1, 11); };
+    const QString whole = QStringLiteral("%1 domande").arg(N);
     QCOMPARE(figures(rows.at(0)),
              (QStringList{QStringLiteral("ROSSI"), QString(), QStringLiteral("Liceo Volta"),
-                          QStringLiteral("superato"), QStringLiteral("250"), QStringLiteral("100,00"),
-                          QStringLiteral("25"), QStringLiteral("0"), QStringLiteral("0"),
-                          QStringLiteral("25 domande"), QStringLiteral("0")}));
+                          QStringLiteral("superato"), QString::number(TestRules::maximum),
+                          QStringLiteral("100,00"), QString::number(N), QStringLiteral("0"),
+                          QStringLiteral("0"), whole, QStringLiteral("0")}));
     QCOMPARE(figures(rows.at(1)),
              (QStringList{QStringLiteral("'=1+1"), QString(), QStringLiteral("'@SUM(A1)"),
-                          QStringLiteral("non superato"), QStringLiteral("25"), QStringLiteral("10,00"),
-                          QStringLiteral("10"), QStringLiteral("15"), QStringLiteral("0"),
-                          QStringLiteral("25 domande"), QStringLiteral("0")}));
+                          QStringLiteral("non superato"), QString::number(tenRight),
+                          RulesTexts::percentNumber(tenRight), QStringLiteral("10"), QString::number(N - 10),
+                          QStringLiteral("0"), whole, QStringLiteral("0")}));
     QCOMPARE(figures(rows.at(2)),
              (QStringList{QStringLiteral("VERDI"), QString(), QString(), QStringLiteral("non superato"),
-                          QStringLiteral("30"), QStringLiteral("12,00"), QStringLiteral("3"),
-                          QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("tempo scaduto"),
-                          QStringLiteral("15")}));
+                          QString::number(threeRight), RulesTexts::percentNumber(threeRight),
+                          QStringLiteral("3"), QStringLiteral("0"), QStringLiteral("0"),
+                          QStringLiteral("tempo scaduto"), QString::number(TestRules::minutes)}));
     // The time-out's positions: three passed, the rest empty.
     const QStringList &late = rows.at(2);
     QCOMPARE(late.at(ResultRow::fixedColumns + 4), QString::number(state().estratte[3]));
@@ -194,9 +200,12 @@ void TestResultsProgram::fileFails_candidateSeesNothingAndLinesWaitInOrder()
     candidate(QStringLiteral("Secondo"), QString(), Ending::TenRight);
     QCOMPARE(results.unwritten(), 2);
     QCOMPARE(results.problem(), refused);
-    QCOMPARE(m_shownPercentages, (QStringList{QStringLiteral("100,00%"), QStringLiteral("10,00%")}));
+    QCOMPARE(m_shownPercentages,
+             (QStringList{QStringLiteral("100,00%"),
+                          RulesTexts::percent(10 * TestRules::markRight
+                                              + (TestRules::questionsPerTest - 10) * TestRules::markWrong)}));
     const QList<ScriptedMessageBoxes::Shown> &shown = fakes().messages.shown();
-    QCOMPARE(shown.size(), 50);
+    QCOMPARE(shown.size(), 2 * TestRules::questionsPerTest); // a confirm box a position
     for (const ScriptedMessageBoxes::Shown &box : shown)
         QCOMPARE(box.title, QStringLiteral("Conferma tentativo"));
 

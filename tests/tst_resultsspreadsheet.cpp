@@ -25,6 +25,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 // A cell as Calc holds it: its kind ("float", "string", "boolean", ...,
@@ -158,7 +159,8 @@ void TestResultsSpreadsheet::initTestCase()
 
     // Names as candidates type them, and a spreadsheet would take them.
     m_candidates
-            = {{QStringLiteral(" =1+1"), QStringLiteral("Maria"), QStringLiteral("  Liceo Volta "), 25},
+            = {{QStringLiteral(" =1+1"), QStringLiteral("Maria"), QStringLiteral("  Liceo Volta "),
+                TestRules::questionsPerTest},
                {QStringLiteral("Rossi,\tBianchi"), QStringLiteral("vero"), QStringLiteral("1/2"), 10},
                {QStringLiteral("D'Arco"), QStringLiteral("1/2"), QStringLiteral("Via Roma, 3; \"B\""), -1},
                {QStringLiteral("\t@SUM(A1)"), QStringLiteral("007"), QStringLiteral(" -2+3"), 0},
@@ -262,7 +264,16 @@ void TestResultsSpreadsheet::calc_readsEveryCellRight()
     const QStringList provenienze{QStringLiteral("Liceo Volta"), QStringLiteral("'1/2"),
                                   QStringLiteral("Via Roma, 3; \"B\""), QStringLiteral("'-2+3"),
                                   QStringLiteral("'50%")};
-    const QList<double> percentuali{100, 10, 12, -50, 64};
+    // The percentage as the file writes it, to two decimals (10 right of
+    // 25, the rest wrong: 25 points, 10 %).
+    QList<double> percentuali;
+    for (const Candidate &candidate : std::as_const(m_candidates)) {
+        const int score = candidate.right < 0
+                ? 3 * TestRules::markRight
+                : candidate.right * TestRules::markRight
+                        + (TestRules::questionsPerTest - candidate.right) * TestRules::markWrong;
+        percentuali.append(std::round(10000.0 * score / TestRules::maximum) / 100);
+    }
     for (qsizetype r = 0; r < sheet.size(); ++r) {
         const QList<Cell> &row = sheet.at(r);
         QCOMPARE(row.size(), ResultRow::columns);

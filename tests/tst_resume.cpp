@@ -136,7 +136,7 @@ void TestResume::resume_takesUpTheSameTestWhereItStood()
     const auto &shown = fakes().messages.shown();
     QCOMPARE(shown.last().title, QStringLiteral("Test interrotto"));
     QVERIFY2(shown.last().text.contains(QStringLiteral("ROSSI")), qPrintable(shown.last().text));
-    QVERIFY(shown.last().text.contains(QStringLiteral("alla domanda 4 di 25")));
+    QVERIFY(shown.last().text.contains(QStringLiteral("alla domanda 4 di %1").arg(TestRules::questionsPerTest)));
     QVERIFY(!screen(ScreenId::Copertina) || !screen(ScreenId::Copertina)->isVisible());
     QVERIFY(test() && test()->isVisible());
     QCOMPARE(test()->numdom(), 4);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/module1.h"
 #include "core/punteggio.h"
+#include "support/rulestexts.h"
 
 #include <QLocale>
 #include <QTest>
@@ -71,35 +72,41 @@ void TestScoring::score_data()
 
     // At a time-out the slots not passed still hold the previous candidate's
     // answers: right ones in the first rows, wrong ones further down.
-    QTest::addRow("time out, nothing passed") << times(25, u'R') << 0 << 0 << 0 << false << "0,00%"
+    constexpr int N = TestRules::questionsPerTest;
+    constexpr int max = TestRules::maximum;
+    using RulesTexts::percent;
+    QTest::addRow("time out, nothing passed") << times(N, u'R') << 0 << 0 << 0 << false << percent(0)
                                               << "0";
     QTest::addRow("ten right, then time out")
-            << times(10, u'R') + times(15, u'R') << 0 << 10 << 100 << false << "40,00%"
+            << times(10, u'R') + times(N - 10, u'R') << 0 << 10 << 100 << false << percent(100)
             << "10";
-    QTest::addRow("25 right") << times(25, u'R') << 4 << 25 << 250 << true << "100,00%"
-                              << "25";
+    QTest::addRow("all right") << times(N, u'R') << 4 << N << max << true << percent(max)
+                               << QString::number(N);
+    QTest::addRow("all wrong") << times(N, u'W') << 7 << N << N * TestRules::markWrong << false
+                               << percent(N * TestRules::markWrong) << "0";
+    QTest::addRow("all skipped") << times(N, u'S') << 9 << N << N * TestRules::markSkipped << false
+                                 << percent(N * TestRules::markSkipped) << "0";
+    QTest::addRow("time out right after the last position")
+            << times(N - 2, u'R') + u'W' + u'S' << 0 << N << max - 25 << true << percent(max - 25)
+            << QString::number(N - 2);
+    // Worked out by hand around the pass mark of 187.5 of 25 questions
+    // (+10, -5): 185 fails, 190 passes. Under other rules these rows fail
+    // and want working out again.
     QTest::addRow("19 right, 1 wrong, rest skipped")
-            << times(19, u'R') + u'W' + times(5, u'S') << 1 << 25 << 185 << false << "74,00%"
+            << times(19, u'R') + u'W' + times(N - 20, u'S') << 1 << N << 185 << false << percent(185)
             << "19";
     QTest::addRow("19 right, rest skipped")
-            << times(19, u'R') + times(6, u'S') << 1 << 25 << 190 << true << "76,00%"
+            << times(19, u'R') + times(N - 19, u'S') << 1 << N << 190 << true << percent(190)
             << "19";
     QTest::addRow("20 right, 2 wrong, rest skipped")
-            << times(20, u'R') + times(2, u'W') + times(3, u'S') << 2 << 25 << 190 << true << "76,00%"
-            << "20";
-    QTest::addRow("25 wrong") << times(25, u'W') << 7 << 25 << -125 << false << "-50,00%"
-                              << "0";
-    QTest::addRow("25 skipped") << times(25, u'S') << 9 << 25 << 0 << false << "0,00%"
-                                << "0";
+            << times(20, u'R') + times(2, u'W') + times(N - 22, u'S') << 2 << N << 190 << true
+            << percent(190) << "20";
     QTest::addRow("time out after 19 right, wrong answers beyond")
-            << times(19, u'R') + times(6, u'W') << 0 << 19 << 190 << true << "76,00%"
+            << times(19, u'R') + times(N - 19, u'W') << 0 << 19 << 190 << true << percent(190)
             << "19";
     QTest::addRow("time out after 5 wrong, right answers beyond")
-            << times(5, u'W') + times(20, u'R') << 0 << 5 << -25 << false << "-10,00%"
+            << times(5, u'W') + times(N - 5, u'R') << 0 << 5 << -25 << false << percent(-25)
             << "0";
-    QTest::addRow("time out right after the 25th position")
-            << times(23, u'R') + u'W' + u'S' << 0 << 25 << 225 << true << "90,00%"
-            << "23";
 }
 
 void TestScoring::score()
@@ -130,6 +137,7 @@ void TestScoring::percentage_followsTheLocale_data()
     QTest::addColumn<QString>("text");
     const QLocale italian(QLocale::Italian, QLocale::Italy);
     const QLocale american(QLocale::English, QLocale::UnitedStates);
+    // Worked out by hand for a maximum of 250: other rules want new figures.
     QTest::addRow("Italian, 190") << italian << 190 << "76,00%";
     QTest::addRow("Italian, -125") << italian << -125 << "-50,00%";
     QTest::addRow("Italian, 250") << italian << 250 << "100,00%";

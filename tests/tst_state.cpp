@@ -31,7 +31,7 @@ void TestState::startValues_areZeroOrEmpty()
     QCOMPARE(state->domandesvolte, 0);
     QVERIFY(state->cognome.isEmpty());
     QVERIFY(state->nome.isEmpty());
-    for (int i = 1; i <= 25; ++i) {
+    for (int i = 1; i <= TestRules::questionsPerTest; ++i) {
         QCOMPARE(state->estratte[i], 0);
         QCOMPARE(state->rispostedate[i], 0);
         // Until a test orders them, every label shows its own answer: a
@@ -52,7 +52,7 @@ void TestState::startValues_areZeroOrEmpty()
 void TestState::arrays_addressedByTheirOwnRanges()
 {
     auto state = std::make_unique<Module1>();
-    for (int i = 1; i <= 25; ++i) {
+    for (int i = 1; i <= TestRules::questionsPerTest; ++i) {
         state->estratte[i] = qint16(i * 3);
         state->rispostedate[i] = qint16(i % 5 - 1);
     }
@@ -62,7 +62,7 @@ void TestState::arrays_addressedByTheirOwnRanges()
         for (int a = 0; a < TestRules::answersPerQuestion; ++a)
             state->risposte(n, a) = QStringLiteral("%1/%2").arg(n).arg(a);
     }
-    for (int i = 1; i <= 25; ++i) {
+    for (int i = 1; i <= TestRules::questionsPerTest; ++i) {
         QCOMPARE(state->estratte[i], i * 3);
         QCOMPARE(state->rispostedate[i], i % 5 - 1);
     }
@@ -101,12 +101,12 @@ void TestState::outOfRange_stopsTheProgram_data()
 {
     QTest::addColumn<QString>("access");
     QTest::addColumn<QString>("message");
-    QTest::addRow("position 0") << "estratte-0"
-                                << "index 0 is outside 1..25";
-    QTest::addRow("position 26") << "estratte-26"
-                                 << "index 26 is outside 1..25";
-    QTest::addRow("position -1") << "rispostedate-minus1"
-                                 << "index -1 is outside 1..25";
+    constexpr int N = TestRules::questionsPerTest;
+    const QString positions = QStringLiteral("is outside 1..%1").arg(N);
+    QTest::addRow("position 0") << "estratte-0" << QStringLiteral("index 0 ") + positions;
+    QTest::addRow("the position after the last")
+            << "estratte-past-last" << QStringLiteral("index %1 ").arg(N + 1) + positions;
+    QTest::addRow("position -1") << "rispostedate-minus1" << QStringLiteral("index -1 ") + positions;
     QTest::addRow("question 121") << "esatte-121"
                                   << "index 121 is outside 1..120";
     QTest::addRow("question 0") << "domande-0"

@@ -179,7 +179,7 @@ void TestX11Gestures::setUp(X11Program &p, Start start)
     }
     case Start::LastConfirmBox:
         p.toTest();
-        p.skipTo(25);
+        p.skipTo(TestRules::questionsPerTest);
         p.test()->lblrisposta_Click(1);
         p.test()->cmdconferma_Click();
         break;

@@ -114,8 +114,8 @@ void TestX11Program::wholeCandidate_fromCoverToRitorna()
             {at("Dati/txtnome"), [](X11Program &q) { q.input.type("anna"); }},
             {at("Dati/cmdavanti"), click},
     };
-    // Twenty right answers by their labels, then five skipped: 200 points.
-    for (int position = 1; position <= 25; ++position) {
+    // Twenty right answers by their labels, then the rest skipped.
+    for (int position = 1; position <= TestRules::questionsPerTest; ++position) {
         if (position <= 20) {
             steps.append({[&p] {
                               const int right = esattaMostrata(p.state, p.test()->numdom());
@@ -133,7 +133,7 @@ void TestX11Program::wholeCandidate_fromCoverToRitorna()
     QVERIFY(onlyOnView(p, ScreenId::Risultato));
     QCOMPARE(p.state.cognome, QStringLiteral("ROSSI"));
     QCOMPARE(p.state.nome, QStringLiteral("ANNA"));
-    for (int position = 1; position <= 25; ++position) {
+    for (int position = 1; position <= TestRules::questionsPerTest; ++position) {
         const int expected = position <= 20 ? esattaMostrata(p.state, position) : -1;
         QCOMPARE(p.state.rispostedate[position], qint16(expected));
     }

@@ -169,7 +169,7 @@ void TestX11Typing::fastTypist_blanksTabsAndAccents_reachTheResultsFile()
     p.input.moveTo(start->mapToGlobal(start->rect().center()));
     p.input.click(1);
     QTRY_VERIFY(p.test());
-    for (int minute = 0; minute < 15 && p.test(); ++minute)
+    for (int minute = 0; minute < TestRules::minutes && p.test(); ++minute)
         p.fakes.minutePasses(p.test());
     QTRY_VERIFY(p.screen(ScreenId::Risultato) && p.screen(ScreenId::Risultato)->isVisible());
     QCOMPARE(namesInTheFile(path), (QStringList{cognome, nome}));

@@ -51,6 +51,8 @@ mutants=(
     switchforgets "$R" "    m_typedSinceSwitch = false;$nl" ""
     presstypes "$R" "            m_typedSinceSwitch = true;$nl" ""
     composedtypes "$R" "        m_typedSinceSwitch = m_typedSinceSwitch || toTextBox;$nl" ""
+    wentwindow "$R" "m_switchedSinceActed && e.window != m_actedWindow;" "m_switchedSinceActed;"
+    hiddenawaits "$R" "    else$nl        m_awaitingView.remove(e.window);$nl" ""
 )
 
 work=${GUARD_MUTANTS_DIR:-}

@@ -2,6 +2,7 @@
 #include "app/commandline.h"
 
 #include "platform/language.h"
+#include "platform/standardoutput.h"
 #include "results/resultrow.h"
 #include "results/resultsfile.h"
 #include "results/resultsrecord.h"
@@ -15,7 +16,6 @@
 #include <QRegularExpression>
 #include <QSysInfo>
 
-#include <cerrno>
 #include <cstdio>
 
 namespace CommandLine {
@@ -93,8 +93,8 @@ const Entry entries[] = {
          "con errori non viene usato.",
          "FILE",
          Check::FileToRead,
-         [](Options &o, const QString &file) { o.questions.domande = file; },
-         [](const Options &o) { return file(o.questions.domande); }},
+         [](Options &o, const QString &file) { o.questions.eventFile = file; },
+         [](const Options &o) { return file(o.questions.eventFile); }},
         {{QStringLiteral("ordine-del-file")},
          "Con --domande: mostra le risposte di ogni domanda nell'ordine del file, uguale per tutti i "
          "candidati, invece che in un ordine diverso per ciascuno. Serve quando una risposta rimanda alle "
@@ -102,21 +102,21 @@ const Entry entries[] = {
          "questo ordine.",
          nullptr,
          Check::None,
-         [](Options &o, const QString &) { o.questions.ordineDelFile = true; },
-         [](const Options &o) { return flag(o.questions.ordineDelFile); }},
+         [](Options &o, const QString &) { o.questions.fileOrder = true; },
+         [](const Options &o) { return flag(o.questions.fileOrder); }},
         {{QStringLiteral("verifica-domande")},
          "Controlla soltanto il FILE di domande (GIFT, Moodle XML o Aiken) e ne elenca gli errori, o il "
          "riepilogo; esce con 0 se il file va bene.",
          "FILE",
          Check::FileToRead,
-         [](Options &o, const QString &file) { o.questions.verifica = file; },
-         [](const Options &o) { return file(o.questions.verifica); }},
+         [](Options &o, const QString &file) { o.questions.checkFile = file; },
+         [](const Options &o) { return file(o.questions.checkFile); }},
         {{QStringLiteral("esporta-domande")},
          "Scrive le 120 domande interne nel FILE in formato GIFT, da modificare o da importare in Moodle.",
          "FILE",
          Check::FileToWrite,
-         [](Options &o, const QString &file) { o.questions.esporta = file; },
-         [](const Options &o) { return file(o.questions.esporta); }},
+         [](Options &o, const QString &file) { o.questions.exportFile = file; },
+         [](const Options &o) { return file(o.questions.exportFile); }},
         {{QStringLiteral("rapporto")},
          "Scrive il rapporto dei risultati (PDF) dai FILE dei risultati dati dopo l'opzione, o da "
          "risultati.csv nella cartella dei dati; con --domande FILE ne mostra anche i testi.",
@@ -224,14 +224,7 @@ int answer(const Options &options)
     const QString text = options.help
             ? options.helpText
             : QCoreApplication::applicationName() + u' ' + QCoreApplication::applicationVersion() + u'\n';
-    // A full disk or a closed pipe behind the standard output is a failure
-    // a script must see.
-    if (std::fputs(text.toLocal8Bit().constData(), stdout) < 0 || std::fflush(stdout) != 0) {
-        std::fprintf(stderr, "Impossibile scrivere sull'uscita standard: %s\n",
-                     qPrintable(qt_error_string(errno)));
-        return 1;
-    }
-    return 0;
+    return StandardOutput::write(stdout, text.toLocal8Bit()) ? 0 : 1;
 }
 } // namespace
 
@@ -309,11 +302,11 @@ Options read(const QCommandLineParser &parser)
         options.resultsFile.clear();
     }
     const QuestionOptions::Choice &q = options.questions;
-    if (int(!q.domande.isEmpty()) + int(!q.verifica.isEmpty()) + int(!q.esporta.isEmpty()) > 1)
+    if (int(!q.eventFile.isEmpty()) + int(!q.checkFile.isEmpty()) + int(!q.exportFile.isEmpty()) > 1)
         options.error
                 = QStringLiteral("--domande, --verifica-domande ed --esporta-domande non vanno insieme: "
                                  "sceglietene una.");
-    if (q.ordineDelFile && q.domande.isEmpty() && q.verifica.isEmpty())
+    if (q.fileOrder && q.eventFile.isEmpty() && q.checkFile.isEmpty())
         options.error = QStringLiteral("--ordine-del-file vale solo insieme a --domande FILE o a "
                                        "--verifica-domande FILE.");
     if (!options.report && !options.reportOutput.isEmpty())
@@ -324,7 +317,7 @@ Options read(const QCommandLineParser &parser)
         options.error = QStringLiteral("--imposta-codice va da solo.");
     if (options.report
         && (options.resultsOff || options.chiosco || !options.resultsFile.isEmpty()
-            || !options.resultsFolder.isEmpty() || !q.verifica.isEmpty() || !q.esporta.isEmpty()))
+            || !options.resultsFolder.isEmpty() || !q.checkFile.isEmpty() || !q.exportFile.isEmpty()))
         options.error
                 = QStringLiteral("--rapporto va soltanto con i file dei risultati, --uscita, --finestra e --domande.");
     return options;

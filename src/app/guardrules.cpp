@@ -2,6 +2,7 @@
 #include "app/guardrules.h"
 
 #include <algorithm>
+#include <optional>
 #include <cstdlib>
 
 namespace {
@@ -101,6 +102,9 @@ GuardRules::Decision GuardRules::decide(const GuardEvent &e)
 void GuardRules::noteSwitch(const GuardEvent &e)
 {
     m_switchedSinceActed = true;
+    for (bool &switched : m_pressedOnly)
+        switched = true;
+    m_waiting = false;
     m_typedSinceSwitch = false;
     m_held = true;
     m_holdFrom = e.at;
@@ -119,6 +123,8 @@ bool GuardRules::isSecondHalf(const GuardEvent &press) const
 
 GuardRules::Decision GuardRules::decideMouse(const GuardEvent &e)
 {
+    if (e.kind == Kind::Press)
+        m_waiting = false; // the key that waited was held under the click
     switch (e.kind) {
     case Kind::Press: {
         // With no other button down a new gesture begins: the last dropped
@@ -207,6 +213,14 @@ bool GuardRules::pressesFromTextBox(const GuardEvent &e) const
     return e.key == Qt::Key_Space && !m_typedSinceSwitch;
 }
 
+// Only a press that would act waits: in a text box a typing key's repeats
+// type as they are, and the hold drops what it drops.
+bool GuardRules::mayBeLostRelease(const GuardEvent &e, bool switchedSincePress)
+{
+    return e.kind == Kind::KeyPress && e.autoRepeat && switchedSincePress
+            && (e.controlKind != Control::TextBox || isCommand(e));
+}
+
 GuardRules::Decision GuardRules::decideKey(const GuardEvent &e)
 {
     const bool toTextBox = e.controlKind == Control::TextBox;
@@ -219,6 +233,21 @@ GuardRules::Decision GuardRules::decideKey(const GuardEvent &e)
     }
     const quint64 id = keyId(e);
     const bool repeat = repeats(e);
+    // Any event of a key but the shortcut override before a press tells
+    // what a press that waits was.
+    const bool waited = m_waiting && id == m_waitingKey;
+    // Whether this is the first event of its key since its press, and a
+    // switch came between.
+    std::optional<bool> firstSincePress;
+    if (e.kind != Kind::ShortcutOverride) {
+        m_waiting = false;
+        if (const auto pressed = m_pressedOnly.constFind(id); pressed != m_pressedOnly.cend()) {
+            firstSincePress = *pressed;
+            m_pressedOnly.erase(pressed);
+        }
+        if (e.kind == Kind::KeyPress && !e.autoRepeat)
+            m_pressedOnly.insert(id, false);
+    }
     // The shortcut override comes before its press, and is judged alike.
     if (e.kind == Kind::KeyPress)
         m_pressedAt = e.stamp;
@@ -228,7 +257,16 @@ GuardRules::Decision GuardRules::decideKey(const GuardEvent &e)
             m_typing.insert(id);
         // Only a key that typed keeps typing: one held since an access key
         // or since the screen before must not fill the next text box.
-        return toTextBox && !isCommand(e) && m_typing.contains(id) ? Decision::Admit : Decision::Drop;
+        if (toTextBox && !isCommand(e) && m_typing.contains(id))
+            return Decision::Admit;
+        if (firstSincePress && mayBeLostRelease(e, *firstSincePress) && !holdsBack
+            && !(toTextBox && altTypes(e))) {
+            m_waiting = true;
+            m_waitingKey = id;
+            m_droppedPresses.remove(id);
+            return Decision::Wait;
+        }
+        return Decision::Drop;
     }
 
     switch (e.kind) {
@@ -236,6 +274,8 @@ GuardRules::Decision GuardRules::decideKey(const GuardEvent &e)
         m_releasedKey = id;
         m_releasedAt = e.stamp;
         m_releasedTyping = m_typing.remove(id);
+        if (waited)
+            return Decision::PressFirst;
         return m_droppedPresses.remove(id) ? Decision::Drop : Decision::Admit;
     case Kind::KeyPress:
         if (holdsBack || (toTextBox && altTypes(e))) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QHash>
 #include <QPoint>
 #include <QSet>
 #include <QtGlobal>
@@ -69,6 +70,15 @@ struct GuardEvent
 // key whose press was dropped has its release dropped too, matched by the
 // scan code, as the modifiers may change in between.
 //
+// Windows marks a key's press as a repeat when its release never came, and
+// Wine loses the release of a key whose window went (the Enter that closes
+// a box). A press marked as a repeat that is the first event of its key
+// since its press, with a switch between, may be such a press of its own,
+// or the first repeat of a key held through the switch: it waits. A held
+// key repeats again at the keyboard's rate, and its waiting press is
+// dropped with the repeats; a press of its own is released with no repeat
+// between, and acts just before its release does.
+//
 // Mouse. A press is the second half of a gesture only as the system makes
 // a double-click: the same button, within `doubleClickMs` and within
 // `doubleClickDistance` of the press before. Such a press is dropped, with
@@ -89,6 +99,8 @@ public:
         Admit,
         Drop,
         AsPress, // deliver the double-click event as a plain press
+        Wait, // keep the key's press back: its key's next event tells what it was
+        PressFirst, // deliver the press kept back, then this release
     };
 
     GuardRules(int holdMs, int doubleClickMs, int doubleClickDistance);
@@ -104,6 +116,7 @@ private:
     bool isSecondHalf(const GuardEvent &press) const;
     bool repeats(const GuardEvent &key) const;
     bool pressesFromTextBox(const GuardEvent &key) const;
+    static bool mayBeLostRelease(const GuardEvent &key, bool switchedSincePress);
 
     int m_holdMs;
     int m_doubleClickMs;
@@ -135,6 +148,11 @@ private:
     quint64 m_releasedAt = 0;
     bool m_releasedTyping = false;
     quint64 m_pressedAt = 0; // the window system's time of the last key press, 0 when unknown
+    // Keys pressed (not marked as repeats) with no event of theirs since,
+    // each with whether a switch came since its press.
+    QHash<quint64, bool> m_pressedOnly;
+    bool m_waiting = false; // a press of m_waitingKey waits for its key's next event
+    quint64 m_waitingKey = 0;
     QSet<quint64> m_droppedPresses; // keys still down whose press was dropped
     QSet<quint64> m_typing; // keys still down whose press typed in a text box
 };

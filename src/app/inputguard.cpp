@@ -96,11 +96,12 @@ bool InputGuard::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
-        if (watched->isWindowType()) {
+        if (watched->isWindowType() && !m_replaying) {
             // A key goes to the focus of the window it comes to.
-            QWidget *top = widgetOf(static_cast<QWindow *>(watched));
+            auto *window = static_cast<QWindow *>(watched);
+            QWidget *top = widgetOf(window);
             return dropsKey(event->type() == QEvent::KeyPress ? Kind::KeyPress : Kind::KeyRelease,
-                            top ? top->focusWidget() : nullptr, *static_cast<QKeyEvent *>(event));
+                            top ? top->focusWidget() : nullptr, *static_cast<QKeyEvent *>(event), window);
         }
         break;
     case QEvent::ShortcutOverride:
@@ -150,6 +151,9 @@ bool InputGuard::dropsMouse(QWindow *window, QMouseEvent *event)
         return false;
     case GuardRules::Decision::Drop:
         return true;
+    case GuardRules::Decision::Wait: // only a key waits
+    case GuardRules::Decision::PressFirst:
+        return false;
     case GuardRules::Decision::AsPress:
         break;
     }
@@ -165,7 +169,7 @@ bool InputGuard::dropsMouse(QWindow *window, QMouseEvent *event)
     return true;
 }
 
-bool InputGuard::dropsKey(GuardEvent::Kind kind, QWidget *focus, const QKeyEvent &event)
+bool InputGuard::dropsKey(GuardEvent::Kind kind, QWidget *focus, const QKeyEvent &event, QWindow *window)
 {
     GuardEvent e = record(kind);
     e.stamp = event.timestamp();
@@ -174,5 +178,29 @@ bool InputGuard::dropsKey(GuardEvent::Kind kind, QWidget *focus, const QKeyEvent
     e.scanCode = event.nativeScanCode();
     e.modifiers = event.modifiers();
     e.autoRepeat = event.isAutoRepeat();
-    return m_rules.decide(e) == GuardRules::Decision::Drop;
+    switch (m_rules.decide(e)) {
+    case GuardRules::Decision::Admit:
+    case GuardRules::Decision::AsPress:
+        return false;
+    case GuardRules::Decision::Drop:
+        return true;
+    case GuardRules::Decision::Wait:
+        // As a press of its own, not marked as a repeat.
+        m_waitingPress = std::make_unique<QKeyEvent>(
+                QEvent::KeyPress, event.key(), event.modifiers(), event.nativeScanCode(),
+                event.nativeVirtualKey(), event.nativeModifiers(), event.text(), false, event.count(),
+                event.device());
+        m_waitingPress->setTimestamp(event.timestamp());
+        m_waitingWindow = window;
+        return true;
+    case GuardRules::Decision::PressFirst:
+        if (m_waitingPress && m_waitingWindow) {
+            m_replaying = true;
+            QCoreApplication::sendEvent(m_waitingWindow, m_waitingPress.get());
+            m_replaying = false;
+        }
+        m_waitingPress.reset();
+        return false;
+    }
+    return false;
 }

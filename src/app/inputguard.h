@@ -5,6 +5,9 @@
 #include "app/guardrules.h"
 
 #include <QObject>
+#include <QPointer>
+
+#include <memory>
 
 class QKeyEvent;
 class QMouseEvent;
@@ -21,7 +24,8 @@ class QWindow;
 // One application-wide filter sees every switch (a top-level window shown,
 // hidden or first exposed) and every input event before any widget does,
 // turns each into a GuardEvent and does what GuardRules decides: lets it
-// through, drops it, or delivers a double-click event as a plain press.
+// through, drops it, delivers a double-click event as a plain press, or
+// keeps a key's press back until its release.
 // Events a test sends straight to a widget bypass it; those that come
 // through a window, as the system's do, do not.
 class InputGuard : public QObject
@@ -46,10 +50,13 @@ protected:
 private:
     GuardEvent record(GuardEvent::Kind kind) const;
     bool dropsMouse(QWindow *window, QMouseEvent *event);
-    bool dropsKey(GuardEvent::Kind kind, QWidget *focus, const QKeyEvent &event);
+    bool dropsKey(GuardEvent::Kind kind, QWidget *focus, const QKeyEvent &event, QWindow *window = nullptr);
 
     GuardRules m_rules;
     GuardClock m_steady;
     const GuardClock &m_clock;
-    bool m_replaying = false; // a double-click being delivered as a press
+    bool m_replaying = false; // a double-click, or a press that waited, being delivered
+    // The press that waits for its key's next event, and the window it came to.
+    std::unique_ptr<QKeyEvent> m_waitingPress;
+    QPointer<QWindow> m_waitingWindow;
 };

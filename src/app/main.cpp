@@ -19,7 +19,7 @@ namespace {
 int runReport(const CommandLine::Options &options)
 {
     DetachedDocumentOpener viewer;
-    return ReportCommand::run({options.reportFiles, options.reportOutput, options.questions.domande,
+    return ReportCommand::run({options.reportFiles, options.reportOutput, options.questions.eventFile,
                                options.reportWindow && WindowSystem::reportCanShowWindows()},
                               viewer, stdout, stderr);
 }

@@ -84,22 +84,22 @@ int Program::run(int argc, char *argv[], const CommandLine::Options &asked, Repo
         std::fprintf(stderr, "%s\n", qPrintable(options.error));
         return 1;
     }
-    if (!options.questions.esporta.isEmpty())
-        return QuestionOptions::exportBuiltIn(options.questions.esporta, stdout, stderr);
+    if (!options.questions.exportFile.isEmpty())
+        return QuestionOptions::exportBuiltIn(options.questions.exportFile, stdout, stderr);
     if (options.report) {
         prepareFaces();
         return report(options);
     }
     if (options.impostaCodice)
         return CodeCommand::run(StaffCode::defaultPath(), stdout, stderr);
-    if (!options.questions.verifica.isEmpty()) {
+    if (!options.questions.checkFile.isEmpty()) {
         prepareFaces();
         if (!StandardOutput::reachesAnyone()) {
             QtMessageBoxes boxes;
-            return QuestionOptions::verifyInWindow(options.questions.verifica, boxes,
-                                                   options.questions.ordineDelFile);
+            return QuestionOptions::verifyInWindow(options.questions.checkFile, boxes,
+                                                   options.questions.fileOrder);
         }
-        return QuestionOptions::verify(options.questions.verifica, stdout, options.questions.ordineDelFile);
+        return QuestionOptions::verify(options.questions.checkFile, stdout, options.questions.fileOrder);
     }
 
     // The first paint needs the fonts' configuration and the cover's
@@ -127,9 +127,9 @@ int Program::run(int argc, char *argv[], const CommandLine::Options &asked, Repo
     // with any error is refused, never used in part nor swapped silently for
     // the built-in questions.
     std::optional<QuestionSet> questions;
-    if (!options.questions.domande.isEmpty()) {
-        questions = QuestionOptions::loadForEvent(options.questions.domande, messages,
-                                                  options.questions.ordineDelFile);
+    if (!options.questions.eventFile.isEmpty()) {
+        questions = QuestionOptions::loadForEvent(options.questions.eventFile, messages,
+                                                  options.questions.fileOrder);
         if (!questions)
             return 1;
     }
@@ -152,10 +152,10 @@ int Program::run(int argc, char *argv[], const CommandLine::Options &asked, Repo
     // build the cover (2.6-3 ms of it the first handwriting label, where the
     // style and the font database start; the floor's whole window takes
     // 1.8-2.1 ms), 0.6 ms for its native window, 0.7-0.8 ms to show it, then
-    // 4.7 ms to its first paint (the floor: 4.5-5.1). bench_table, 61
-    // alternating starts on a loaded machine: 1.03 times the floor while the
-    // program linked the report's libraries, 1.00 since they are the
-    // report executable's alone.
+    // 4.7 ms to its first paint (the floor: 4.5-5.1). Against the floor,
+    // interleaved (bench_table --runs 61, on a loaded machine): 1.00 to 1.01
+    // times, since Qt Charts and the OpenGL libraries are the report
+    // executable's alone; linked into the program they made it 1.11 to 1.16.
     Program program(services);
     if (questions)
         program.state().banca = *std::move(questions);

@@ -6,6 +6,7 @@
 #include "core/giftwriter.h"
 #include "core/questionfile.h"
 #include "platform/fonts.h"
+#include "platform/standardoutput.h"
 #include "widgets/messagebox.h"
 #include "widgets/questionfit.h"
 #include "widgets/richtext.h"
@@ -27,18 +28,11 @@ namespace {
 // A box shows this many; the check from the command line shows them all.
 constexpr int errorsInBox = 8;
 
-// False when the text did not reach `to`: a full disk or a closed pipe
-// behind a check's report is a failure the script that asked must see.
+// False when the text did not reach `to`; a check's report is UTF-8, as
+// the file beside the questions that it goes to on Windows.
 bool print(std::FILE *to, const QString &text)
 {
-    const QByteArray bytes = text.toUtf8();
-    const bool written
-            = std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), to) == std::size_t(bytes.size());
-    if (std::fflush(to) == 0 && written)
-        return true;
-    std::fprintf(stderr, "Impossibile scrivere sull'uscita standard: %s\n",
-                 qPrintable(qt_error_string(errno)));
-    return false;
+    return StandardOutput::write(to, text.toUtf8());
 }
 
 QString native(const QString &path)

@@ -23,17 +23,17 @@ namespace QuestionOptions {
 
 struct Choice
 {
-    QString domande; // absolute, or empty for the built-in questions
-    QString verifica;
-    QString esporta;
+    QString eventFile; // absolute, or empty for the built-in questions
+    QString checkFile;
+    QString exportFile;
     // --ordine-del-file: with --domande, every question shows its answers in
     // the file's order, for a file whose answers refer to each other ("Tutte
     // le precedenti").
-    bool ordineDelFile = false;
+    bool fileOrder = false;
 
     // A check or an export opens no window: it runs where there is no
     // display at all.
-    bool opensNoWindow() const { return !verifica.isEmpty() || !esporta.isEmpty(); }
+    bool opensNoWindow() const { return !checkFile.isEmpty() || !exportFile.isEmpty(); }
 };
 
 // --verifica-domande: the file's errors, or its summary, on `out`; 0 when

@@ -51,25 +51,48 @@ void countRepeats(QList<QuestionProblem> &notes)
     }
 }
 
+// Each format's reader; a format added to the enum and not here is a
+// warning of the build, an error where warnings are.
+QuestionParse read(Format format, const QByteArray &bytes, const QList<QuestionLine> &lines,
+                   const QuestionText::Reader &reader)
+{
+    switch (format) {
+    case Format::Gift:
+        return GiftReader::read(lines, reader);
+    case Format::Aiken:
+        return AikenReader::read(lines);
+    case Format::MoodleXml:
+        return MoodleXmlReader::read(bytes, reader);
+    }
+    return {}; // not a Format
+}
+
 QuestionParse parse(const QByteArray &bytes, Outcome &out, const QuestionText::Reader &reader)
 {
-    const bool xml = MoodleXmlReader::looksLikeXml(bytes);
     // The lines are decoded for XML too, so that a byte that is not UTF-8
     // is named on its line, which the XML reader does not tell.
     const TextLines::Decoded decoded = TextLines::decode(bytes);
     out.errors = decoded.errors;
-    if (xml) {
-        out.format = Format::MoodleXml;
-        return out.ok() ? MoodleXmlReader::read(bytes, reader) : QuestionParse{};
-    }
-    out.format = detect(decoded.lines);
+    out.format = MoodleXmlReader::looksLikeXml(bytes) ? Format::MoodleXml : detect(decoded.lines);
     // Lines that could not be read would only add faults that are not there.
     if (!out.ok())
         return {};
-    return out.format == Format::Aiken ? AikenReader::read(decoded.lines)
-                                       : GiftReader::read(decoded.lines, reader);
+    return read(out.format, bytes, decoded.lines, reader);
 }
 } // namespace
+
+QString formatName(Format format)
+{
+    switch (format) {
+    case Format::Gift:
+        return QStringLiteral("GIFT");
+    case Format::Aiken:
+        return QStringLiteral("Aiken");
+    case Format::MoodleXml:
+        return QStringLiteral("Moodle XML");
+    }
+    return {}; // not a Format
+}
 
 int Outcome::faults() const
 {
@@ -148,11 +171,8 @@ QString summary(const Outcome &outcome, bool fileOrder)
 {
     const QLocale italian(QLocale::Italian, QLocale::Italy);
     const QList<Question> &questions = outcome.set.domande;
-    const QString format = outcome.format == Format::Aiken ? QStringLiteral("Aiken")
-            : outcome.format == Format::MoodleXml          ? QStringLiteral("Moodle XML")
-                                                           : QStringLiteral("GIFT");
-    QString out
-            = QStringLiteral("%1 domande in formato %2.\n").arg(italian.toString(questions.size()), format);
+    QString out = QStringLiteral("%1 domande in formato %2.\n")
+                          .arg(italian.toString(questions.size()), formatName(outcome.format));
     const std::array<int, TestRules::answersPerQuestion> perKey = QuestionCheck::rightPerLetter(questions);
     out += QStringLiteral("Risposta giusta: A %1, B %2, C %3, D %4.\n")
                    .arg(perKey[0])

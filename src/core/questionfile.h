@@ -15,7 +15,14 @@
 // at all.
 namespace QuestionFile {
 
+// A format is named here, told apart by detect() (Moodle XML by its
+// opening, in fromBytes), read and named in the switches of
+// questionfile.cpp, where the build names a format left out.
 enum class Format { Gift, Aiken, MoodleXml };
+
+// The format's name as the staff know it from Moodle: "GIFT", "Aiken",
+// "Moodle XML".
+QString formatName(Format format);
 
 struct Outcome
 {

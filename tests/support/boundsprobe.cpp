@@ -17,8 +17,8 @@ int main(int argc, char *argv[])
     qint16 value = 0;
     if (which == "estratte-0")
         value = state->estratte[0];
-    else if (which == "estratte-26")
-        state->estratte[26] = 1;
+    else if (which == "estratte-past-last")
+        state->estratte[TestRules::questionsPerTest + 1] = 1;
     else if (which == "rispostedate-minus1")
         value = state->rispostedate[-1];
     else if (which == "esatte-121")

@@ -27,7 +27,8 @@ constexpr std::array<int, TestRules::questionsPerTest> firstQuestions()
 
 // One test of `set`: the questions drawn at each position and the answer
 // given there (0..3, -1 skipped); `reached` positions when the clock ran
-// out first, 25 otherwise. As it comes: questions 1 to 25, all answered A.
+// out first, all of them otherwise. As it comes: questions 1, 2, 3 ... in
+// order, all answered A.
 struct Test
 {
     QString cognome;
@@ -84,7 +85,7 @@ inline Test randomTest(QRandomGenerator &random, int n, double ability)
                 = luck < ability ? right : (luck < ability + 0.1 ? -1 : int(random.bounded(4)));
     }
     if (random.bounded(10) == 0)
-        t.reached = 10 + int(random.bounded(15));
+        t.reached = 10 + int(random.bounded(TestRules::questionsPerTest - 10));
     return t;
 }
 

@@ -138,6 +138,7 @@ inline GuardEvent composed(quint64 at, Control focus)
 
 inline const Decision in = Decision::Admit;
 inline const Decision out = Decision::Drop;
+inline const Decision waits = Decision::Wait;
 
 inline const char *name(Decision d)
 {
@@ -148,6 +149,10 @@ inline const char *name(Decision d)
         return "dropped";
     case Decision::AsPress:
         return "taken as a press";
+    case Decision::Wait:
+        return "kept waiting";
+    case Decision::PressFirst:
+        return "delivered after the press that waited";
     }
     return "?";
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/testrules.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -8,8 +10,8 @@
 
 // Question files for the tests, written as a teacher would: `count`
 // different questions with four different answers, the right one moving
-// through A..D. GIFT takes six lines a question (five and a blank), Aiken
-// seven.
+// through A..D. GIFT takes eight lines a question (seven and a blank),
+// Aiken seven (six and a blank).
 namespace QuestionFiles {
 
 inline QByteArray gift(int count, int first = 1)

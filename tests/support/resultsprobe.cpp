@@ -156,8 +156,8 @@ int full(ResultsRecord &results, const QString &path)
 }
 #endif
 
-// One candidate from the cover through the real screens, all 25 answered,
-// to the result screen.
+// One candidate from the cover through the real screens, every position
+// answered, to the result screen.
 Screen *playCandidate(ScreenFlow &flow, const Module1 &quiz, const QString &cognome, const QString &nome,
                       const QString &origin)
 {
