@@ -44,7 +44,9 @@ int handOverReport(int argc, char *argv[])
 {
     const QString program = reportProgram();
     QString why;
-    ProcessHandover::runInstead(program, argc, argv, why);
+    // On Windows the report ran as a child, and its status is the run's.
+    if (const int status = ProcessHandover::runInstead(program, argc, argv, why); status >= 0)
+        return status;
     std::fprintf(stderr, "%s\n",
                  qPrintable(QStringLiteral("Il rapporto non si può fare: manca il suo programma %1 (%2). "
                                            "Installate di nuovo Quiz Informatica.")
