@@ -34,7 +34,12 @@ UNCHECKED = -DQUIZ_WARNINGS_AS_ERRORS=OFF
 NO_TESTS = -DBUILD_TESTING=OFF
 
 # Leaks are errors too; the suppressions file names what is the toolkit's.
-SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+# The share rig runs servers, mounts and several writers of its own, whose
+# races it measures: it runs in the checked build, where its rows' times
+# are a PC's.
+# The tests that move the clock preload libfaketime, which ASan must let
+# come before its own runtime.
+SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:verify_asan_link_order=0 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
@@ -80,7 +85,7 @@ test-sanitize:
 		-DQUIZ_SANITIZE=ON -DQUIZ_BUILD_BENCHMARKS=OFF -DQUIZ_BUILD_TOOLS=OFF
 	cmake --build $(SANITIZE_DIR) --parallel $(JOBS)
 	cd $(SANITIZE_DIR) && QT_QPA_PLATFORM=offscreen $(SANITIZER_ENV) \
-		ctest --output-on-failure --parallel $(JOBS)
+		ctest --output-on-failure --parallel $(JOBS) -E '^share_rig$$'
 
 bench:
 	@$(DEPS) run bench

@@ -50,6 +50,9 @@ bool run(const QString &program, const QStringList &arguments)
 // rounds are the file's business, tested with the file.
 struct KioskProgram
 {
+    // The kiosk lets go of the program's screens before they go.
+    ~KioskProgram() { kiosk.reset(); }
+
     std::unique_ptr<Kiosk> kiosk;
     X11Program p{nullptr, [this](X11Program &q) {
                      kiosk = std::make_unique<Kiosk>(*q.flow, q.boxes,
