@@ -16,6 +16,8 @@
 #include <QSet>
 #include <QStandardPaths>
 
+#include <utility>
+
 namespace {
 const QByteArray byteOrderMark("\xEF\xBB\xBF");
 
@@ -163,10 +165,30 @@ bool ResultsFile::keep(const QStringList &rows)
         return false;
     for (const QString &row : rows)
         waiting.rows.append({m_path, row});
+    noteUncertain(waiting, rows);
     if (!WaitingRows::save(m_waitingPath, waiting, problem))
         return false;
     count(waiting);
     return true;
+}
+
+// Rows that went to the file but could not be seen there after (the write
+// or its read-back failed) may be in it or not. They wait under a note of
+// their move, as rows do while a move is under way: the next attempt looks
+// for their bytes in the file, and writes only those it does not find.
+void ResultsFile::noteUncertain(WaitingRows::Contents &waiting, const QStringList &rows)
+{
+    const Uncertain was = std::exchange(m_uncertain, Uncertain());
+    if (!was.pending || rows.join(QString()).toUtf8() != was.fresh)
+        return;
+    const WaitingRows::Move *move = waiting.moveInto(m_path);
+    if ((move ? move->rows : 0) != was.kept || (move && move->start != was.start))
+        return;
+    const qsizetype n = was.kept + rows.size();
+    const QByteArray bytes = joined(waiting.rowsFor(m_path), n);
+    if (bytes != was.written)
+        return;
+    waiting.setMove({m_path, was.start, int(n), fingerprint(bytes)});
 }
 
 void ResultsFile::count(const WaitingRows::Contents &waiting)
@@ -241,6 +263,7 @@ QString ResultsFile::placeProblem(const QString &folder, bool exists)
 // count only when the file gives back their very bytes.
 QString ResultsFile::appendBytes(const QByteArray &bytes)
 {
+    m_uncertain = Uncertain();
     if (!m_unsafe.isEmpty() && m_unsafeStays)
         return m_unsafe;
     const QString folder = QFileInfo(m_path).absolutePath();
@@ -294,6 +317,10 @@ QString ResultsFile::appendBytes(const QByteArray &bytes)
 
     const QByteArray data = front + rows;
     const QString problem = data.isEmpty() ? QString() : writeVerified(out, data, before);
+    // Written, perhaps: the new rows, which wait once this returns, join
+    // the note of the move (see keep()).
+    if (!problem.isEmpty() && !bytes.isEmpty())
+        m_uncertain = {true, before + front.size(), int(kept.size()), rows, bytes};
     if (problem.isEmpty() && !kept.isEmpty()) {
         taken.contents.takeOut(m_path, int(kept.size()));
         taken.contents.forgetMove(m_path);
@@ -313,8 +340,11 @@ QString ResultsFile::appendBytes(const QByteArray &bytes)
 // only part of (a full disk) is taken back, so the file ends where it
 // ended; the rows wait for the next attempt (the note of their move finds
 // nothing there). Then the bytes are read back through a file opened anew.
-// Bytes that do not come back as written are not taken back: what is
-// there may be another PC's.
+// Bytes that do not come back as written are taken back only when nothing
+// but bytes of ours follows the end found: what is there may be another
+// PC's. A read-back that cannot be made at all (the server gone) proves
+// nothing either way; the rows wait, and are looked for before they go out
+// again.
 QString ResultsFile::writeVerified(SharedFile::Writer &out, const QByteArray &data, qint64 before)
 {
     if (!out.writeAt(before, data) || !out.reachDisk()) {
@@ -324,12 +354,18 @@ QString ResultsFile::writeVerified(SharedFile::Writer &out, const QByteArray &da
     }
     if (before == 0)
         DiskFiles::folderReachesDisk(m_path);
-    if (ResultsBytes::readAt(m_path, before, data.size()) != data) {
-        m_unsafeStays = true;
-        return unsafe(
-                QStringLiteral("riletto subito dopo, il file non contiene quello che vi è stato scritto"));
+    bool failed = false;
+    if (ResultsBytes::readAt(m_path, before, data.size(), &failed) == data)
+        return QString();
+    if (failed)
+        return unsafe(QStringLiteral("riletto subito dopo, il file non ha risposto"));
+    const QByteArray rest = ResultsBytes::readAt(m_path, before, data.size() + 1, &failed);
+    if (!failed && !rest.isEmpty() && rest.size() < data.size() && data.startsWith(rest)) {
+        out.resize(before);
+        out.reachDisk();
     }
-    return QString();
+    m_unsafeStays = true;
+    return unsafe(QStringLiteral("riletto subito dopo, il file non contiene quello che vi è stato scritto"));
 }
 
 QString ResultsFile::refused(const SharedFile::Writer &out)
