@@ -9,6 +9,7 @@
 
 namespace WaitingRows {
 struct Contents;
+struct Row;
 }
 namespace SharedFile {
 class Writer;
@@ -65,6 +66,9 @@ private:
     QString noteMove(Taken &taken, qint64 start, int rows, const QString &check) const;
     bool settleMove(WaitingRows::Contents &waiting) const;
     void count(const WaitingRows::Contents &waiting);
+    // The rows as they go into the file, and the fingerprint of bytes.
+    static QByteArray joined(const QList<WaitingRows::Row> &rows, qsizetype count);
+    static QString fingerprint(const QByteArray &bytes);
     void noteUncertain(WaitingRows::Contents &waiting, const QStringList &rows);
 
     QString m_path;
