@@ -136,6 +136,7 @@ private Q_SLOTS:
     void emptyLockOnAShare_isOldByTheStaleTimeOnly();
     void lockMadeMeanwhileRefused_isAnotherCopysLock();
     void readBackFails_rowsWrittenOnceByTheNextStart();
+    void writeHalfLost_nothingOfItLeftInTheFile();
     void moveCutShort_rowsFoundByTheirBytes_data();
     void moveCutShort_rowsFoundByTheirBytes();
 
@@ -479,6 +480,36 @@ void TestResultsShare::readBackFails_rowsWrittenOnceByTheNextStart()
     QCOMPARE(after.size(), head.size() + (first + second).toUtf8().size());
     // No read came back: nothing says the file system changes what it keeps.
     QVERIFY2(why.contains(QStringLiteral("non ha risposto")), qPrintable(why));
+}
+
+// The server keeps only the first half of a row and says it took it all:
+// the read-back finds that only bytes of this copy's own follow the end
+// it found, and takes them back. No half row stays in the file; the row
+// waits, and goes out whole at the next start.
+void TestResultsShare::writeHalfLost_nothingOfItLeftInTheFile()
+{
+    const QString waiting = m_folder->filePath(QStringLiteral("pc/risultati in attesa.json"));
+    const QByteArray head = bom + ResultRow::header().toUtf8();
+    {
+        QFile file(behind());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(head), head.size());
+    }
+    const QString row = rowFor(QStringLiteral("METÀ"), 1);
+    MOUNT_OR_SKIP(QStringLiteral("halfwrite"));
+    {
+        ResultsFile file(shared(), ResultRow::header(), waiting);
+        file.append(row);
+        QCOMPARE(file.unwritten(), 1);
+        QCOMPARE(file.onlyInMemory(), 0);
+        QCOMPARE(contents(behind()), head);
+    }
+    m_mount.reset();
+    QCOMPARE(mount(QStringLiteral("honest")), QString());
+    ResultsFile again(shared(), ResultRow::header(), waiting);
+    QVERIFY2(again.check(), qPrintable(again.problem()));
+    QCOMPARE(again.unwritten(), 0);
+    QCOMPARE(contents(behind()), head + ResultRow::guarded(row).toUtf8());
 }
 
 void TestResultsShare::moveCutShort_rowsFoundByTheirBytes_data()

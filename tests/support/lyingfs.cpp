@@ -16,6 +16,9 @@
 //   readgone    takes every write, then fails every read of a ".csv" file
 //               it wrote with EIO: a server that went away just after it
 //               took the bytes, before they could be read back
+//   halfwrite   a write into a ".csv" file past its first byte keeps only
+//               the first half of what it was given, and says it took it
+//               all: a server that lost the end of a write
 //   lateexists  a lock file ("*.lock") that it did not make itself looks
 //               absent, and making it anew is refused with EPERM, as over
 //               sshfs when another PC made the file after this one looked:
@@ -179,9 +182,14 @@ int lfs_write(const char *path, const char *buf, size_t size, off_t offset, fuse
         written.insert(path);
     Open &file = opened[fi->fh];
     const off_t where = mode == "openend" ? file.at : offset;
-    const ssize_t n = ::pwrite(file.fd, buf, size, where);
+    const bool halved = mode == "halfwrite" && offset > 0 && std::string(path).ends_with(".csv");
+    const ssize_t n = ::pwrite(file.fd, buf, halved ? size / 2 : size, where);
     if (n < 0)
         return fail();
+    if (halved) {
+        forget(pathOf[fi->fh]);
+        return int(size);
+    }
     file.at = where + n;
     forget(pathOf[fi->fh]);
     return int(n);
@@ -258,8 +266,8 @@ void *lfs_init(fuse_conn_info *, fuse_config *config)
 int main(int argc, char *argv[])
 {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: lyingfs honest|noappend|openend|garble|eio|readgone|lateexists|oldsize\n"
-                             "       FOLDER MOUNTPOINT\n");
+        std::fprintf(stderr, "usage: lyingfs honest|noappend|openend|garble|eio|readgone|halfwrite|\n"
+                             "       lateexists|oldsize FOLDER MOUNTPOINT\n");
         return 2;
     }
     mode = argv[1];
