@@ -223,6 +223,14 @@ QString ResultsFile::appendBytes(const QByteArray &bytes)
         return problem;
     if (!out.open(m_path, true))
         return refused(out);
+    // The share may have gone from its mount point between that look and
+    // the open: a file the open made then is on this PC's own disk.
+    if (const SharedFile::Place now = SharedFile::placeOf(folder);
+        m_placeKnown && now.known && now.device != m_device) {
+        if (QFileInfo(m_path).size() == 0)
+            QFile::remove(m_path);
+        return unreachable();
+    }
     if (!lock.holdsFile() && !out.lock(lockWaitMs))
         return QStringLiteral("il file è occupato da un'altra copia del programma (%1)")
                 .arg(QDir::toNativeSeparators(m_path));
