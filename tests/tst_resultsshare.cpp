@@ -134,6 +134,9 @@ private Q_SLOTS:
     void shareInTheTableOfMounts_notMountedIsNoPlaceForAFile_data();
     void shareInTheTableOfMounts_notMountedIsNoPlaceForAFile();
     void emptyLockOnAShare_isOldByTheStaleTimeOnly();
+    void lockMadeMeanwhileRefused_isAnotherCopysLock();
+    void readBackFails_rowsWrittenOnceByTheNextStart();
+    void writeHalfLost_nothingOfItLeftInTheFile();
     void moveCutShort_rowsFoundByTheirBytes_data();
     void moveCutShort_rowsFoundByTheirBytes();
 
@@ -404,6 +407,109 @@ void TestResultsShare::emptyLockOnAShare_isOldByTheStaleTimeOnly()
     ResultsFile file(shared(), ResultRow::header());
     QVERIFY2(file.check(), qPrintable(file.problem()));
     QVERIFY(!QFile::exists(lock));
+}
+
+// sshfs refuses to make a lock file that another PC made after this one
+// last looked, as it would refuse a folder closed to it. The lock is still
+// the other PC's: nothing is written while it is there.
+void TestResultsShare::lockMadeMeanwhileRefused_isAnotherCopysLock()
+{
+    MOUNT_OR_SKIP(QStringLiteral("lateexists"));
+    {
+        QFile other(behind() + QStringLiteral(".lock"));
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.write("Quiz Informatica\ncomputer=ALTRO-PC\nprocesso=4242\navvio=x\nsegno=y\nora=z\n");
+    }
+    {
+        const AppendLock lock(shared() + QStringLiteral(".lock"), 100);
+        QVERIFY(!lock.holdsFile());
+        QVERIFY2(lock.problem().contains(QStringLiteral("occupato da un'altra copia")), qPrintable(lock.problem()));
+    }
+    const QString waiting = m_folder->filePath(QStringLiteral("pc/risultati in attesa.json"));
+    ResultsFile file(shared(), ResultRow::header(), waiting);
+    const QString row = rowFor(QStringLiteral("BLOCCO"), 1);
+    file.append(row);
+    QCOMPARE(file.unwritten(), 1);
+    QVERIFY(!QFileInfo::exists(behind()));
+    // The other PC is done: the row goes out.
+    QVERIFY(QFile::remove(behind() + QStringLiteral(".lock")));
+    QVERIFY2(file.retry(), qPrintable(file.problem()));
+    QCOMPARE(contents(behind()).count(ResultRow::guarded(row).toUtf8()), 1);
+}
+
+// The server takes the rows and goes away before they can be read back:
+// they may be in the file or not. They wait, and the next start looks for
+// them there before it writes them: each row is in the file once, the one
+// that had waited already and the one new to the file alike.
+void TestResultsShare::readBackFails_rowsWrittenOnceByTheNextStart()
+{
+    const QString waiting = m_folder->filePath(QStringLiteral("pc/risultati in attesa.json"));
+    const QByteArray head = bom + ResultRow::header().toUtf8();
+    {
+        QFile file(behind());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(head), head.size());
+    }
+    const QString first = rowFor(QStringLiteral("INCERTA"), 1);
+    const QString second = rowFor(QStringLiteral("INCERTA"), 2);
+    WaitingRows::Contents kept;
+    kept.rows.append({shared(), first});
+    QString problem;
+    QVERIFY2(WaitingRows::save(waiting, kept, problem), qPrintable(problem));
+    MOUNT_OR_SKIP(QStringLiteral("readgone"));
+    QString why;
+    {
+        ResultsFile file(shared(), ResultRow::header(), waiting);
+        file.append(second);
+        why = file.problem();
+        QVERIFY2(why.contains(QDir::toNativeSeparators(shared())), qPrintable(why));
+        QCOMPARE(file.unwritten(), 2);
+        QCOMPARE(file.onlyInMemory(), 0);
+        // They went to the server all the same.
+        QVERIFY(contents(behind()).contains((first + second).toUtf8()));
+    }
+    m_mount.reset();
+    QCOMPARE(mount(QStringLiteral("honest")), QString());
+    ResultsFile again(shared(), ResultRow::header(), waiting);
+    QVERIFY2(again.check(), qPrintable(again.problem()));
+    QCOMPARE(again.unwritten(), 0);
+    QCOMPARE(again.earlier().written, 2);
+    const QByteArray after = contents(behind());
+    QCOMPARE(after.count(first.toUtf8()), 1);
+    QCOMPARE(after.count(second.toUtf8()), 1);
+    QCOMPARE(after.size(), head.size() + (first + second).toUtf8().size());
+    // No read came back: nothing says the file system changes what it keeps.
+    QVERIFY2(why.contains(QStringLiteral("non ha risposto")), qPrintable(why));
+}
+
+// The server keeps only the first half of a row and says it took it all:
+// the read-back finds that only bytes of this copy's own follow the end
+// it found, and takes them back. No half row stays in the file; the row
+// waits, and goes out whole at the next start.
+void TestResultsShare::writeHalfLost_nothingOfItLeftInTheFile()
+{
+    const QString waiting = m_folder->filePath(QStringLiteral("pc/risultati in attesa.json"));
+    const QByteArray head = bom + ResultRow::header().toUtf8();
+    {
+        QFile file(behind());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(head), head.size());
+    }
+    const QString row = rowFor(QStringLiteral("METÀ"), 1);
+    MOUNT_OR_SKIP(QStringLiteral("halfwrite"));
+    {
+        ResultsFile file(shared(), ResultRow::header(), waiting);
+        file.append(row);
+        QCOMPARE(file.unwritten(), 1);
+        QCOMPARE(file.onlyInMemory(), 0);
+        QCOMPARE(contents(behind()), head);
+    }
+    m_mount.reset();
+    QCOMPARE(mount(QStringLiteral("honest")), QString());
+    ResultsFile again(shared(), ResultRow::header(), waiting);
+    QVERIFY2(again.check(), qPrintable(again.problem()));
+    QCOMPARE(again.unwritten(), 0);
+    QCOMPARE(contents(behind()), head + ResultRow::guarded(row).toUtf8());
 }
 
 void TestResultsShare::moveCutShort_rowsFoundByTheirBytes_data()

@@ -232,8 +232,12 @@ AppendLock::Made AppendLock::make()
         const int code = errno;
         if (code == EEXIST)
             return Made::Exists;
+        // sshfs tells a lock file that another PC made since this one last
+        // looked as a refusal (the server's protocol has no word for "it
+        // exists"): only a folder that refuses a file of a name no one else
+        // uses refuses the lock.
         if (code == EACCES || code == EPERM)
-            return Made::NoRights;
+            return refusesNewFiles() ? Made::NoRights : Made::Exists;
         m_problem = QStringLiteral("impossibile creare il file di blocco %1: %2")
                             .arg(QDir::toNativeSeparators(m_path), qt_error_string(code));
         return Made::Failed;
@@ -259,6 +263,22 @@ AppendLock::Made AppendLock::make()
         return Made::Yes;
     return Made::Exists;
 }
+
+#ifndef Q_OS_WIN
+// Whether the lock's folder refuses to have a file made in it: tried with
+// the name of this copy's own that the clock's probe file has, beside the
+// lock.
+bool AppendLock::refusesNewFiles() const
+{
+    const QByteArray probe = QFile::encodeName(m_path + QStringLiteral(".ora-") + token());
+    const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return errno == EACCES || errno == EPERM;
+    ::close(fd);
+    removeRetried(QFile::decodeName(probe));
+    return false;
+}
+#endif
 
 // Old by the share's clock; or this copy's own lock that it could not
 // remove before; or one of a copy on this PC, in this boot, whose process

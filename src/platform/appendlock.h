@@ -63,6 +63,9 @@ private:
     enum class Made { Yes, Exists, NoRights, Failed };
     Made make();
     bool stale(const Holder &holder);
+#ifndef Q_OS_WIN
+    bool refusesNewFiles() const;
+#endif
     bool takeAway(const Holder &holder);
 
     QString m_path;

@@ -65,19 +65,27 @@ Ends ends(const QString &path)
     return found;
 }
 
-QByteArray readAt(const QString &path, qint64 offset, qint64 n)
+QByteArray readAt(const QString &path, qint64 offset, qint64 n, bool *failed)
 {
+    if (failed)
+        *failed = false;
     QByteArray uncached;
     if (SharedFile::readUncached(path, offset, n, uncached))
         return uncached;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || !file.seek(offset))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || !file.seek(offset)) {
+        if (failed)
+            *failed = true;
         return QByteArray();
+    }
     QByteArray out;
     while (out.size() < n) {
         const QByteArray more = file.read(n - out.size());
-        if (more.isEmpty())
+        if (more.isEmpty()) {
+            if (failed)
+                *failed = file.error() != QFileDevice::NoError;
             break;
+        }
         out += more;
     }
     return out;

@@ -22,8 +22,10 @@ struct Ends
 // until nothing more comes.
 Ends ends(const QString &path);
 
-// `n` bytes from `offset`, fewer where the file ends first.
-QByteArray readAt(const QString &path, qint64 offset, qint64 n);
+// `n` bytes from `offset`, fewer where the file ends first. `failed`, when
+// given, tells a file that could not be opened or read (an input/output
+// error: a server gone away) from one that ends early.
+QByteArray readAt(const QString &path, qint64 offset, qint64 n, bool *failed = nullptr);
 
 // Whether the file holds `bytes` at `offset`, or anywhere in it.
 bool holdsAt(const QString &path, qint64 offset, const QByteArray &bytes);

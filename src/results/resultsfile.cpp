@@ -8,7 +8,6 @@
 #include "results/resultsbytes.h"
 #include "results/waitingrows.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -33,21 +32,6 @@ Holds holds(const ResultsBytes::Ends &found)
     // A last line saved without its line end would have the next row glued
     // onto it.
     return found.last == '\n' ? Holds::EndedLines : Holds::UnendedLine;
-}
-
-// The rows as they go into the file: guarded again, since the waiting file
-// is plain text that anyone may have edited since the rows were made.
-QByteArray joined(const QList<WaitingRows::Row> &rows, qsizetype count)
-{
-    QByteArray out;
-    for (qsizetype i = 0; i < count && i < rows.size(); ++i)
-        out += ResultRow::guarded(rows.at(i).text).toUtf8();
-    return out;
-}
-
-QString fingerprint(const QByteArray &bytes)
-{
-    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
 
 // What goes in front of the rows: the byte-order mark and the header in a
@@ -163,6 +147,7 @@ bool ResultsFile::keep(const QStringList &rows)
         return false;
     for (const QString &row : rows)
         waiting.rows.append({m_path, row});
+    noteUncertain(waiting, rows);
     if (!WaitingRows::save(m_waitingPath, waiting, problem))
         return false;
     count(waiting);
@@ -172,32 +157,6 @@ bool ResultsFile::keep(const QStringList &rows)
 void ResultsFile::count(const WaitingRows::Contents &waiting)
 {
     m_kept = waiting.rowsFor(m_path).size();
-}
-
-// A move into this file that was under way when the program last stopped:
-// when the file holds the moved rows' very bytes (where the move began, or
-// anywhere, should the end it found have been wrong), they were written and
-// only their taking out was missing; otherwise they were never written, and
-// they go out again. The bytes are checked against the note's fingerprint
-// first: rows that are not those moved are never taken out for them. True
-// when the waiting rows changed.
-bool ResultsFile::settleMove(WaitingRows::Contents &waiting) const
-{
-    const WaitingRows::Move *move = waiting.moveInto(m_path);
-    if (!move)
-        return false;
-    const QList<WaitingRows::Row> rows = waiting.rowsFor(m_path);
-    const int moved = move->rows;
-    if (moved > 0 && moved <= rows.size()) {
-        const QByteArray bytes = joined(rows, moved);
-        const bool same = move->check.isEmpty() || move->check == fingerprint(bytes);
-        if (same
-            && (ResultsBytes::holdsAt(m_path, move->start, bytes)
-                || ResultsBytes::holdsAnywhere(m_path, bytes)))
-            waiting.takeOut(m_path, moved);
-    }
-    waiting.forgetMove(m_path);
-    return true;
 }
 
 void ResultsFile::notePlace(const QString &folder)
@@ -241,6 +200,7 @@ QString ResultsFile::placeProblem(const QString &folder, bool exists)
 // count only when the file gives back their very bytes.
 QString ResultsFile::appendBytes(const QByteArray &bytes)
 {
+    m_uncertain = Uncertain();
     if (!m_unsafe.isEmpty() && m_unsafeStays)
         return m_unsafe;
     const QString folder = QFileInfo(m_path).absolutePath();
@@ -263,6 +223,14 @@ QString ResultsFile::appendBytes(const QByteArray &bytes)
         return problem;
     if (!out.open(m_path, true))
         return refused(out);
+    // The share may have gone from its mount point between that look and
+    // the open: a file the open made then is on this PC's own disk.
+    if (const SharedFile::Place now = SharedFile::placeOf(folder);
+        m_placeKnown && now.known && now.device != m_device) {
+        if (QFileInfo(m_path).size() == 0)
+            QFile::remove(m_path);
+        return unreachable();
+    }
     if (!lock.holdsFile() && !out.lock(lockWaitMs))
         return QStringLiteral("il file è occupato da un'altra copia del programma (%1)")
                 .arg(QDir::toNativeSeparators(m_path));
@@ -294,6 +262,10 @@ QString ResultsFile::appendBytes(const QByteArray &bytes)
 
     const QByteArray data = front + rows;
     const QString problem = data.isEmpty() ? QString() : writeVerified(out, data, before);
+    // Written, perhaps: the new rows, which wait once this returns, join
+    // the note of the move (see keep()).
+    if (!problem.isEmpty() && !bytes.isEmpty())
+        m_uncertain = {true, before + front.size(), int(kept.size()), rows, bytes};
     if (problem.isEmpty() && !kept.isEmpty()) {
         taken.contents.takeOut(m_path, int(kept.size()));
         taken.contents.forgetMove(m_path);
@@ -313,8 +285,11 @@ QString ResultsFile::appendBytes(const QByteArray &bytes)
 // only part of (a full disk) is taken back, so the file ends where it
 // ended; the rows wait for the next attempt (the note of their move finds
 // nothing there). Then the bytes are read back through a file opened anew.
-// Bytes that do not come back as written are not taken back: what is
-// there may be another PC's.
+// Bytes that do not come back as written are taken back only when nothing
+// but bytes of ours follows the end found: what is there may be another
+// PC's. A read-back that cannot be made at all (the server gone) proves
+// nothing either way; the rows wait, and are looked for before they go out
+// again.
 QString ResultsFile::writeVerified(SharedFile::Writer &out, const QByteArray &data, qint64 before)
 {
     if (!out.writeAt(before, data) || !out.reachDisk()) {
@@ -324,12 +299,18 @@ QString ResultsFile::writeVerified(SharedFile::Writer &out, const QByteArray &da
     }
     if (before == 0)
         DiskFiles::folderReachesDisk(m_path);
-    if (ResultsBytes::readAt(m_path, before, data.size()) != data) {
-        m_unsafeStays = true;
-        return unsafe(
-                QStringLiteral("riletto subito dopo, il file non contiene quello che vi è stato scritto"));
+    bool failed = false;
+    if (ResultsBytes::readAt(m_path, before, data.size(), &failed) == data)
+        return QString();
+    if (failed)
+        return unsafe(QStringLiteral("riletto subito dopo, il file non ha risposto"));
+    const QByteArray rest = ResultsBytes::readAt(m_path, before, data.size() + 1, &failed);
+    if (!failed && !rest.isEmpty() && rest.size() < data.size() && data.startsWith(rest)) {
+        out.resize(before);
+        out.reachDisk();
     }
-    return QString();
+    m_unsafeStays = true;
+    return unsafe(QStringLiteral("riletto subito dopo, il file non contiene quello che vi è stato scritto"));
 }
 
 QString ResultsFile::refused(const SharedFile::Writer &out)

@@ -9,6 +9,7 @@
 
 namespace WaitingRows {
 struct Contents;
+struct Row;
 }
 namespace SharedFile {
 class Writer;
@@ -65,6 +66,10 @@ private:
     QString noteMove(Taken &taken, qint64 start, int rows, const QString &check) const;
     bool settleMove(WaitingRows::Contents &waiting) const;
     void count(const WaitingRows::Contents &waiting);
+    // The rows as they go into the file, and the fingerprint of bytes.
+    static QByteArray joined(const QList<WaitingRows::Row> &rows, qsizetype count);
+    static QString fingerprint(const QByteArray &bytes);
+    void noteUncertain(WaitingRows::Contents &waiting, const QStringList &rows);
 
     QString m_path;
     QByteArray m_header;
@@ -82,4 +87,16 @@ private:
     // back wrong, and nothing more is written to it until the next start.
     QString m_unsafe;
     bool m_unsafeStays = false;
+    // The last append's rows when it failed after writing them: where they
+    // began, how many of them had waited already, all their bytes, and
+    // those of the rows new to the file.
+    struct Uncertain
+    {
+        bool pending = false;
+        qint64 start = -1;
+        int kept = 0;
+        QByteArray written;
+        QByteArray fresh;
+    };
+    Uncertain m_uncertain;
 };

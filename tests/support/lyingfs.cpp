@@ -13,6 +13,16 @@
 //   garble      reads give back every ';' as ',': what was written does not
 //               come back
 //   eio         every write fails with EIO
+//   readgone    takes every write, then fails every read of a ".csv" file
+//               it wrote with EIO: a server that went away just after it
+//               took the bytes, before they could be read back
+//   halfwrite   a write into a ".csv" file past its first byte keeps only
+//               the first half of what it was given, and says it took it
+//               all: a server that lost the end of a write
+//   lateexists  a lock file ("*.lock") that it did not make itself looks
+//               absent, and making it anew is refused with EPERM, as over
+//               sshfs when another PC made the file after this one looked:
+//               the server's protocol has no word for "it exists"
 //   oldsize     tells a file's size as it first saw it, for 5 seconds,
 //               unless it wrote the file or set its time itself, as sshfs
 //               does; two mounts of one folder are then two PCs that
@@ -32,6 +42,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <map>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -56,6 +67,8 @@ struct Seen
 };
 std::map<std::string, Seen> sizes; // "oldsize": what it tells
 std::map<uint64_t, std::string> pathOf;
+std::set<std::string> written; // "readgone": the files it no longer reads
+std::set<std::string> made; // "lateexists": the lock files it made
 
 void forget(const std::string &path)
 {
@@ -72,8 +85,15 @@ int fail()
     return -errno;
 }
 
+bool lockFile(const std::string &path)
+{
+    return path.size() > 5 && path.compare(path.size() - 5, 5, ".lock") == 0;
+}
+
 int lfs_getattr(const char *path, struct stat *st, fuse_file_info *)
 {
+    if (mode == "lateexists" && lockFile(path) && made.count(path) == 0)
+        return -ENOENT;
     if (::lstat(real(path).c_str(), st) != 0)
         return fail();
     if (mode == "oldsize" && S_ISREG(st->st_mode)) {
@@ -128,12 +148,21 @@ int lfs_create(const char *path, mode_t m, fuse_file_info *fi)
     if (mode == "noappend" && (fi->flags & O_APPEND))
         return -EIO;
     forget(path);
+    const int fd = ::open(real(path).c_str(), (fi->flags & ~O_APPEND) | O_CREAT, m);
+    if (mode == "lateexists" && lockFile(path)) {
+        if (fd < 0 && errno == EEXIST)
+            return -EPERM;
+        if (fd >= 0)
+            made.insert(path);
+    }
     pathOf[nextHandle] = path;
-    return keep(::open(real(path).c_str(), (fi->flags & ~O_APPEND) | O_CREAT, m), fi);
+    return keep(fd, fi);
 }
 
-int lfs_read(const char *, char *buf, size_t size, off_t offset, fuse_file_info *fi)
+int lfs_read(const char *path, char *buf, size_t size, off_t offset, fuse_file_info *fi)
 {
+    if (mode == "readgone" && written.count(path) != 0)
+        return -EIO;
     const ssize_t n = ::pread(opened[fi->fh].fd, buf, size, offset);
     if (n < 0)
         return fail();
@@ -145,15 +174,22 @@ int lfs_read(const char *, char *buf, size_t size, off_t offset, fuse_file_info 
     return int(n);
 }
 
-int lfs_write(const char *, const char *buf, size_t size, off_t offset, fuse_file_info *fi)
+int lfs_write(const char *path, const char *buf, size_t size, off_t offset, fuse_file_info *fi)
 {
     if (mode == "eio")
         return -EIO;
+    if (std::string(path).ends_with(".csv"))
+        written.insert(path);
     Open &file = opened[fi->fh];
     const off_t where = mode == "openend" ? file.at : offset;
-    const ssize_t n = ::pwrite(file.fd, buf, size, where);
+    const bool halved = mode == "halfwrite" && offset > 0 && std::string(path).ends_with(".csv");
+    const ssize_t n = ::pwrite(file.fd, buf, halved ? size / 2 : size, where);
     if (n < 0)
         return fail();
+    if (halved) {
+        forget(pathOf[fi->fh]);
+        return int(size);
+    }
     file.at = where + n;
     forget(pathOf[fi->fh]);
     return int(n);
@@ -182,6 +218,7 @@ int lfs_truncate(const char *path, off_t size, fuse_file_info *fi)
 int lfs_unlink(const char *path)
 {
     forget(path);
+    made.erase(path);
     return ::unlink(real(path).c_str()) == 0 ? 0 : fail();
 }
 
@@ -229,7 +266,8 @@ void *lfs_init(fuse_conn_info *, fuse_config *config)
 int main(int argc, char *argv[])
 {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: lyingfs honest|noappend|openend|garble|eio|oldsize FOLDER MOUNTPOINT\n");
+        std::fprintf(stderr, "usage: lyingfs honest|noappend|openend|garble|eio|readgone|halfwrite|\n"
+                             "       lateexists|oldsize FOLDER MOUNTPOINT\n");
         return 2;
     }
     mode = argv[1];
