@@ -33,8 +33,8 @@ kill_points() {
 
 # kill_each ROW PREPARE KILLED NEXT: for every point of the dry run,
 # PREPARE DATA and KILLED DATA OUT run as the PC with the kill set, then
-# NEXT DATA OUT as the same PC's next start. They append their specs to
-# SPECS, and each is named by its data folder.
+# NEXT DATA OUT as the same PC's next start. They append their counts to
+# COUNTS, and each is named by its data folder.
 kill_each() {
     local row=$1 prepare=$2 killed=$3 next=$4 rowdir=$RIG/rows/$1 file=${MNT[s1]}/$1.csv
     local data=$rowdir/data/DRY call n i=0 watch
@@ -70,7 +70,7 @@ kill_each() {
 another_pc_appends() {
     local tag
     tag=P$(basename "$1")
-    SPECS+=("$tag=1")
+    COUNTS+=("$tag=1")
     pc_run "$RIG/pcs/s2" "$1.s2" "$1.s2.said" append 1 "$tag" 0 "$PATIENCE" --risultati "${MNT[s2]}/$2.csv"
 }
 
@@ -79,30 +79,30 @@ kill_prepare_append() { another_pc_appends "$1" sshfs-kill-append; }
 kill_append() {
     local tag
     tag=$(basename "$1")
-    SPECS+=("$tag~1")
+    COUNTS+=("$tag~1")
     pc_run "$RIG/pcs/s1" "$1" "$2" append 1 "$tag" 0 0 --risultati "${MNT[s1]}/sshfs-kill-append.csv" || true
 }
 kill_next_append() {
     local tag
     tag=N$(basename "$1")
-    SPECS+=("$tag=1")
+    COUNTS+=("$tag=1")
     pc_run "$RIG/pcs/s1" "$1" "$2" start 1 "$tag" 0 "$PATIENCE" --risultati "${MNT[s1]}/sshfs-kill-append.csv" || true
 }
 row_sshfs_kill_append() {
     local rowdir=$RIG/rows/sshfs-kill-append ok=0
     mkdir -p "$rowdir"
-    SPECS=(FIRST=1)
+    COUNTS=(FIRST=1)
     pc_run "$RIG/pcs/s2" "$rowdir/data/FIRST" "$rowdir/FIRST.out" \
         append 1 FIRST 0 "$PATIENCE" --risultati "${MNT[s2]}/sshfs-kill-append.csv"
     kill_each sshfs-kill-append kill_prepare_append kill_append kill_next_append || ok=1
-    verdict "$rowdir" "$(server_file sshfs-kill-append)" "${SPECS[@]}" || ok=1
+    verdict "$rowdir" "$(server_file sshfs-kill-append)" "${COUNTS[@]}" || ok=1
     return $ok
 }
 
 # A move of three rows that waited on the PC into the file, at the start.
 kill_prepare_move() {
     another_pc_appends "$1" sshfs-kill-move
-    SPECS+=("$(basename "$1")=3")
+    COUNTS+=("$(basename "$1")=3")
     mkdir -p "$1"
     pc_run "$RIG/pcs/s1" "$1" "$1/seed.said" seed 3 "$(basename "$1")" --risultati "${MNT[s1]}/sshfs-kill-move.csv"
 }
@@ -115,10 +115,10 @@ kill_next_move() {
 row_sshfs_kill_move() {
     local rowdir=$RIG/rows/sshfs-kill-move ok=0
     mkdir -p "$rowdir"
-    SPECS=(FIRST=1)
+    COUNTS=(FIRST=1)
     pc_run "$RIG/pcs/s2" "$rowdir/data/FIRST" "$rowdir/FIRST.out" \
         append 1 FIRST 0 "$PATIENCE" --risultati "${MNT[s2]}/sshfs-kill-move.csv"
     kill_each sshfs-kill-move kill_prepare_move kill_move kill_next_move || ok=1
-    verdict "$rowdir" "$(server_file sshfs-kill-move)" "${SPECS[@]}" || ok=1
+    verdict "$rowdir" "$(server_file sshfs-kill-move)" "${COUNTS[@]}" || ok=1
     return $ok
 }

@@ -50,7 +50,7 @@ pc_run() {
         "${trace[@]}" "$PROBE" "$@" >"$out" 2>&1
 }
 
-# verdict ROWDIR FILE SPEC...: the tally of FILE and of the waiting files
+# verdict ROWDIR FILE WANTED...: the tally of FILE and of the waiting files
 # under ROWDIR/data, and each writer's own last words (ROWDIR/X.out, its
 # data folder ROWDIR/data/X) against them: "all written" means nothing waits
 # in its data folder; "unwritten N: why" means N rows wait there, with a
@@ -58,9 +58,9 @@ pc_run() {
 verdict() {
     local rowdir=$1 file=$2
     shift 2
-    local specs=("$@") ok=0 out name said waiting
-    mapfile -t -O ${#specs[@]} specs < <(find "$rowdir/data" -name '*.json' -type f -printf '@%p\n' 2>/dev/null)
-    "$PROBE" tally "$file" "${specs[@]}" >"$rowdir/tally" 2>&1 || ok=1
+    local counts=("$@") ok=0 out name said waiting
+    mapfile -t -O ${#counts[@]} counts < <(find "$rowdir/data" -name '*.json' -type f -printf '@%p\n' 2>/dev/null)
+    "$PROBE" tally "$file" "${counts[@]}" >"$rowdir/tally" 2>&1 || ok=1
     for out in "$rowdir"/*.out; do
         [ -e "$out" ] || continue
         name=$(basename "$out" .out)

@@ -13,17 +13,17 @@ COUNT=${SHARE_RIG_COUNT:-40} # rows per writer
 PATIENCE=8000                # ms a writer retries what still waits
 
 # start_writers ROW PAUSE PATIENCE PC...: one writer per PC at once, each
-# COUNT rows tagged with the PC's name in capitals; SPECS gets what each
+# COUNT rows tagged with the PC's name in capitals; COUNTS gets what each
 # should leave, WRITERS their ids.
 start_writers() {
     local row=$1 pause=$2 patience=$3 pc
     shift 3
-    SPECS=() WRITERS=()
+    COUNTS=() WRITERS=()
     for pc; do
         pc_run "$RIG/pcs/$pc" "$RIG/rows/$row/data/${pc^^}" "$RIG/rows/$row/${pc^^}.out" \
             append "$COUNT" "${pc^^}" "$pause" "$patience" --risultati "${MNT[$pc]}/$row.csv" &
         WRITERS+=($!)
-        SPECS+=("${pc^^}=$COUNT")
+        COUNTS+=("${pc^^}=$COUNT")
     done
 }
 
@@ -50,7 +50,7 @@ concurrent() {
     start_writers "$row" 0 "$PATIENCE" "$@"
     wait "${WRITERS[@]}" || true
     local ok=0
-    verdict "$RIG/rows/$row" "$(server_file "$row" "$dir")" "${SPECS[@]}" || ok=1
+    verdict "$RIG/rows/$row" "$(server_file "$row" "$dir")" "${COUNTS[@]}" || ok=1
     nothing_under "$@" || ok=1
     return $ok
 }
@@ -70,13 +70,13 @@ row_clock_fast() {
     start_writers clock-fast 0 "$PATIENCE" s1 s2
     FAKETIME=+120 start_writers_more clock-fast s3
     wait "${WRITERS[@]}" || true
-    verdict "$RIG/rows/clock-fast" "$(server_file clock-fast)" "${SPECS[@]}"
+    verdict "$RIG/rows/clock-fast" "$(server_file clock-fast)" "${COUNTS[@]}"
 }
 start_writers_more() {
-    local specs=("${SPECS[@]}") writers=("${WRITERS[@]}") row=$1
+    local counts=("${COUNTS[@]}") writers=("${WRITERS[@]}") row=$1
     shift
     start_writers "$row" 0 "$PATIENCE" "$@"
-    SPECS+=("${specs[@]}") WRITERS+=("${writers[@]}")
+    COUNTS+=("${counts[@]}") WRITERS+=("${writers[@]}")
 }
 
 # PCs cloned from one disk image, one machine id for all (host names and
@@ -87,7 +87,7 @@ row_cloned_ids() {
     cp "$RIG/pcs/s1/machine-id" "$RIG/cloned-machine-id"
     MACHINE_ID=$RIG/cloned-machine-id start_writers cloned-ids 0 "$PATIENCE" s1 s2 s3
     wait "${WRITERS[@]}" || true
-    verdict "$RIG/rows/cloned-ids" "$(server_file cloned-ids)" "${SPECS[@]}"
+    verdict "$RIG/rows/cloned-ids" "$(server_file cloned-ids)" "${COUNTS[@]}"
 }
 
 # A PC that crashed while it held the lock, an hour ago: its lock file
@@ -110,7 +110,7 @@ stale_lock() {
     # Few rows: behind a lock that is never taken each waits out the lock.
     COUNT=10 start_writers "$row" 0 "$PATIENCE" "$@"
     wait "${WRITERS[@]}" || true
-    verdict "$rowdir" "$(server_file "$row")" "${SPECS[@]}" CRASHED~1 || ok=1
+    verdict "$rowdir" "$(server_file "$row")" "${COUNTS[@]}" CRASHED~1 || ok=1
     # Rows may wait for another reason the staff are told (a file system
     # that cannot be written safely), but not for the lock.
     if grep -h '^unwritten' "$rowdir"/*.out | grep -F "$row.csv.lock"; then
@@ -134,7 +134,7 @@ row_sshfs_unmount() {
     sleep 10
     mount_sshfs "$RIG/pcs/s1" >/dev/null
     wait "${WRITERS[@]}" || true
-    verdict "$rowdir" "$(server_file sshfs-unmount)" "${SPECS[@]}" || ok=1
+    verdict "$rowdir" "$(server_file sshfs-unmount)" "${COUNTS[@]}" || ok=1
     nothing_under s1 || ok=1
     return $ok
 }
@@ -150,7 +150,7 @@ row_smbd_stop() {
     sleep 10
     smbd_start
     wait "${WRITERS[@]}" || true
-    verdict "$rowdir" "$(server_file smbd-stop)" "${SPECS[@]}"
+    verdict "$rowdir" "$(server_file smbd-stop)" "${COUNTS[@]}"
 }
 
 # The way a lab should share one folder: --cartella-risultati, each PC its

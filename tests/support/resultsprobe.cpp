@@ -22,7 +22,7 @@
 //                                                    real box of its "Esci" open) for a
 //                                                    session to end
 //   resultsprobe seed COUNT TAG --risultati FILE     COUNT rows left waiting for FILE, unwritten
-//   resultsprobe tally FILE SPEC...                  how FILE and waiting files hold the rows of
+//   resultsprobe tally FILE WANTED...                 how FILE and waiting files hold the rows of
 //                                                    the writers named (see resultstally.h)
 #include "app/commandline.h"
 #include "app/program.h"
@@ -338,7 +338,7 @@ int main(int argc, char *argv[])
     if (!options.error.isEmpty() || (options.resultsFile.isEmpty() && options.resultsFolder.isEmpty())
         || words.isEmpty()) {
         say(QStringLiteral("usage: resultsprobe append|candidate|check|full|session|deliver|ending|seed ... "
-                           "--risultati FILE (or --cartella-risultati DIR), or tally FILE SPEC..."));
+                           "--risultati FILE (or --cartella-risultati DIR), or tally FILE WANTED..."));
         return 2;
     }
     const std::unique_ptr<ResultsRecord> results = CommandLine::resultsRecord(options);

@@ -68,22 +68,22 @@ struct Expected
 
 namespace ResultsTally {
 
-int tally(const QStringList &specs)
+int tally(const QStringList &counts)
 {
-    if (specs.isEmpty())
+    if (counts.isEmpty())
         return 2;
-    const QString path = specs.first();
+    const QString path = counts.first();
     Expected expected;
     QStringList waitingFiles;
     QMap<QString, int> atMostOnce; // tag -> count, rows that may be missing
     QMap<QString, int> exactlyOnce;
-    for (const QString &spec : specs.mid(1)) {
-        if (spec.startsWith(u'@')) {
-            waitingFiles.append(spec.mid(1));
+    for (const QString &wanted : counts.mid(1)) {
+        if (wanted.startsWith(u'@')) {
+            waitingFiles.append(wanted.mid(1));
             continue;
         }
-        const bool strict = spec.contains(u'=');
-        const QStringList parts = spec.split(strict ? u'=' : u'~');
+        const bool strict = wanted.contains(u'=');
+        const QStringList parts = wanted.split(strict ? u'=' : u'~');
         if (parts.size() != 2)
             return 2;
         const int count = parts.at(1).toInt();

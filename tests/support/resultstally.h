@@ -7,12 +7,12 @@
 // share's file and the PCs' waiting files hold each row the writers made.
 namespace ResultsTally {
 
-// tally FILE SPEC...: SPEC is TAG=COUNT (rows 1..COUNT of writer TAG, each
-// exactly once in FILE or a waiting file), TAG~COUNT (at most once: a
+// tally FILE WANTED...: each is TAG=N (rows 1..N of writer TAG, each
+// exactly once in FILE or a waiting file), TAG~N (at most once: a
 // writer killed before its row was safe anywhere) or @PATH (a waiting
 // file). Says what it found line by line; 0 when nothing is lost, doubled,
 // torn or foreign and the file has one header, at its start.
-int tally(const QStringList &specs);
+int tally(const QStringList &counts);
 
 // seed COUNT TAG: COUNT rows for `file` put in this PC's waiting file, as a
 // session that could not reach the file leaves them.
